@@ -1,0 +1,62 @@
+// The frame pacing of the real program's backend: the SDL window (any video driver, e.g.
+// SDL_VIDEODRIVER=dummy) with its audio device, keys pushed as SDL events:
+// bench_sdl_pacing [seconds]
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_support.h"
+#include "platform/errors.h"
+#include "platform/pc.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_backend.h"
+#include "shell/zorbalon.h"
+
+namespace {
+
+SDL_Scancode host_key(uint8_t scan_code) {
+  return scan_code == scan::space ? SDL_SCANCODE_SPACE : SDL_SCANCODE_RETURN;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+  const uint64_t refreshes = uint64_t(seconds * Pc::refresh_hz);
+  GameFolderCopy folder;
+  SdlBackend backend;
+  Pc pc(backend, ModuleName::zorbalon, folder.dir);
+  SdlAudio audio(pc.speaker(), backend);
+
+  const auto keys = play_keys(refreshes);
+  size_t next_key = 0;
+  std::vector<uint64_t> shown;
+  std::vector<double> host;
+  shown.reserve(refreshes + 1);
+  host.reserve(refreshes + 1);
+  backend.on_refresh = [&](uint64_t refresh, double) {
+    shown.push_back(refresh);
+    host.push_back(host_now_s());
+    if (refresh >= refreshes) throw PowerOff{};
+    // The keys arrive through SDL's own queue, as a player's would.
+    for (; next_key < keys.size() && keys[next_key].refresh <= refresh; ++next_key) {
+      SDL_Event event{};
+      event.type = keys[next_key].key.down ? SDL_KEYDOWN : SDL_KEYUP;
+      event.key.state = keys[next_key].key.down ? SDL_PRESSED : SDL_RELEASED;
+      event.key.keysym.scancode = host_key(keys[next_key].key.scan_code);
+      SDL_PushEvent(&event);
+    }
+  };
+  const double cpu0 = process_cpu_s(), wall0 = host_now_s();
+  try {
+    zorbalon_program(pc);
+  } catch (const PowerOff&) {
+  }
+  const double cpu = process_cpu_s() - cpu0, wall = host_now_s() - wall0;
+  std::printf("video driver %s, audio %s\n", SDL_GetCurrentVideoDriver(),
+              audio.playing() ? SDL_GetCurrentAudioDriver() : "none");
+  print_pacing_report("SDL backend", pacing_report(shown, host, cpu, wall));
+  return 0;
+}

@@ -1,0 +1,36 @@
+# build/game: the folder a player runs the game in.
+set(ZORB_GAME_DIR ${PROJECT_BINARY_DIR}/game)
+file(MAKE_DIRECTORY ${ZORB_GAME_DIR})
+
+# The four support files, built from data/ by zorbtool.
+file(GLOB_RECURSE zorb_data_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+set(zorb_support_files
+  ${ZORB_GAME_DIR}/default.pal ${ZORB_GAME_DIR}/zorbalon.fnt
+  ${ZORB_GAME_DIR}/zorbalon.img ${ZORB_GAME_DIR}/VINTO.IMG)
+add_custom_command(OUTPUT ${zorb_support_files}
+  COMMAND zorbtool build ${PROJECT_SOURCE_DIR}/data ${ZORB_GAME_DIR}
+  DEPENDS zorbtool ${zorb_data_files}
+  COMMENT "Building the support files from data/")
+add_custom_target(support_files ALL DEPENDS ${zorb_support_files})
+
+if(TARGET zorbalon)
+  set_target_properties(zorbalon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZORB_GAME_DIR})
+  set(zorb_game_exe $<TARGET_FILE:zorbalon>)
+  set(zorb_game_dep zorbalon)
+endif()
+
+# tallyr's expected sums: the checker's own checksum over the five files, after zorbalon is linked.
+set(zorb_sums ${PROJECT_BINARY_DIR}/generated/expected_sums.inc)
+add_custom_command(OUTPUT ${zorb_sums}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated
+  COMMAND zorbtool sum --cpp ${zorb_game_exe} ${ZORB_GAME_DIR}/default.pal
+          ${ZORB_GAME_DIR}/zorbalon.fnt ${ZORB_GAME_DIR}/VINTO.IMG ${ZORB_GAME_DIR}/zorbalon.img
+          > ${zorb_sums}
+  DEPENDS zorbtool ${zorb_game_dep} ${zorb_support_files}
+  COMMENT "Computing tallyr's expected sums")
+
+add_executable(tallyr ${PROJECT_SOURCE_DIR}/checker/main.cpp ${zorb_sums})
+target_include_directories(tallyr PRIVATE ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(tallyr PRIVATE zorb_checker_core)
+set_target_properties(tallyr PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZORB_GAME_DIR})
+add_custom_target(game_folder ALL DEPENDS tallyr support_files ${zorb_game_dep})

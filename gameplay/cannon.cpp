@@ -1,0 +1,63 @@
+// The player's cannon: steered by the shift flags, redrawn only when it moves.
+#include "gameplay/gameplay.h"
+#include "gameplay/rules.h"
+#include "halloffame/halloffame.h"
+#include "platform/memory.h"
+#include "shell/game.h"
+#include "shell/keys.h"
+
+namespace {
+
+constexpr uint8_t ctrl_down = 4;
+constexpr uint8_t alt_down = 8;
+
+void steer_cannon(Game& game) {
+  Playfield& f = game.field;
+  game.pc.set_memory_segment(bios_data_segment);
+  const uint8_t flags = game.pc.peek_byte(bios_shift_flags);
+  // Either Ctrl or either Alt: the flags do not tell left from right keys.
+  if (flags & ctrl_down) f.cannon_x = int16_t(f.cannon_x + f.cannon_speed);
+  if (flags & alt_down) f.cannon_x = int16_t(f.cannon_x - f.cannon_speed);
+  if (f.cannon_x > f.cannon_max_x) f.cannon_x = f.cannon_max_x;
+  if (f.cannon_x < f.cannon_min_x) f.cannon_x = f.cannon_min_x;
+
+  if (f.cannon_x == f.cannon_drawn_x) return;
+  draw_sprite(game, f.cannon_drawn_frame, f.cannon_drawn_x, f.cannon_drawn_y, true);
+  f.cannon_frame =
+      next_frame(f.cannon_frame, f.cannon_frame_base, game.assets.sprite_words, f.frame_span);
+  draw_sprite(game, f.cannon_frame, f.cannon_x, f.cannon_y);
+  f.cannon_drawn_x = f.cannon_x;
+  f.cannon_drawn_y = f.cannon_y;
+  f.cannon_drawn_frame = f.cannon_frame;
+}
+
+// Nothing else of the game runs until the explosion has played out.
+void lose_cannon(Game& game) {
+  Playfield& f = game.field;
+  play_effect(game, 2);
+  while (f.cannon_alive != 1) {
+    // Keys pressed during the explosion must not fire a shot afterwards.
+    flush_keyboard(game.pc);
+    if (cannon_explosion_step(game, f.cannon_x, f.cannon_y) == 1) {
+      f.lives = int16_t(f.lives - 1);
+      add_score(game, 0);
+      if (f.lives == 0) game_over(game);
+      for (int b = 1; b <= 3; ++b) {
+        f.bombs[b].state = 0;
+        erase_bomb_at_current(game, f.bombs[b]);
+      }
+      f.cannon_alive = 1;
+      draw_sprite(game, f.cannon_frame, f.cannon_x, f.cannon_y);
+    }
+    game.pc.wait_for_retrace();
+  }
+}
+
+}  // namespace
+
+void update_cannon(Game& game) {
+  if (game.field.cannon_alive != 0)
+    steer_cannon(game);
+  else
+    lose_cannon(game);
+}

@@ -1,0 +1,55 @@
+// The game's eight sounds: fixed music strings or short series of tones, all queued so
+// they play on while the game runs.
+#include <cmath>
+
+#include "gameplay/gameplay.h"
+#include "platform/music.h"
+#include "shell/delay.h"
+#include "shell/game.h"
+
+namespace {
+
+// The strings as the game builds them from their pieces.
+constexpr const char* invader_hit = "MB" "O0" "L64" "A" "B" "C" "B" "C" "A";
+constexpr const char* ship_hit = "MB" "O1" "L20" "G" "G" "G ";
+constexpr const char* ship_bonus_hit = "MB" "O2" "L30" "C" "D" "E " "F";
+constexpr const char* ship_tune = "MB" "O0" "L40" "C" "D" "E" "F" "G" "F" "E" "D";
+
+int16_t whole_hz(float f) { return static_cast<int16_t>(std::nearbyint(f)); }
+
+}  // namespace
+
+void play_effect(Game& game, int16_t n) {
+  Pc& pc = game.pc;
+  switch (n) {
+    case 1:  // the march beat
+      sound_tone(pc, 60, 0.1f);
+      break;
+    case 2:  // the cannon destroyed: eleven tones falling from 160 Hz, each f / 100 long
+      for (float f = 160; f >= 60; f -= 10) sound_tone(pc, whole_hz(f), f / 100);
+      break;
+    case 3:  // the shot meets a bomb
+      sound_tone(pc, 1160, 0.1f);
+      break;
+    case 4:
+      play_music(pc, invader_hit);
+      break;
+    case 5:  // the invaders have landed: eighteen tones falling from 200 Hz to 64 Hz
+      for (float f = 200; f >= 60; f -= 8) {
+        delay_ms(pc, 10);
+        sound_tone(pc, whole_hz(f), 0.1f);
+      }
+      break;
+    case 6:
+      play_music(pc, ship_hit);
+      break;
+    case 7:
+      play_music(pc, ship_bonus_hit);
+      break;
+    case 8:
+      play_music(pc, ship_tune);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,66 @@
+// The once-per-game set-up of the playfield records and variables.
+#include "gameplay/gameplay.h"
+#include "shell/game.h"
+
+void setup_playfield(Game& game) {
+  Playfield& f = game.field;
+  const int16_t words = game.assets.sprite_words;
+  const int16_t sprite_w = game.assets.sprite_width;
+
+  f.invaders = {};
+  f.invaders_left = 36;
+  f.formation_columns = 6;
+  f.formation_rows = 6;
+  f.column_pitch = 35;
+  f.row_pitch = 20;
+  f.formation_left = 35;
+  f.step_down = f.row_pitch / 2;
+  f.frame_span = int16_t(2 * words);
+  f.lives = 3;
+
+  f.cannon_min_x = 60;
+  f.cannon_max_x = int16_t(game.screen_max_x - 80);
+  f.cannon_y = int16_t(game.screen_max_y - 14);
+  f.cannon_speed = 1;
+  f.cannon_x = int16_t(f.cannon_max_x - 18);
+  f.cannon_drawn_y = f.cannon_y;
+  f.cannon_width = sprite_w;
+  f.cannon_alive = 1;
+  f.cannon_frame_base = f.cannon_frame = f.cannon_drawn_frame = int16_t(14 * words);
+
+  f.shot_length = 4;
+  f.shot_active = 0;
+  f.shot_speed = 2;
+
+  f.bombs = {};
+  for (int b = 1; b <= 3; ++b) {
+    f.bombs[b].width = 1;
+    f.bombs[b].height = 4;
+    f.bombs[b].state = 0;
+  }
+  f.bomb_speed = 1;
+  f.bomb_interval = 0.2f;
+
+  f.bunkers = {};
+  const int16_t bunker_x[3] = {80, 150, 220};
+  for (int u = 1; u <= 3; ++u) {
+    f.bunkers[u].x = bunker_x[u - 1];
+    f.bunkers[u].y = 170;
+    f.bunkers[u].width = 20;
+    f.bunkers[u].height = 14;
+  }
+
+  // Just outside the cannon's two end positions; drawn once, never again.
+  f.track_ends = {};
+  f.track_ends[1].x = int16_t(f.cannon_min_x - sprite_w);
+  f.track_ends[1].y = f.cannon_y;
+  f.track_ends[1].frame = int16_t(12 * words);
+  f.track_ends[2].x = int16_t(f.cannon_max_x + sprite_w);
+  f.track_ends[2].y = f.cannon_y;
+  f.track_ends[2].frame = int16_t(13 * words);
+  for (int e = 1; e <= 2; ++e)
+    draw_sprite(game, f.track_ends[e].frame, f.track_ends[e].x, f.track_ends[e].y);
+
+  add_score(game, 0);
+  f.wave = 1;
+}

@@ -1,0 +1,28 @@
+// Points, and the status strip: five score digits and the spare cannons.
+#include "gameplay/gameplay.h"
+#include "shell/game.h"
+
+namespace {
+constexpr int first_digit_sprite = 30;
+constexpr int blank_sprite = 20;
+constexpr int32_t place_values[5] = {10000, 1000, 100, 10, 1};
+}  // namespace
+
+void add_score(Game& game, int16_t points) {
+  Playfield& f = game.field;
+  update_march_speed(game);
+  f.score += int32_t(points);
+  // While the mystery ship crosses the strip, the strip is left to it.
+  if (f.ship_active != 0) return;
+
+  const int16_t words = game.assets.sprite_words;
+  for (int i = 0; i < 5; ++i) {
+    const int digit = int((f.score / place_values[i]) % 10);
+    draw_sprite(game, (first_digit_sprite + digit) * words, 1 + 20 * i, 1);
+  }
+  // lives - 1 spare cannons, at most nine, from the right-hand end.
+  for (int i = 1; i <= 10; ++i) {
+    const int x = 280 - 20 * (i - 1);
+    draw_sprite(game, i < f.lives ? f.cannon_frame : blank_sprite * words, x, 1);
+  }
+}

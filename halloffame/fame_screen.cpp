@@ -1,0 +1,64 @@
+#include <cmath>
+#include <string_view>
+
+#include "assets/palette_fade.h"
+#include "assets/text.h"
+#include "halloffame/fame_records.h"
+#include "halloffame/halloffame.h"
+#include "shell/game.h"
+#include "shell/keys.h"
+
+namespace {
+
+constexpr int shadow_colour = 19;
+constexpr int backdrop_sprites = 12;  // the invader sprites 0-11
+
+struct Column {
+  int x;
+  int colour;
+};
+// rank_label, date, name, score_text
+constexpr Column columns[4] = {{28, 191}, {46, 29}, {101, 191}, {248, 29}};
+
+std::string_view text_of(const auto& field) {
+  return std::string_view(reinterpret_cast<const char*>(field.data()), field.size());
+}
+
+void draw_backdrop(Game& game) {
+  const int sprite = int(std::floor(game.pc.random_unit() * backdrop_sprites));
+  const auto image = game.assets.sprite(sprite);
+  // Column by column, top to bottom, straight onto the screen: the player sees it fill in.
+  for (int x = 1; x <= 300; x += 20)
+    for (int y = 1; y <= 186; y += 14) game.pc.put_sprite(x, y, image, PutMode::copy);
+}
+
+void draw_rows(Game& game, const FameTable& table) {
+  const FontTable& font = game.assets.font;
+  for (int row = 1; row <= fame_rows; ++row) {
+    const FameRecord& record = table[row];
+    const std::string_view fields[4] = {text_of(record.rank_label), text_of(record.date),
+                                        text_of(record.name), text_of(record.score_text)};
+    const int y = 25 + 10 * row;
+    for (int i = 0; i < 4; ++i)
+      draw_text(game.pc, font, columns[i].x - 1, y + 1, fields[i], shadow_colour);
+    for (int i = 0; i < 4; ++i) draw_text(game.pc, font, columns[i].x, y, fields[i], columns[i].colour);
+  }
+}
+
+}  // namespace
+
+int16_t show_hall_of_fame(Game& game, const FameTable& table, int mode) {
+  game.pc.clear_screen();
+  // Colours 0-15 keep their values, so the cleared screen stays as it is while the rest dims.
+  fade_palette(game.pc, game.assets, 16, 255, 23, 0);
+  draw_backdrop(game);
+  draw_text(game.pc, game.assets.font, 96, 17, "Invader Hall of Fame", shadow_colour);
+  draw_text(game.pc, game.assets.font, 96, 16, "Invader Hall of Fame", 7);
+  draw_rows(game, table);
+
+  if (mode != 0) return 1;
+  for (;;) {
+    if (interval_elapsed(game, 6, 120.0f)) return 1;
+    if (int16_t key = poll_key(game.pc); key != 0) return key;
+  }
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The end of a game: the caption, the hall of fame with its file and name entry, the restart.
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct Game;
+
+// 46 bytes, no terminators.
+struct FameRecord {
+  std::array<uint8_t, 3> rank_label{};
+  std::array<uint8_t, 8> date{};
+  std::array<uint8_t, 25> name{};
+  std::array<uint8_t, 4> reserved{};
+  std::array<uint8_t, 6> score_text{};
+};
+static_assert(sizeof(FameRecord) == 46);
+
+using FameTable = std::array<FameRecord, 16>;  // index 1-15; 0 unused
+
+[[noreturn]] void game_over(Game& game);
+void hall_of_fame(Game& game);
+int16_t show_hall_of_fame(Game& game, const FameTable& table, int mode);
+std::string enter_name(Game& game, int x, int y, int n);

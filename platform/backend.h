@@ -1,0 +1,21 @@
+#pragma once
+// The seam between the virtual PC and the real machine. A backend keeps the machine's
+// time, waits, delivers input and shows the screen; the rest of the program never knows
+// which one it runs on.
+class Pc;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Seconds since the machine was switched on (virtual headless, real on a desktop).
+  virtual double now_s() = 0;
+  // Sleep until machine time t_s (headless: advance to it). Meanwhile deliver input to
+  // pc.keyboard_event() and show the screen whenever a display refresh passes.
+  virtual void wait_until(Pc& pc, double t_s) = 0;
+  // Time of day at power-on, seconds since midnight, and the date.
+  virtual double start_time_of_day_s() = 0;
+  struct Date {
+    int year = 1995, month = 12, day = 11;
+  };
+  virtual Date start_date() = 0;
+};

@@ -1,0 +1,41 @@
+#include "platform/headless/headless_backend.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/pc.h"
+
+namespace {
+
+double host_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(double start_time_of_day_s, Date date)
+    : start_tod_s_(start_time_of_day_s), date_(date) {}
+
+void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) { keys_.emplace(refresh, key); }
+
+void HeadlessBackend::wait_until(Pc& pc, double t_s) {
+  if (t_s <= now_s_) return;
+  // Step through every refresh on the way, so keys and screenshots happen at their refresh.
+  while (pc.refresh_time_s(refresh_ + 1) <= t_s) {
+    const uint64_t next = refresh_ + 1;
+    if (last_refresh != 0 && next > last_refresh) throw SimulationStopped{refresh_};
+    now_s_ = pc.refresh_time_s(next);
+    refresh_ = next;
+    if (realtime) {
+      if (host_origin_s_ < 0) host_origin_s_ = host_seconds() - now_s_;
+      const double wait = host_origin_s_ + now_s_ - host_seconds();
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    auto [first, last] = keys_.equal_range(next);
+    for (auto it = first; it != last; ++it) pc.keyboard_event(it->second);
+    keys_.erase(first, last);
+    if (on_refresh) on_refresh(pc, next);
+  }
+  now_s_ = t_s;
+}

@@ -1,0 +1,165 @@
+#include "platform/keyboard.h"
+
+#include <array>
+#include <cctype>
+
+namespace {
+
+// The US layout by scan code: unshifted, then shifted.
+constexpr std::string_view us_plain =
+    "\0\0" "1234567890-=" "\0\0" "qwertyuiop[]" "\0\0" "asdfghjkl;'`" "\0\\" "zxcvbnm,./";
+constexpr std::string_view us_shifted =
+    "\0\0" "!@#$%^&*()_+" "\0\0" "QWERTYUIOP{}" "\0\0" "ASDFGHJKL:\"~" "\0|" "ZXCVBNM<>?";
+
+bool is_modifier(uint8_t scan_code) {
+  return scan_code == scan::ctrl || scan_code == scan::alt || scan_code == scan::left_shift ||
+         scan_code == scan::right_shift || scan_code == scan::caps_lock ||
+         scan_code == scan::num_lock || scan_code == scan::scroll_lock;
+}
+
+bool is_letter_key(uint8_t scan_code) {
+  char c = us_character(scan_code, false);
+  return c >= 'a' && c <= 'z';
+}
+
+// Keys that give no character: the cursor block and the function keys.
+bool is_extended_only(uint8_t scan_code) {
+  return (scan_code >= scan::f1 && scan_code <= scan::f10) || scan_code == scan::f11 ||
+         scan_code == scan::f12 || (scan_code >= scan::home && scan_code <= scan::del &&
+                                    scan_code != 0x4A && scan_code != 0x4E && scan_code != 0x4C);
+}
+
+constexpr uint16_t ring_size = bios_key_ring_end - bios_key_ring_start;
+
+uint16_t next_slot(uint16_t offset) {
+  offset = uint16_t(offset + 2);
+  return offset >= bios_key_ring_end ? bios_key_ring_start : offset;
+}
+
+bool valid_slot(uint16_t offset) {
+  return offset >= bios_key_ring_start && offset < bios_key_ring_start + ring_size &&
+         (offset - bios_key_ring_start) % 2 == 0;
+}
+
+}  // namespace
+
+char us_character(uint8_t scan_code, bool shifted) {
+  if (scan_code == scan::space) return ' ';
+  if (scan_code >= us_plain.size()) return 0;
+  return shifted ? us_shifted[scan_code] : us_plain[scan_code];
+}
+
+std::optional<std::pair<uint8_t, bool>> us_key_for(char character) {
+  if (character == ' ') return std::pair<uint8_t, bool>{scan::space, false};
+  for (uint8_t s = 0; s < us_plain.size(); ++s) {
+    if (us_plain[s] != 0 && us_plain[s] == character) return std::pair<uint8_t, bool>{s, false};
+    if (us_shifted[s] != 0 && us_shifted[s] == character) return std::pair<uint8_t, bool>{s, true};
+  }
+  return std::nullopt;
+}
+
+void Keyboard::reset() { *this = Keyboard{}; }
+
+void Keyboard::update_flags(Memory& memory) const {
+  uint8_t flags = memory.bios(bios_shift_flags) & 0xF0;  // lock states are left as they are
+  if (right_shift_) flags |= 0x01;
+  if (left_shift_) flags |= 0x02;
+  if (left_ctrl_ || right_ctrl_) flags |= 0x04;
+  if (left_alt_ || right_alt_) flags |= 0x08;
+  memory.set_bios(bios_shift_flags, flags);
+  memory.set_bios(0x18, uint8_t((memory.bios(0x18) & 0xFC) | (left_ctrl_ ? 1 : 0) | (left_alt_ ? 2 : 0)));
+  memory.set_bios(0x96, uint8_t((memory.bios(0x96) & 0xF3) | (right_ctrl_ ? 4 : 0) | (right_alt_ ? 8 : 0)));
+}
+
+std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& key) const {
+  const uint8_t s = key.scan_code;
+  const bool ctrl = left_ctrl_ || right_ctrl_;
+  const bool alt = left_alt_;  // right Alt is AltGr: it types the layout's characters
+  const bool shift = left_shift_ || right_shift_;
+  using Entry = std::pair<uint8_t, uint8_t>;
+
+  if (s == scan::space) return Entry{' ', s};  // the player fires while holding Ctrl or Alt
+  if (s == scan::esc) return Entry{27, s};
+  if (s == scan::enter) return Entry{uint8_t(ctrl ? 10 : 13), s};
+  if (s == scan::backspace) return Entry{uint8_t(ctrl ? 127 : 8), s};
+  if (s == scan::tab) return shift ? Entry{0, s} : Entry{9, s};
+  if (key.extended && s == 0x35) return Entry{'/', s};  // the keypad's slash
+  if (is_extended_only(s)) return Entry{0, s};  // the keypad counts as its arrows (Num Lock off)
+  if (alt && !ctrl) return Entry{0, s};
+  if (ctrl && is_letter_key(s)) return Entry{uint8_t(us_character(s, false) - 'a' + 1), s};
+  if (ctrl) return std::nullopt;
+
+  char c = key.layout_character;
+  if (c < 32 || c > 126) c = us_character(s, shift);
+  if (s == 0x37) c = '*';
+  if (s == 0x4A) c = '-';
+  if (s == 0x4E) c = '+';
+  if (c == 0) return std::nullopt;
+  return Entry{uint8_t(c), s};
+}
+
+void Keyboard::event(const KeyEvent& key, double now_s, Memory& memory) {
+  const uint8_t s = key.scan_code;
+  if (s == scan::ctrl) (key.extended ? right_ctrl_ : left_ctrl_) = key.down;
+  if (s == scan::alt) (key.extended ? right_alt_ : left_alt_) = key.down;
+  if (s == scan::left_shift) left_shift_ = key.down;
+  if (s == scan::right_shift) right_shift_ = key.down;
+  update_flags(memory);
+  if (is_modifier(s)) return;
+
+  if (!key.down) {
+    if (held_ && held_->scan_code == s && held_->extended == key.extended) held_.reset();
+    return;
+  }
+  if (held_ && held_->scan_code == s && held_->extended == key.extended) return;  // host repeat
+  if (auto entry = bios_entry(key)) append_entry(memory, entry->first, entry->second);
+  held_ = key;
+  next_repeat_s_ = now_s + repeat_delay_s_;
+}
+
+void Keyboard::advance(double now_s, Memory& memory) {
+  while (held_ && next_repeat_s_ <= now_s) {
+    if (auto entry = bios_entry(*held_)) append_entry(memory, entry->first, entry->second);
+    next_repeat_s_ += repeat_interval_s_;
+  }
+}
+
+void Keyboard::release_all(Memory& memory) {
+  left_ctrl_ = right_ctrl_ = left_alt_ = right_alt_ = left_shift_ = right_shift_ = false;
+  held_.reset();
+  update_flags(memory);
+}
+
+void Keyboard::out_port(uint8_t value) {
+  if (!awaiting_rate_) {
+    awaiting_rate_ = value == 0xF3;
+    return;
+  }
+  awaiting_rate_ = false;
+  // Bits 5-6: delay (250 ms steps from 250); bits 0-4: rate, 0 fastest (30/s) to 31 (2/s).
+  repeat_delay_s_ = 0.25 * (((value >> 5) & 3) + 1);
+  const int a = value & 7, b = (value >> 3) & 3;
+  repeat_interval_s_ = (8 + a) * double(1 << b) / 240.0;  // 0 gives 1/30 s
+}
+
+bool Keyboard::append_entry(Memory& memory, uint8_t character, uint8_t scan_code) {
+  uint16_t tail = memory.bios_word(bios_key_tail);
+  uint16_t head = memory.bios_word(bios_key_head);
+  if (!valid_slot(tail)) tail = bios_key_ring_start;
+  if (!valid_slot(head)) head = bios_key_ring_start;
+  const uint16_t next = next_slot(tail);
+  if (next == head) return false;  // the BIOS beeps and drops the key
+  memory.set_bios_word(tail, uint16_t(character | (scan_code << 8)));
+  memory.set_bios_word(bios_key_tail, next);
+  return true;
+}
+
+std::optional<std::pair<uint8_t, uint8_t>> Keyboard::take_entry(Memory& memory) {
+  uint16_t head = memory.bios_word(bios_key_head);
+  const uint16_t tail = memory.bios_word(bios_key_tail);
+  if (head == tail) return std::nullopt;
+  if (!valid_slot(head)) head = bios_key_ring_start;
+  const uint16_t word = memory.bios_word(head);
+  memory.set_bios_word(bios_key_head, next_slot(head));
+  return std::pair<uint8_t, uint8_t>{uint8_t(word & 0xFF), uint8_t(word >> 8)};
+}

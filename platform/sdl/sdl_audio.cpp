@@ -1,0 +1,114 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
+
+#include "platform/backend.h"
+#include "platform/speaker.h"
+
+namespace {
+
+// Sound libraries report a missing card with pages of text; the one line we print says it.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// Far enough off the clock that the game must have been stopped (a debugger, a suspend).
+constexpr double resync_s = 0.25;
+// How hard the pace leans towards the clock: 1 % faster or slower per 10 ms off.
+constexpr double pull_per_s = 1.0;
+constexpr double max_pull = 0.01;
+// Wall time before the device's measured pace is trusted over its nominal rate.
+constexpr double pace_settle_s = 2.0;
+
+}  // namespace
+
+SdlAudio::SdlAudio(Speaker& speaker, Backend& clock) : speaker_(speaker), clock_(clock) {
+  const char* why = nullptr;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      why = SDL_GetError();
+    } else {
+      SDL_AudioSpec want{}, have{};
+      want.freq = sample_rate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = buffer_samples;
+      want.callback = &SdlAudio::callback;
+      want.userdata = this;
+      // SDL converts if the device wants another format, so the callback always sees ours.
+      device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (device_ == 0) {
+        why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      } else {
+        device_samples_ = have.samples;
+      }
+    }
+  }
+  if (device_ == 0) {
+    std::fprintf(stderr, "zorbalon: no sound device (%s); playing on in silence\n", why && *why ? why : "unknown");
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudio::~SdlAudio() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::observe(Observer observer) {
+  if (device_ == 0) return;
+  SDL_LockAudioDevice(device_);
+  observer_ = std::move(observer);
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
+  static_cast<SdlAudio*>(self)->fill(reinterpret_cast<int16_t*>(stream), bytes / int(sizeof(int16_t)));
+}
+
+void SdlAudio::fill(int16_t* out, int samples) {
+  double now = clock_.now_s();
+  double wanted_s = now - latency_s;
+  double pull = 0;
+  if (!started_ || std::abs(wanted_s - next_s_) > resync_s) {
+    started_ = true;
+    next_s_ = wanted_s;
+    first_call_s_ = now;
+    samples_done_ = 0;
+    seconds_per_sample_ = 1.0 / sample_rate;
+  } else {
+    // The device asks for samples at its own pace, which is never exactly 48 kHz by our
+    // clock: measure it over the whole run, and lean gently on what is left over.
+    double elapsed = now - first_call_s_;
+    if (elapsed > pace_settle_s) seconds_per_sample_ = elapsed / double(samples_done_);
+    pull = std::clamp((wanted_s - next_s_) * pull_per_s, -max_pull, max_pull);
+  }
+  double step_s = seconds_per_sample_ * (1.0 + pull);
+  speaker_.render(next_s_, 1.0 / step_s, std::span<int16_t>(out, size_t(samples)));
+  if (observer_) observer_(now, next_s_, step_s, std::span<const int16_t>(out, size_t(samples)));
+  next_s_ += samples * step_s;
+  samples_done_ += uint64_t(samples);
+}

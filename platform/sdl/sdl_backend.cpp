@@ -1,0 +1,113 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/errors.h"
+#include "platform/pc.h"
+#include "platform/sdl/scan_codes.h"
+#include "platform/sdl/sdl_screen.h"
+
+namespace {
+
+// Below this much time left, a wait stops listening for events and sleeps to the exact moment.
+constexpr double fine_sleep_s = 0.002;
+
+}  // namespace
+
+SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
+  // The machine's clock reads the host's local time once, at power-on.
+  std::timespec now;
+  std::timespec_get(&now, TIME_UTC);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  start_tod_s_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec * 1e-9;
+  date_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  screen_ = std::make_unique<SdlScreen>();
+  // Keys are read by position; no text input or input method is needed.
+  SDL_StopTextInput();
+}
+
+SdlBackend::~SdlBackend() {
+  screen_.reset();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_Quit();
+}
+
+double SdlBackend::now_s() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
+}
+
+void SdlBackend::sleep_until(double t_s) {
+  std::this_thread::sleep_until(origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(t_s)));
+}
+
+void SdlBackend::wait_until(Pc& pc, double t_s) {
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(pc, event);
+    double now = now_s();
+    uint64_t refresh = pc.refresh_index(now);
+    if (refresh > shown_refresh_) {
+      shown_refresh_ = refresh;
+      screen_->show(pc.display(), refresh);
+      if (on_refresh) on_refresh(refresh, now);
+    }
+    if (now >= t_s) return;
+    double wake_s = std::min(t_s, pc.refresh_time_s(shown_refresh_ + 1));
+    double left_s = wake_s - now_s();
+    if (left_s > fine_sleep_s) {
+      // Sleep on the event queue, so a key or a close wakes us at once.
+      if (SDL_WaitEventTimeout(&event, int((left_s - fine_sleep_s / 2) * 1000))) handle(pc, event);
+    } else if (left_s > 0) {
+      sleep_until(wake_s);
+    }
+  }
+}
+
+void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw PowerOff{};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw PowerOff{};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // Keys released while another window has the focus never reach us.
+          pc.keyboard().release_all(pc.memory());
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          screen_->invalidate();
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      screen_->invalidate();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      // The virtual PC repeats held keys itself, at the rate the game set.
+      if (event.key.repeat) break;
+      if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
+        if (event.type == SDL_KEYDOWN) screen_->toggle_fullscreen();
+        break;
+      }
+      if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) pc.keyboard_event(*key);
+      break;
+    }
+  }
+}

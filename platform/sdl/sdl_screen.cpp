@@ -1,0 +1,144 @@
+#include "platform/sdl/sdl_screen.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+// The largest multiple of 640 x 480 that fits the desktop, leaving room for the title bar.
+void initial_size(int& width, int& height) {
+  width = 640;
+  height = 480;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  for (int k = 2; 640 * k <= usable.w && 480 * k + 64 <= usable.h; ++k) {
+    width = 640 * k;
+    height = 480 * k;
+  }
+}
+
+}  // namespace
+
+SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()), snapshot_(std::make_unique<Snapshot>()) {
+  int width, height;
+  initial_size(width, height);
+  window_ = SDL_CreateWindow("Zorbalon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) fail("cannot open a window");
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  // No vsync: the machine's own 70.086 Hz refresh paces the frames, not the monitor's.
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) fail("cannot draw in the window");
+  graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        screen_width, screen_height);
+  text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    Picture::max_width, Picture::max_height);
+  if (!graphics_texture_ || !text_texture_) fail("cannot make the screen texture");
+  SDL_SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(text_texture_, SDL_ScaleModeNearest);
+}
+
+SdlScreen::~SdlScreen() {
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  if (text_texture_) SDL_DestroyTexture(text_texture_);
+  if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+namespace {
+
+// The display's cells and colours are plain bytes: compare them as such.
+template <typename T, size_t N>
+bool same(const std::array<T, N>& a, const std::array<T, N>& b) {
+  return std::memcmp(a.data(), b.data(), sizeof(T) * N) == 0;
+}
+
+}  // namespace
+
+bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
+  Snapshot& s = *snapshot_;
+  bool changed = s.mode != display.mode();
+  s.mode = display.mode();
+  if (s.mode == VideoMode::graphics) {
+    if (changed || !same(s.pixels, display.pixels()) || !same(s.dac, display.dac())) {
+      s.pixels = display.pixels();
+      s.dac = display.dac();
+      changed = true;
+    }
+  } else {
+    if (changed || !same(s.cells, display.cells()) || s.cursor_on != cursor_on ||
+        s.cursor_row != display.cursor_row() || s.cursor_column != display.cursor_column()) {
+      s.cells = display.cells();
+      s.cursor_on = cursor_on;
+      s.cursor_row = display.cursor_row();
+      s.cursor_column = display.cursor_column();
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void SdlScreen::show(const Display& display, uint64_t refresh) {
+  bool cursor_on = text_cursor_on(refresh);
+  if (!take_snapshot(display, cursor_on) && !stale_) return;
+  if (display.mode() == VideoMode::graphics) {
+    draw_graphics_picture(display, *picture_);
+  } else {
+    draw_text_picture(display, cursor_on, *picture_);
+  }
+  draw();
+  stale_ = false;
+}
+
+SDL_Texture* SdlScreen::enlarged_texture(int width, int height) {
+  if (enlarged_ && enlarged_width_ == width && enlarged_height_ == height) return enlarged_;
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
+  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  enlarged_width_ = width;
+  enlarged_height_ = height;
+  if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  return enlarged_;
+}
+
+void SdlScreen::draw() {
+  const Picture& picture = *picture_;
+  SDL_Texture* source = picture.width == screen_width ? graphics_texture_ : text_texture_;
+  SDL_UpdateTexture(source, nullptr, picture.pixels.data(), picture.width * int(sizeof(uint32_t)));
+
+  int out_width = 0, out_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_width, &out_height);
+  PictureLayout layout = layout_picture(out_width, out_height, picture.width, picture.height);
+  SDL_Rect area{layout.area.x, layout.area.y, layout.area.width, layout.area.height};
+  int big_width = picture.width * layout.scale_x, big_height = picture.height * layout.scale_y;
+
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (big_width == area.w && big_height == area.h) {
+    // A whole multiple fits exactly: nearest neighbour alone is both sharp and even.
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, source, nullptr, &area);
+  } else if (SDL_Texture* big = SDL_RenderTargetSupported(renderer_) ? enlarged_texture(big_width, big_height)
+                                                                        : nullptr) {
+    SDL_SetRenderTarget(renderer_, big);
+    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, big, nullptr, &area);
+  } else {
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, source, nullptr, &area);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlScreen::toggle_fullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+  stale_ = true;
+}

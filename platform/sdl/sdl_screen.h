@@ -1,0 +1,51 @@
+#pragma once
+// The window: shows the display as a 4:3 picture, sharp and without shimmer at any size,
+// letterboxed, resizable, in real pixels on high-DPI screens; F11 toggles full screen.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/display.h"
+#include "platform/sdl/picture.h"
+
+class SdlScreen {
+ public:
+  SdlScreen();  // throws std::runtime_error when no window can be opened
+  ~SdlScreen();
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  // Shows the display as it is at this refresh; skipped when nothing visible changed.
+  void show(const Display& display, uint64_t refresh);
+  void toggle_fullscreen();
+  // The window must be drawn again (exposed, resized, render targets lost).
+  void invalidate() { stale_ = true; }
+  uint32_t window_id() const { return SDL_GetWindowID(window_); }
+
+ private:
+  // What the picture depends on, to tell whether a refresh changed anything.
+  struct Snapshot {
+    VideoMode mode = VideoMode::text;
+    bool cursor_on = false;
+    int cursor_row = 0, cursor_column = 0;
+    std::array<uint8_t, screen_width * screen_height> pixels{};
+    std::array<DacColour, 256> dac{};
+    std::array<TextCell, text_columns * text_rows> cells{};
+  };
+  bool take_snapshot(const Display& display, bool cursor_on);  // true when it differs
+  void draw();
+  SDL_Texture* enlarged_texture(int width, int height);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* graphics_texture_ = nullptr;  // 320 x 200
+  SDL_Texture* text_texture_ = nullptr;      // 640 x 400
+  SDL_Texture* enlarged_ = nullptr;          // the whole-number enlargement, scaled down smoothly
+  int enlarged_width_ = 0, enlarged_height_ = 0;
+  std::unique_ptr<Picture> picture_;
+  std::unique_ptr<Snapshot> snapshot_;
+  bool stale_ = true;
+  bool fullscreen_ = false;
+};

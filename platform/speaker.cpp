@@ -1,0 +1,62 @@
+// The game side of the speaker: a timeline of entries in machine time. An entry starts when
+// the one before it ends, or at once when the speaker is idle.
+#include "platform/speaker.h"
+
+#include <algorithm>
+
+#include "platform/speaker_timeline.h"
+
+Speaker::Speaker() : timeline_(std::make_unique<Timeline>()), render_(std::make_unique<RenderState>()) {}
+
+Speaker::~Speaker() = default;
+
+void Speaker::reset() {
+  std::lock_guard lock(mutex_);
+  *timeline_ = Timeline{};
+  *render_ = RenderState{};
+}
+
+void Speaker::drop_finished(double now_s) {
+  Timeline& t = *timeline_;
+  while (t.first_pending < t.end_id && t.at(t.first_pending).end_s <= now_s) ++t.first_pending;
+}
+
+int Speaker::pending(double now_s) {
+  std::lock_guard lock(mutex_);
+  drop_finished(now_s);
+  return static_cast<int>(timeline_->end_id - timeline_->first_pending);
+}
+
+void Speaker::push(const NoteEntry& entry, double now_s) {
+  std::lock_guard lock(mutex_);
+  drop_finished(now_s);
+  Timeline& t = *timeline_;
+  double start_s = now_s;
+  if (!t.empty()) start_s = std::max(start_s, t.at(t.end_id - 1).end_s);
+  t.append({entry, start_s, start_s + entry.ticks * tick_s});
+}
+
+double Speaker::playing_end_s(double now_s) {
+  std::lock_guard lock(mutex_);
+  drop_finished(now_s);
+  Timeline& t = *timeline_;
+  return t.first_pending < t.end_id ? t.at(t.first_pending).end_s : now_s;
+}
+
+double Speaker::queue_end_s(double now_s) {
+  std::lock_guard lock(mutex_);
+  drop_finished(now_s);
+  Timeline& t = *timeline_;
+  return t.first_pending < t.end_id ? t.at(t.end_id - 1).end_s : now_s;
+}
+
+void Speaker::silence(double now_s) {
+  std::lock_guard lock(mutex_);
+  drop_finished(now_s);
+  Timeline& t = *timeline_;
+  // Entries still to come are forgotten; the one playing is cut off now, and stays in the
+  // timeline so the audio side stops it at the right moment.
+  while (t.end_id > t.first_pending && t.at(t.end_id - 1).start_s >= now_s) --t.end_id;
+  if (t.first_pending < t.end_id) t.at(t.end_id - 1).end_s = now_s;
+  t.first_pending = t.end_id;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The PC speaker's note queue. Entries play one after the other in machine time: the
+// queue is a timeline, so the game thread, the headless WAV writer and the SDL audio
+// callback all agree on what sounds when. Thread-safe: the audio side renders while the
+// game appends.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+
+struct NoteEntry {
+  bool is_tone = false;       // false: a rest
+  uint16_t ticks = 0;         // length in ticks of 2,048 / 1,193,180 s
+  uint16_t frequency_hz = 0;  // tones only
+};
+
+class Speaker {
+ public:
+  static constexpr int capacity = 38;
+  static constexpr double pit_hz = 1193180.0;
+  static constexpr double tick_s = 2048.0 / pit_hz;
+
+  Speaker();
+  ~Speaker();
+  void reset();  // silent, empty queue
+
+  // Game side. now_s is the machine time; finished entries are dropped first.
+  int pending(double now_s);                  // entries not yet finished, the playing one included
+  bool full(double now_s) { return pending(now_s) >= capacity; }
+  void push(const NoteEntry& entry, double now_s);  // starts when the one before ends, or now
+  double playing_end_s(double now_s);         // when the oldest unfinished entry ends (now if idle)
+  double queue_end_s(double now_s);           // when the last entry ends (now if idle)
+  void silence(double now_s);                 // stop at once and empty the queue
+
+  // Audio side: fills out with mono samples for the machine times start_s, start_s + 1/rate, ...
+  // Calls are expected in order of time; the filter state carries over between them.
+  void render(double start_s, double sample_rate, std::span<int16_t> out);
+
+ private:
+  struct Scheduled {
+    NoteEntry entry;
+    double start_s;
+    double end_s;
+  };
+  struct Timeline;     // every entry still of interest, in time order, fixed size
+  struct RenderState;  // the audio side's clock, wave phase and filters
+  void drop_finished(double now_s);
+
+  std::mutex mutex_;
+  std::unique_ptr<Timeline> timeline_;
+  std::unique_ptr<RenderState> render_;
+};

@@ -1,0 +1,139 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assets/text.h"
+#include "platform/pc.h"
+#include "screens/directory_scan.h"
+#include "screens/frames.h"
+#include "screens/screens.h"
+#include "shell/game.h"
+#include "shell/keys.h"
+
+namespace {
+
+constexpr int max_rows = 9;
+constexpr int row_height = 8;
+constexpr int name_x = 88;
+
+constexpr int fill_colour = 180;
+constexpr int light_colour = 184;
+constexpr int shade_colour = 177;
+constexpr int name_colour = 177;
+constexpr int highlight_colour = 199;
+
+constexpr int16_t key_up = -72, key_down = -80;
+constexpr int16_t key_enter = 13, key_space = 32, key_esc = 27;
+
+// Every rectangle of the menu for R visible rows.
+struct MenuGeometry {
+  explicit MenuGeometry(int rows)
+      : outer{80, 50, 221, 8 * rows + 70},
+        list_frame{83, 64, 206, 8 * rows + 67},
+        list_inside{84, 65, 205, 8 * rows + 66},
+        bar_frame{208, 64, 218, 8 * rows + 67},
+        bar_inside{209, 65, 217, 8 * rows + 66} {}
+  Rect outer, list_frame, list_inside, bar_frame, bar_inside;
+  static constexpr Rect thumb{209, 65, 217, 71};
+};
+
+int row_y(int row) { return 66 + row_height * (row - 1); }
+
+// The menu's working state: the sorted names and the window onto them, indices from 1.
+struct Menu {
+  std::vector<std::string> names;
+  int count = 0;
+  int rows = 0;
+  int top = 1;
+  int cursor = 1;
+  float thumb_step = 0;
+  std::array<int16_t, 48> thumb{};
+
+  const std::string& name(int index) const { return names[index - 1]; }
+};
+
+void draw_window(Pc& pc, const Menu& menu) {
+  for (int row = 1; row <= menu.rows; ++row)
+    draw_rom_text(pc, menu.name(menu.top + row - 1), name_x, row_y(row), name_colour);
+}
+
+void draw_menu(Pc& pc, Menu& menu, const MenuGeometry& g) {
+  fill_rect(pc, g.outer, fill_colour);
+  draw_bevel(pc, g.outer, light_colour, shade_colour);
+  draw_bevel(pc, g.list_frame, shade_colour, light_colour);
+  draw_bevel(pc, g.bar_frame, shade_colour, light_colour);
+  draw_bevel(pc, MenuGeometry::thumb, light_colour, shade_colour);
+  const Rect& t = MenuGeometry::thumb;
+  pc.get_sprite(t.x1, t.y1, t.x2, t.y2, menu.thumb);
+  draw_rom_text(pc, "Select image set", 88, 54, highlight_colour);
+  draw_window(pc, menu);
+}
+
+// The thumb's top follows the selection in steps of (8R + 1) / count pixels.
+int thumb_y(const Menu& menu, int sel) {
+  float y = float(sel - 1) * menu.thumb_step;
+  y = y + 65.0f;
+  return int(std::nearbyint(y));  // to nearest, halves to even
+}
+
+}  // namespace
+
+std::string choose_image_set(Game& game, std::string_view pattern) {
+  Pc& pc = game.pc;
+  Menu menu;
+  menu.names = scan_directory(pc, pattern);
+  sort_names(menu.names);
+  menu.count = int(menu.names.size());
+  menu.rows = std::min(menu.count, max_rows);
+  menu.thumb_step = float(8 * menu.rows + 1) / float(menu.count);
+  const MenuGeometry g(menu.rows);
+  draw_menu(pc, menu, g);
+
+  int sel = 0;
+  while (true) {
+    sel = menu.top + menu.cursor - 1;
+    fill_rect(pc, g.bar_inside, fill_colour);
+    pc.put_sprite(209, thumb_y(menu, sel), menu.thumb, PutMode::copy);
+    const int row = menu.cursor;
+    draw_rom_text(pc, menu.name(sel), name_x, row_y(row), highlight_colour);
+
+    int16_t key = 0;
+    while (key == 0) key = poll_key(pc);
+    game.last_key = key;
+
+    bool chosen = false;
+    bool redraw = false;
+    if (key == key_up || key == '8') {
+      if (menu.cursor > 1) {
+        --menu.cursor;
+      } else if (menu.top > 1) {
+        --menu.top;
+        redraw = true;
+      }
+    } else if (key == key_down || key == '2') {
+      if (menu.cursor < menu.rows) {
+        ++menu.cursor;
+      } else if (menu.top < menu.count - menu.rows + 1) {
+        ++menu.top;
+        redraw = true;
+      }
+    } else if (key == key_enter || key == key_space) {
+      chosen = true;
+    } else if (key == key_esc) {
+      sel = 0;
+      break;  // the highlight stays as it is; the caller clears the screen
+    }
+
+    draw_rom_text(pc, menu.name(sel), name_x, row_y(row), name_colour);
+    if (redraw) {
+      fill_rect(pc, g.list_inside, fill_colour);
+      draw_window(pc, menu);
+    }
+    if (chosen) break;
+  }
+  if (sel == 0) return "zorbalon.img";
+  return menu.name(sel);
+}

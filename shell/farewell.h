@@ -1,0 +1,3 @@
+#pragma once
+class Pc;
+void farewell_screen(Pc& pc);

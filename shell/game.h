@@ -1,0 +1,26 @@
+#pragma once
+// The game program's one object: every piece of program-wide state, grouped by the part
+// that owns it. A restart drops it and builds a new one, so each run is a first run.
+#include <cstdint>
+#include <functional>
+
+#include "assets/assets.h"
+#include "gameplay/playfield.h"
+#include "platform/pc.h"
+#include "shell/timer_slots.h"
+
+struct Game {
+  explicit Game(Pc& pc) : pc(pc) {}
+  Pc& pc;
+  int16_t last_key = 0;
+  int16_t screen_max_x = 0;
+  int16_t screen_max_y = 0;
+  TimerSlots slots;
+  Assets assets;
+  Playfield field;
+  // Called after every frame of play (zorbsim's trace); empty in the real program.
+  std::function<void(const Game&)> on_frame;
+};
+
+// Slot polls through the game's slots.
+int16_t interval_elapsed(Game& game, int16_t slot, float seconds);

@@ -1,0 +1,14 @@
+#pragma once
+// Key input of the game (and the fades): one non-blocking poll and the buffer flush.
+#include <cstdint>
+
+class Pc;
+
+// 0 none, the character code, or minus the scan code of a two-byte key.
+int16_t poll_key(Pc& pc);
+// Empties the BIOS keyboard ring; leaves the memory segment at the BIOS data area.
+void flush_keyboard(Pc& pc);
+// Calls poll_key until it gives a code other than 0, and returns that code.
+int16_t wait_for_key(Pc& pc);
+// The repeat-rate set-up of start-up: 0xF3, the calibrating delay_ms(500), 0x00.
+void set_fastest_repeat_rate(Pc& pc);

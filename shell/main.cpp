@@ -1,0 +1,36 @@
+// zorbalon: the game on the desktop, in the current directory, in a window.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "platform/errors.h"
+#include "platform/pc.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/terminal_screen.h"
+#include "shell/zorbalon.h"
+
+int main() {
+  try {
+    SdlBackend backend;
+    Pc pc(backend, ModuleName::zorbalon, std::filesystem::current_path());
+    int status = 0;
+    {
+      // Stops before the machine it plays goes away.
+      SdlAudio audio(pc.speaker(), backend);
+      try {
+        status = zorbalon_program(pc);
+      } catch (const PowerOff&) {
+        // The window was closed: the run simply stops, as when the power is cut.
+      }
+    }
+    // The farewell (or the last report) stays above the prompt.
+    if (pc.display().mode() == VideoMode::text) print_text_screen(pc.display(), stdout, isatty(STDOUT_FILENO));
+    return status;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "zorbalon: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,91 @@
+// The game's side of the support-file check: the checker runs first at every start, and its
+// result file says whether it showed its warning.
+#include "shell/support_check.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "platform/pc.h"
+
+namespace {
+
+// The checker's name, spelt out as the program always kept it.
+constexpr std::array<int16_t, 10> checker_name_codes = {'T', 'A', 'L', 'L', 'Y', 'R', '.', 'E', 'X', 'E'};
+
+// The 43 bytes a file search fills, rounded up.
+constexpr uint16_t transfer_area_bytes = 64;
+
+std::string checker_name() {
+  std::string name;
+  for (int16_t code : checker_name_codes) name += char(code);
+  return name;
+}
+
+[[noreturn]] void report_missing_checker(Pc& pc, const std::string& name) {
+  pc.print_text("Wowsers... The file ", false);
+  pc.set_text_colour(14);
+  pc.print_text(name, false);
+  pc.set_text_colour(7);
+  pc.print_text(" is missing!", true);
+  pc.print_text("Try unzipping a fresh copy of Zorbalon.", true);
+  pc.end_program();
+}
+
+bool is_empty_file(Pc& pc, std::string_view name) {
+  auto path = pc.disk().find(name);
+  std::error_code error;
+  return path && std::filesystem::file_size(*path, error) == 0 && !error;
+}
+
+}  // namespace
+
+int16_t file_exists(Pc& pc, std::string_view name) {
+  std::string zero_ended(name);
+  zero_ended += '\0';
+
+  uint16_t transfer_area = pc.allocate_data(transfer_area_bytes);
+  uint16_t name_offset = pc.allocate_data(uint16_t(zero_ended.size()));
+  auto name_bytes = pc.memory().data(name_offset, uint32_t(zero_ended.size()));
+  std::copy(zero_ended.begin(), zero_ended.end(), name_bytes.begin());
+
+  int interrupt_number = 0x21;
+  DosRegisters in, out;
+  in.ax = 0x1A00;
+  in.ds = program_data_segment;
+  in.dx = transfer_area;
+  pc.call_dos(interrupt_number, in, out);
+
+  // Attribute mask 0: ordinary files only, so a hidden checker does not count.
+  in.ax = 0x4E00;
+  in.cx = 0;
+  in.ds = program_data_segment;
+  in.dx = name_offset;
+  interrupt_number = 0x21;
+  pc.call_dos(interrupt_number, in, out);
+  return (out.flags & 1) ? 0 : 1;
+}
+
+int16_t check_support_files(Pc& pc) {
+  std::string name = checker_name();
+  if (file_exists(pc, name) == 0) report_missing_checker(pc, name);
+
+  pc.run_command(name);
+
+  int16_t result = 0;
+  if (file_exists(pc, RESULT_FILE_NAME) == 1) {
+    // An empty result file (a checker stopped while writing it) holds no number; reading
+    // one would end the game, so it counts as no warning and is only removed.
+    if (is_empty_file(pc, RESULT_FILE_NAME)) {
+      pc.disk().delete_file(RESULT_FILE_NAME);
+      return 0;
+    }
+    pc.disk().open_file(RESULT_FILE_NAME, 1, FileMode::input);
+    int16_t n = pc.disk().read_number(1);
+    pc.disk().close_file(1);
+    pc.disk().delete_file(RESULT_FILE_NAME);
+    if (n == 0) result = 1;
+  }
+  return result;
+}

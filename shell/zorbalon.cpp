@@ -1,0 +1,83 @@
+#include "shell/zorbalon.h"
+
+#include <memory>
+
+#include "assets/loaders.h"
+#include "gameplay/gameplay.h"
+#include "platform/program.h"
+#include "screens/screens.h"
+#include "shell/delay.h"
+#include "shell/farewell.h"
+#include "shell/game.h"
+#include "shell/keys.h"
+#include "shell/support_check.h"
+
+namespace {
+
+void show_instructions(Pc& pc) {
+  pc.print_text("", true);
+  pc.print_text("Use Right Alt and Ctrl keys to move.", true);
+  pc.print_text("Use space bar to Fire.", true);
+  pc.print_text("Press any key to continue.", true);
+  wait_for_key(pc);
+}
+
+void start_up(Game& game) {
+  Pc& pc = game.pc;
+  if (check_support_files(pc) == 1) {
+    pc.print_text("Press any key to continue", true);
+    wait_for_key(pc);
+    pc.clear_screen();
+  }
+  show_instructions(pc);
+  pc.set_graphics_mode();
+  game.screen_max_x = 319;
+  game.screen_max_y = 199;
+  set_fastest_repeat_rate(pc);
+  interval_elapsed(game, 6, SLOT_SENTINEL);
+  delay_ms(pc, 1);
+  load_palette(pc, game.assets);
+  send_palette_to_dac(pc, game.assets.palette);
+  load_font(pc, game.assets);
+  const std::string image_set = choose_image_set(game, "*.img");
+  pc.clear_screen();
+  load_sprite_sheet(pc, game.assets, image_set);
+  pc.seed_random(pc.clock_seconds());
+  title_screen(game);
+  setup_playfield(game);
+}
+
+// One frame of play, in its fixed order; false when Esc ended it.
+bool play_frame(Game& game) {
+  game.last_key = poll_key(game.pc);
+  if (game.last_key == 27) return false;
+  update_bombs(game);
+  march_formation(game);  // waits for the retrace: one frame per display refresh
+  if (interval_elapsed(game, 3, 15.0f) == 1) game.field.ship_active = 1;
+  update_ship(game);
+  resolve_collisions(game);
+  update_cannon(game);
+  update_shot(game);
+  if (game.on_frame) game.on_frame(game);
+  return true;
+}
+
+}  // namespace
+
+void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame) {
+  auto game = std::make_unique<Game>(pc);  // every run starts from fresh state
+  game->on_frame = on_frame;
+  start_up(*game);
+  do {
+    setup_wave(*game);
+    get_ready_screen(*game);
+    while (play_frame(*game) && game->field.invaders_left != 0) {
+    }
+    game->field.wave += 1;
+  } while (game->last_key != 27);
+  farewell_screen(pc);
+}
+
+int zorbalon_program(Pc& pc, const std::function<void(const Game&)>& on_frame) {
+  return run_program(pc, [&](Pc& p) { run_zorbalon(p, on_frame); });
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A virtual PC on the headless backend in a fresh temporary folder, for unit tests.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/pc.h"
+
+struct TestMachine {
+  explicit TestMachine(ModuleName module = ModuleName::zorbalon);
+  ~TestMachine();
+  std::filesystem::path dir;
+  HeadlessBackend backend;
+  Pc pc;
+
+  // Types one key now (down and up) into the keyboard ring.
+  void press(uint8_t scan_code, char layout_character = 0, bool extended = false);
+  void type(std::string_view text);
+  void write_file(const std::string& name, std::string_view bytes);
+  std::string read_file(const std::string& name) const;
+};
+
+// The shipped game folder built by the build (build/game), from ZORB_GAME_DIR.
+std::filesystem::path game_dir();
+// Copies the shipped support files (and programs) into dir.
+void copy_game_folder(const std::filesystem::path& dir);

@@ -1,0 +1,68 @@
+#include "zorbsim/options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+uint64_t whole_number(const std::string& text, const std::string& option, uint64_t max) {
+  uint64_t value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc{} || ptr != text.data() + text.size() || value > max)
+    throw std::invalid_argument(option + " takes a whole number up to " + std::to_string(max) +
+                                ", not \"" + text + "\"");
+  return value;
+}
+
+double parse_clock(const std::string& text) {
+  int h = 0, m = 0, s = 0, c = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%2d:%2d:%2d.%2d%c", &h, &m, &s, &c, &tail) != 4 || h > 23 ||
+      m > 59 || s > 59 || h < 0 || m < 0 || s < 0 || c < 0 || text.size() != 11)
+    throw std::invalid_argument("--clock takes HH:MM:SS.CC, not \"" + text + "\"");
+  return ((h * 60 + m) * 60 + s) + c / 100.0;
+}
+
+Backend::Date parse_date(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || text.size() != 10 ||
+      y < 1980 || y > 2099 || m < 1 || m > 12 || d < 1 || d > 31)
+    throw std::invalid_argument("--date takes YYYY-MM-DD (1980-2099), not \"" + text + "\"");
+  return {y, m, d};
+}
+
+}  // namespace
+
+SimOptions parse_options(const std::vector<std::string>& args) {
+  SimOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--dir") options.dir = value();
+    else if (arg == "--script") options.script = value();
+    else if (arg == "--frames") options.frames = whole_number(value(), arg, 100'000'000);
+    else if (arg == "--clock") options.clock_s = parse_clock(value());
+    else if (arg == "--date") options.date = parse_date(value());
+    else if (arg == "--text") options.text = value();
+    else if (arg == "--wav") options.wav = value();
+    else if (arg == "--trace") options.trace = value();
+    else if (arg == "--realtime") options.realtime = true;
+    else if (arg == "--shot") {
+      const std::string& shot = value();
+      const size_t colon = shot.find(':');
+      if (colon == std::string::npos || colon + 1 == shot.size())
+        throw std::invalid_argument("--shot takes N:FILE.png, not \"" + shot + "\"");
+      options.shots.emplace_back(whole_number(shot.substr(0, colon), "--shot", 100'000'000),
+                                 shot.substr(colon + 1));
+    } else {
+      throw std::invalid_argument("unknown option \"" + arg + "\"");
+    }
+  }
+  if (options.dir.empty()) throw std::invalid_argument("--dir DIR is required");
+  return options;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// zorbsim's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+struct SimOptions {
+  std::string dir;
+  std::string script;
+  uint64_t frames = 70 * 60 * 60;  // an hour of play unless told otherwise
+  double clock_s = 12 * 3600.0;
+  Backend::Date date{};
+  std::vector<std::pair<uint64_t, std::string>> shots;
+  std::string text, wav, trace;
+  bool realtime = false;
+};
+
+// Throws std::invalid_argument with a message that names the bad option.
+SimOptions parse_options(const std::vector<std::string>& args);

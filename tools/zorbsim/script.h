@@ -1,0 +1,25 @@
+#pragma once
+// zorbsim's key scripts: "REFRESH VERB [ARG]" lines, REFRESH absolute or "+N".
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+struct ScriptEvent {
+  uint64_t refresh = 0;
+  KeyEvent key;
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+// Parses a whole script; throws ScriptError naming the line on anything malformed.
+std::vector<ScriptEvent> parse_script(std::string_view text);
+// The key events of one named key ("a", "space", "f1", "rctrl" ...), or empty when unknown.
+std::vector<KeyEvent> key_named(std::string_view name, bool down);
+
+constexpr uint64_t max_script_refresh = 100'000'000;  // about 16 days of play

@@ -1,0 +1,155 @@
+#include "png_io.h"
+
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "sources.h"
+
+namespace {
+
+using Rgb = std::array<uint8_t, 3>;
+
+Rgb palette_rgb(const Palette& palette, int i) {
+  auto& p = const_cast<Palette&>(palette);
+  return {dac_to_8bit(p.red(i)), dac_to_8bit(p.green(i)), dac_to_8bit(p.blue(i))};
+}
+
+struct FileHandle {
+  std::FILE* file;
+  ~FileHandle() {
+    if (file) std::fclose(file);
+  }
+};
+
+// libpng reports a failure by a jump back to the setjmp of the function that called it;
+// every object with a destructor there is made before the setjmp.
+struct PngFailure {
+  char message[200] = "bad PNG";
+};
+
+void png_failure(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message ? message : "bad PNG");
+  png_longjmp(png, 1);
+}
+
+void png_warning_ignored(png_structp, png_const_charp) {}
+
+}  // namespace
+
+void write_indexed_png(const std::filesystem::path& path, const IndexedPicture& picture,
+                       const Palette& palette) {
+  FileHandle out{std::fopen(path.c_str(), "wb")};
+  if (!out.file) throw ToolError(path.string() + ": cannot write");
+  PngFailure failure;
+  std::array<png_color, 256> colours{};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, png_failure, png_warning_ignored);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw ToolError(path.string() + ": " + failure.message);
+  }
+  {
+    png_init_io(png, out.file);
+    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    for (int i = 0; i < 256; ++i) {
+      Rgb rgb = palette_rgb(palette, i);
+      colours[i] = {rgb[0], rgb[1], rgb[2]};
+    }
+    png_set_PLTE(png, info, colours.data(), 256);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height; ++y)
+      png_write_row(png, picture.pixels.data() + size_t(y) * picture.width);
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+}
+
+IndexedPicture read_png_as_indices(const std::filesystem::path& path, const Palette& palette) {
+  FileHandle in{std::fopen(path.c_str(), "rb")};
+  if (!in.file) throw ToolError(path.string() + ": cannot open");
+  PngFailure failure;
+  IndexedPicture picture;
+  std::vector<Rgb> index_colours;  // the picture's own palette, when it has one
+  std::vector<std::array<uint8_t, 4>> rgba;
+  std::vector<uint8_t> raw;
+  std::vector<png_bytep> rows;
+  bool indexed = false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, png_failure, png_warning_ignored);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw ToolError(path.string() + ": " + failure.message);
+  }
+  {
+    png_init_io(png, in.file);
+    png_read_info(png, info);
+    picture.width = int(png_get_image_width(png, info));
+    picture.height = int(png_get_image_height(png, info));
+    int colour_type = png_get_color_type(png, info);
+    int bit_depth = png_get_bit_depth(png, info);
+    indexed = colour_type == PNG_COLOR_TYPE_PALETTE && !png_get_valid(png, info, PNG_INFO_tRNS);
+    if (indexed) {
+      if (bit_depth < 8) png_set_packing(png);
+      png_colorp colours = nullptr;
+      int count = 0;
+      png_get_PLTE(png, info, &colours, &count);
+      for (int i = 0; i < count; ++i) index_colours.push_back({colours[i].red, colours[i].green, colours[i].blue});
+    } else {
+      png_set_expand(png);
+      png_set_strip_16(png);
+      png_set_gray_to_rgb(png);
+      png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    size_t row_bytes = png_get_rowbytes(png, info);
+    raw.resize(row_bytes * picture.height);
+    rows.resize(picture.height);
+    for (int y = 0; y < picture.height; ++y) rows[y] = raw.data() + row_bytes * y;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    picture.pixels.resize(size_t(picture.width) * picture.height);
+    rgba.resize(picture.pixels.size());
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        size_t i = size_t(y) * picture.width + x;
+        if (indexed) {
+          uint8_t index = rows[y][x];
+          Rgb c = index < index_colours.size() ? index_colours[index] : Rgb{};
+          picture.pixels[i] = index;
+          rgba[i] = {c[0], c[1], c[2], uint8_t(index < index_colours.size() ? 255 : 0)};
+        } else {
+          const uint8_t* p = rows[y] + 4 * x;
+          rgba[i] = {p[0], p[1], p[2], p[3]};
+        }
+      }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+
+  std::map<Rgb, int> index_of;  // the lowest index of each palette colour
+  for (int i = 255; i >= 0; --i) index_of[palette_rgb(palette, i)] = i;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      size_t i = size_t(y) * picture.width + x;
+      Rgb colour{rgba[i][0], rgba[i][1], rgba[i][2]};
+      if (indexed && rgba[i][3] == 255 && palette_rgb(palette, picture.pixels[i]) == colour) continue;
+      auto found = index_of.find(colour);
+      if (rgba[i][3] != 255 || found == index_of.end()) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour[0], colour[1], colour[2]);
+        throw ToolError(path.string() + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                        ") has colour " + hex + (rgba[i][3] != 255 ? " and is not opaque" : "") +
+                        ", which is not in the palette");
+      }
+      picture.pixels[i] = uint8_t(found->second);
+    }
+  return picture;
+}
