@@ -46,7 +46,15 @@ int main(int argc, char** argv) {
   std::atomic<double> queued_s{-1};  // machine time of the tone being timed, -1 when none
   std::atomic<double> heard_s{-1};   // host time its first sample left the callback
   std::atomic<double> heard_at_s{-1};  // machine time of that sample on the stream
+  // How far each buffer's start lies from where the fixed latency puts it.
+  std::atomic<double> offset_min{1e9}, offset_max{-1e9};
+  std::atomic<bool> measuring{false};
   audio.observe([&](double host_s, double start_s, double step_s, std::span<const int16_t> out) {
+    if (measuring) {
+      double offset = start_s - (host_s - SdlAudio::latency_s);
+      if (offset < offset_min) offset_min = offset;
+      if (offset > offset_max) offset_max = offset;
+    }
     double q = queued_s.load();
     if (q < 0 || heard_s.load() >= 0) return;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -61,6 +69,7 @@ int main(int argc, char** argv) {
 
   sleep_s(2.5);  // past the device's settling of its pace
   std::vector<double> latencies;
+  measuring = true;
   for (int n = 0; n < tones; ++n) {
     sleep_s(0.1 + 0.013 * (n % 7));  // land at every phase of the callback
     heard_s = -1;
@@ -81,6 +90,8 @@ int main(int argc, char** argv) {
   std::printf("audio driver %s, %d Hz, %d-sample buffers (%.1f ms), fixed render latency %.1f ms\n",
               SDL_GetCurrentAudioDriver(), SdlAudio::sample_rate, audio.device_buffer_samples(),
               1e3 * audio.device_buffer_samples() / SdlAudio::sample_rate, 1e3 * SdlAudio::latency_s);
+  std::printf("buffer start against clock - latency: %+.1f ms to %+.1f ms\n", 1e3 * offset_min.load(),
+              1e3 * offset_max.load());
   if (latencies.empty()) return 1;
   std::printf("queue -> first sample out of the callback, %zu tones: min %.1f ms, mean %.1f ms, max %.1f ms\n",
               latencies.size(), 1e3 * latencies.front(), 1e3 * sum / double(latencies.size()),

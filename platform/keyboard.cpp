@@ -5,11 +5,13 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // The US layout by scan code: unshifted, then shifted.
 constexpr std::string_view us_plain =
-    "\0\0" "1234567890-=" "\0\0" "qwertyuiop[]" "\0\0" "asdfghjkl;'`" "\0\\" "zxcvbnm,./";
+    "\0\0" "1234567890-=" "\0\0" "qwertyuiop[]" "\0\0" "asdfghjkl;'`" "\0\\" "zxcvbnm,./"sv;
 constexpr std::string_view us_shifted =
-    "\0\0" "!@#$%^&*()_+" "\0\0" "QWERTYUIOP{}" "\0\0" "ASDFGHJKL:\"~" "\0|" "ZXCVBNM<>?";
+    "\0\0" "!@#$%^&*()_+" "\0\0" "QWERTYUIOP{}" "\0\0" "ASDFGHJKL:\"~" "\0|" "ZXCVBNM<>?"sv;
 
 bool is_modifier(uint8_t scan_code) {
   return scan_code == scan::ctrl || scan_code == scan::alt || scan_code == scan::left_shift ||

@@ -112,7 +112,12 @@ float Pc::clock_seconds() {
   note_idle_poll();
   // DOS keeps the time of day as timer ticks, so the clock steps about every 55 ms.
   const uint64_t hundredths = uint64_t(double(tick_count()) * 100.0 / tick_hz);
-  return float(double(hundredths) / 100.0);
+  return time_of_day_seconds(int(hundredths / 360000), int(hundredths / 6000 % 60),
+                             int(hundredths / 100 % 60), int(hundredths % 100));
+}
+
+float Pc::time_of_day_seconds(int hour, int minute, int second, int hundredths) {
+  return float(double(((int64_t(hour) * 60 + minute) * 60 + second) * 100 + hundredths) / 100.0);
 }
 
 float Pc::random_unit() {

@@ -66,6 +66,8 @@ class Pc {
   // --- Keys, clock, random numbers ---------------------------------------------------
   std::string read_key();  // 0, 1 or 2 bytes; never waits
   float clock_seconds();
+  // ((h * 60 + m) * 60 + s) * 100 + c, divided by 100: the clock's reading at h:m:s.c.
+  static float time_of_day_seconds(int hour, int minute, int second, int hundredths);
   uint32_t tick_count();   // BIOS ticks since midnight
   float random_unit();
   void seed_random(double value);

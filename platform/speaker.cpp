@@ -60,3 +60,13 @@ void Speaker::silence(double now_s) {
   if (t.first_pending < t.end_id) t.at(t.end_id - 1).end_s = now_s;
   t.first_pending = t.end_id;
 }
+
+size_t Speaker::entries_since(double from_s, std::span<Scheduled> out) {
+  std::lock_guard lock(mutex_);
+  Timeline& t = *timeline_;
+  size_t n = 0;
+  for (uint64_t id = t.first_id; id < t.end_id && n < out.size(); ++id) {
+    if (t.at(id).end_s > from_s) out[n++] = t.at(id);
+  }
+  return n;
+}

@@ -36,12 +36,17 @@ class Speaker {
   // Calls are expected in order of time; the filter state carries over between them.
   void render(double start_s, double sample_rate, std::span<int16_t> out);
 
- private:
+ // An entry with its place on the timeline.
   struct Scheduled {
     NoteEntry entry;
     double start_s;
     double end_s;
   };
+  // For tests and tools: the entries that end after from_s (finished ones too, as long as
+  // they are kept), oldest first, as many as fit in out; returns how many were copied.
+  size_t entries_since(double from_s, std::span<Scheduled> out);
+
+ private:
   struct Timeline;     // every entry still of interest, in time order, fixed size
   struct RenderState;  // the audio side's clock, wave phase and filters
   void drop_finished(double now_s);

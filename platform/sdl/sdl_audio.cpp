@@ -33,11 +33,13 @@ class QuietStderr {
 
 // Far enough off the clock that the game must have been stopped (a debugger, a suspend).
 constexpr double resync_s = 0.25;
-// How hard the pace leans towards the clock: 1 % faster or slower per 10 ms off.
-constexpr double pull_per_s = 1.0;
-constexpr double max_pull = 0.01;
+// How hard the pace leans towards the clock: 2 % faster or slower per 10 ms off, so an
+// offset fades in about half a second; a callback that comes a millisecond late bends the
+// pitch of one buffer by a fifth of a percent, which nobody hears.
+constexpr double pull_per_s = 2.0;
+constexpr double max_pull = 0.05;
 // Wall time before the device's measured pace is trusted over its nominal rate.
-constexpr double pace_settle_s = 2.0;
+constexpr double pace_settle_s = 0.1;
 
 }  // namespace
 

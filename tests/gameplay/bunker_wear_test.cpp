@@ -52,7 +52,9 @@ TEST_F(BunkerTest, FallingBombsEatThroughOneRowDeeperEach) {
     if (i <= 9) {
       EXPECT_EQ(bomb.y, 169 + i);  // stopped by the bunker
       EXPECT_EQ(pixel(160, 174 + i), 0);
-      if (i < 9) EXPECT_EQ(pixel(160, 175 + i), sprite_colour(22));
+      if (i < 9) {
+        EXPECT_EQ(pixel(160, 175 + i), sprite_colour(22));
+      }
     } else {
       EXPECT_GT(bomb.y, 199);  // through the hole and off the bottom
     }

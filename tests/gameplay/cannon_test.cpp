@@ -61,17 +61,28 @@ TEST_F(CannonTest, ShotStartsOverTheMiddleAndFliesTwoRowsAFrame) {
   EXPECT_EQ(f().shot_y, 184);
   EXPECT_EQ(f().shot_drawn_x, 221);
   EXPECT_EQ(f().shot_drawn_y, 185);
-  EXPECT_EQ(pixel(231, 182), 0);  // nothing drawn in the firing frame
+
+  // The same from x 120, out from under the bunkers, to see what is drawn.
+  f().shot_active = 0;
+  hold(alt);
+  frames(101);
+  hold(0);
+  const int cannon_colour = sprite_colour(f().cannon_frame / words);
+  update_shot(game);
+  EXPECT_EQ(f().shot_x, 130);
+  EXPECT_EQ(pixel(130, 184), 0);  // nothing drawn in the firing frame
 
   game.last_key = 0;
   update_shot(game);
   EXPECT_EQ(f().shot_y, 182);
-  for (int y = 185; y <= 189; ++y) EXPECT_EQ(pixel(221, y), 0) << y;  // the cannon corner
-  for (int y = 182; y <= 186; ++y) EXPECT_EQ(pixel(231, y), 49) << y;
-  EXPECT_EQ(pixel(231, 187), sprite_colour(14));
+  for (int y = 185; y <= 189; ++y) EXPECT_EQ(pixel(120, y), 0) << y;  // the cannon corner
+  EXPECT_EQ(pixel(121, 185), cannon_colour);
+  for (int y = 182; y <= 186; ++y) EXPECT_EQ(pixel(130, y), 49) << y;
+  EXPECT_EQ(pixel(130, 187), cannon_colour);
+  EXPECT_EQ(pixel(130, 181), 0);
   update_shot(game);
-  EXPECT_EQ(pixel(231, 180), 50);
-  EXPECT_EQ(pixel(231, 185), 0);  // the previous segment was erased (also the cannon pixel)
+  EXPECT_EQ(pixel(130, 180), 50);
+  EXPECT_EQ(pixel(130, 185), 0);  // the previous segment was erased (also the cannon pixel)
 }
 
 TEST_F(CannonTest, ShotColourCyclesAcrossShots) {

@@ -93,8 +93,8 @@ TEST_F(CollisionTest, ShotAndBombMeetOnlyOnOneColumnWithinTheShot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
-    fire_at(150, 100);
-    Entity& bomb = drop_bomb(2, 150 + c.dx, 100 + c.dy);
+    fire_at(250, 100);  // right of the formation
+    Entity& bomb = drop_bomb(2, 250 + c.dx, 100 + c.dy);
     resolve_collisions(game);
     EXPECT_EQ(f().shot_active, c.meet ? 0 : 1);
     EXPECT_EQ(bomb.state, c.meet ? 0 : 1);

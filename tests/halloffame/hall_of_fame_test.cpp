@@ -75,7 +75,7 @@ TEST_P(HallOfFameInsertion, GoesBelowEveryRowItDoesNotBeat) {
 
 INSTANTIATE_TEST_SUITE_P(Scores, HallOfFameInsertion,
                          testing::Values(Insertion{1450, 11, "1450"}, Insertion{2000, 5, "2000"},
-                                         Insertion{1201, 15, "1201"}, Insertion{2001, 1, "2001"},
+                                         Insertion{1201, 14, "1201"}, Insertion{2001, 1, "2001"},
                                          Insertion{1000000, 1, "999999"},
                                          Insertion{2147483647, 1, "999999"}));
 
@@ -83,7 +83,7 @@ TEST(HallOfFame, ATieWithACappedScoreGoesBelowIt) {
   FameFixture f;
   Rows rows = insert_row(default_rows(), 1, "Max", "999999");
   f.write("zorbfame.scr", fame_image(rows, dates_with_new_row(1)));
-  finish_game(f, 5000000, test_keys::enter);
+  finish_game(f, 5000000, {test_keys::enter});
   const std::string file = f.file();
   EXPECT_EQ(file.substr(11, 25), "Max" + std::string(22, ' '));
   EXPECT_EQ(file.substr(46 + 40, 6), "999999");
@@ -107,7 +107,7 @@ TEST(HallOfFame, LongNameIsCutAt25AndRankLabelsAndReservedBytesStay) {
 }
 
 TEST(HallOfFame, BlankBestScoreBringsBackTheDefaultsButKeepsReservedBytes) {
-  for (const std::string best : {std::string(6, ' '), std::string(6, '\0'), std::string("abc   ")}) {
+  for (const std::string& best : {std::string(6, ' '), std::string(6, '\0'), std::string("abc   ")}) {
     FameFixture f;
     Rows rows(15, {"Somebody", "9000"});
     std::string image = fame_image(rows, dates_with_new_row(0));

@@ -19,7 +19,7 @@ struct MusicTest : ::testing::Test {
     pc.sleep_s(1.0);  // away from time 0, so a wrong wait shows
     start_s = pc.now_s();
   }
-  double waited_ticks() const { return (m.pc.now_s() - start_s) / tick; }
+  double waited_ticks() { return (pc.now_s() - start_s) / tick; }
 };
 
 TEST_F(MusicTest, ForegroundToneWaitsForTheOneBefore) {

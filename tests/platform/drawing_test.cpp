@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support/test_machine.h"
+
+namespace {
+
+struct Screen : ::testing::Test {
+  TestMachine m;
+  void SetUp() override { m.pc.set_graphics_mode(); }
+  std::vector<int> row(int y, int x0, int x1) {
+    std::vector<int> out;
+    for (int x = x0; x <= x1; ++x) out.push_back(m.pc.get_pixel(x, y));
+    return out;
+  }
+  // The exact error message a call raises, or "" when it returns.
+  template <class F>
+  std::string error_of(F f) {
+    try {
+      f();
+    } catch (const ProgramError& e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST_F(Screen, GetPixelOffTheScreenIsMinusOne) {
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{320, 0}, {-1, 5}, {0, 200}, {-1, -1}})
+    EXPECT_EQ(m.pc.get_pixel(x, y), -1) << x << "," << y;
+  m.pc.set_pixel(-1, -1, 9);  // ignored, no error
+  m.pc.set_pixel(319, 199, 9);
+  EXPECT_EQ(m.pc.get_pixel(319, 199), 9);
+}
+
+TEST_F(Screen, LineStylesRotateFromBit15) {
+  struct Case {
+    int x1, x2;
+    int16_t style;
+    std::vector<int> expected;  // pixels 10..25 on row 5
+  };
+  const std::vector<Case> cases = {
+      {10, 25, 0x0F80, {0, 0, 0, 0, 7, 7, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0}},
+      {25, 10, -1, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+      // A reversed line still starts its pattern at the smaller x.
+      {25, 10, int16_t(0x8000), {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {10, 13, int16_t(0xA000), {7, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    m.pc.clear_screen();
+    m.pc.draw_line(c.x1, 5, c.x2, 5, 7, c.style, 0);
+    EXPECT_EQ(row(5, 10, 25), c.expected) << std::hex << c.style;
+  }
+}
+
+TEST_F(Screen, LongerLinesRepeatTheStyleAndClipAtTheEdges) {
+  m.pc.draw_line(0, 0, 17, 0, 3, int16_t(0x8000), 0);
+  EXPECT_EQ(m.pc.get_pixel(0, 0), 3);
+  EXPECT_EQ(m.pc.get_pixel(16, 0), 3);
+  EXPECT_EQ(m.pc.get_pixel(1, 0), 0);
+  m.pc.draw_line(310, 199, 330, 199, 4, -1, 0);
+  EXPECT_EQ(m.pc.get_pixel(319, 199), 4);
+  m.pc.draw_line(5, 190, 5, 210, 6, -1, 0);  // vertical past the bottom
+  EXPECT_EQ(m.pc.get_pixel(5, 199), 6);
+}
+
+TEST_F(Screen, BoxesInEitherCornerOrder) {
+  m.pc.draw_line(5, 5, 0, 0, 2, -1, 2);
+  for (int y = 0; y <= 6; ++y)
+    for (int x = 0; x <= 6; ++x)
+      EXPECT_EQ(m.pc.get_pixel(x, y), (x <= 5 && y <= 5) ? 2 : 0) << x << "," << y;
+  m.pc.clear_screen();
+  m.pc.draw_line(40, 30, 30, 20, 5, -1, 1);
+  EXPECT_EQ(m.pc.get_pixel(30, 20), 5);
+  EXPECT_EQ(m.pc.get_pixel(40, 30), 5);
+  EXPECT_EQ(m.pc.get_pixel(35, 20), 5);
+  EXPECT_EQ(m.pc.get_pixel(35, 25), 0);
+  EXPECT_EQ(error_of([&] { m.pc.draw_line(0, 0, 1, 1, 1, -1, 3); }), "Illegal function call");
+}
+
+TEST_F(Screen, SpriteModesAndLimits) {
+  std::vector<int16_t> sprite(2 + 280 / 2 + 1, 0);
+  sprite[0] = 160;
+  sprite[1] = 14;
+  auto* bytes = reinterpret_cast<uint8_t*>(sprite.data()) + 4;
+  for (int i = 0; i < 280; ++i) bytes[i] = uint8_t(i % 5);  // colour 0 included
+  m.pc.draw_line(0, 0, 319, 199, 9, -1, 2);
+  m.pc.put_sprite(300, 186, sprite, PutMode::copy);  // lower-right corner exactly (319, 199)
+  EXPECT_EQ(m.pc.get_pixel(300, 186), 0);             // black is not transparent
+  EXPECT_EQ(m.pc.get_pixel(301, 186), 1);
+  m.pc.put_sprite(10, 10, sprite, PutMode::exclusive_or);
+  m.pc.put_sprite(10, 10, sprite, PutMode::exclusive_or);
+  EXPECT_EQ(row(10, 10, 29), std::vector<int>(20, 9));  // twice restores the screen
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{301, 186}, {300, 187}, {-1, 0}, {0, -1}})
+    EXPECT_EQ(error_of([&] { m.pc.put_sprite(x, y, sprite, PutMode::copy); }), "Illegal function call")
+        << x << "," << y;
+  // A record that claims more pixels than it holds is refused rather than read past.
+  EXPECT_EQ(error_of([&] { m.pc.put_sprite(0, 0, std::span(sprite).first(100), PutMode::copy); }),
+            "Illegal function call");
+}
+
+TEST_F(Screen, ClippedSpriteDropsWhatIsOffTheScreen) {
+  std::vector<int16_t> sprite(2 + 70, 0x0101);
+  sprite[0] = 160;
+  sprite[1] = 7;
+  m.pc.put_sprite_clipped(317, 0, sprite, PutMode::copy);
+  m.pc.put_sprite_clipped(-3, 0, sprite, PutMode::copy);
+  EXPECT_EQ(m.pc.get_pixel(319, 0), 1);
+  EXPECT_EQ(m.pc.get_pixel(0, 6), 1);
+  EXPECT_EQ(m.pc.get_pixel(17, 0), 0);
+}
+
+TEST_F(Screen, GetSpriteWritesTheRecord) {
+  m.pc.set_pixel(6, 8, 42);
+  std::vector<int16_t> dest(36, -1);
+  m.pc.get_sprite(6, 8, 0, 0, dest);
+  EXPECT_EQ(dest[0], 56);
+  EXPECT_EQ(dest[1], 9);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(dest.data())[4 + 62], 42);
+  std::vector<int16_t> small(33);  // 66 bytes, one short
+  EXPECT_EQ(error_of([&] { m.pc.get_sprite(0, 0, 6, 8, small); }), "Illegal function call");
+  EXPECT_EQ(error_of([&] { m.pc.get_sprite(315, 195, 321, 199, dest); }), "Illegal function call");
+}
+
+TEST_F(Screen, PaletteEntriesAndTheDacPorts) {
+  m.pc.set_palette_entry(255, 63 + 256 * 1 + 65536 * 2);
+  EXPECT_EQ(m.pc.display().dac()[255], (DacColour{63, 1, 2}));
+  EXPECT_EQ(error_of([&] { m.pc.set_palette_entry(1, 64); }), "Illegal function call");
+  m.pc.out_port(0x3C8, 254);
+  for (int v : {1, 2, 3, 4, 5, 6}) m.pc.out_port(0x3C9, uint8_t(v));  // auto-increment to 255
+  EXPECT_EQ(m.pc.display().dac()[254], (DacColour{1, 2, 3}));
+  EXPECT_EQ(m.pc.display().dac()[255], (DacColour{4, 5, 6}));
+}
+
+TEST(Random, SequenceAndSeed) {
+  TestMachine m;
+  m.pc.set_random_state(0);
+  EXPECT_FLOAT_EQ(m.pc.random_unit(), 12820163.0f / 16777216.0f);
+  EXPECT_EQ(m.pc.random_state(), 12820163u);
+  TestMachine fresh;  // the state at start is 327,680
+  const uint32_t expected = uint32_t((327680ull * 0xFD43FD + 0xC39EC3) & 0xFFFFFF);
+  EXPECT_FLOAT_EQ(fresh.pc.random_unit(), float(expected) / 16777216.0f);
+  // Seeding keeps the low byte and puts bits 32-47 xor 48-63 of the double above it.
+  fresh.pc.set_random_state(0x1234AB);
+  fresh.pc.seed_random(47107.25);  // 0x40E7006800000000
+  EXPECT_EQ(fresh.pc.random_state(), ((0x0068u ^ 0x40E7u) << 8) | 0xABu);
+}
+
+TEST(Clock, TimeOfDayReading) {
+  EXPECT_FLOAT_EQ(Pc::time_of_day_seconds(13, 5, 7, 25), 47107.25f);
+  HeadlessBackend backend(47107.25);
+  Pc pc(backend, ModuleName::zorbalon, ".");
+  const float now = pc.clock_seconds();
+  EXPECT_NEAR(now, 47107.25f, 0.06f);  // the tick steps every 55 ms
+  pc.sleep_s(1.0);
+  EXPECT_NEAR(pc.clock_seconds() - now, 1.0f, 0.06f);
+}
+
+}  // namespace

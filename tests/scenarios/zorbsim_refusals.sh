@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# zorbsim refuses bad input before starting the game, saying what is wrong.
+set -uo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$ZORB_GAME_DIR"/. "$work/game"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect_refusal() {  # expected-text, args...
+  local want=$1; shift
+  local err status
+  err=$("$ZORBSIM" "$@" 2>&1 >/dev/null); status=$?
+  [ $status -ne 0 ] || fail "accepted: $*"
+  grep -q -- "$want" <<<"$err" || fail "for '$*' expected '$want' in: $err"
+}
+expect_refusal 'unknown option "--bogus"' --dir "$work/game" --bogus
+expect_refusal "no such folder" --dir "$work/nowhere"
+printf '10 key space\n20 key nosuch\n' > "$work/bad.txt"
+expect_refusal "line 2" --dir "$work/game" --script "$work/bad.txt"
+head -c 300 /dev/urandom > "$work/garbage.txt"
+expect_refusal "line 1" --dir "$work/game" --script "$work/garbage.txt"
+printf '99999999999 key a\n' > "$work/huge.txt"
+expect_refusal "too large" --dir "$work/game" --script "$work/huge.txt"
+[ ! -e "$work/game/zorbfame.scr" ] || fail "a refused run touched the game folder"
+echo "zorbsim refusals: ok"

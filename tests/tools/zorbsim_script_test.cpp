@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "zorbsim/options.h"
+#include "zorbsim/script.h"
+
+namespace {
+
+TEST(ZorbsimScript, RefreshesAbsoluteAndRelative) {
+  const auto events = parse_script("# start\n30 key space\n+5 down rctrl  # hold\n+70 up rctrl\n");
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].refresh, 30u);
+  EXPECT_EQ(events[0].key.scan_code, scan::space);
+  EXPECT_TRUE(events[0].key.down);
+  EXPECT_FALSE(events[1].key.down);
+  EXPECT_EQ(events[2].refresh, 35u);
+  EXPECT_TRUE(events[2].key.extended);
+  EXPECT_EQ(events[3].refresh, 105u);
+  EXPECT_FALSE(events[3].key.down);
+}
+
+TEST(ZorbsimScript, TypeSendsOneCharacterARefreshWithShiftWhereNeeded) {
+  const auto events = parse_script("10 type Ab c\n");
+  std::vector<std::pair<uint64_t, char>> downs;
+  for (const auto& e : events)
+    if (e.key.down && e.key.scan_code != scan::left_shift)
+      downs.emplace_back(e.refresh, e.key.layout_character ? e.key.layout_character : ' ');
+  EXPECT_EQ(downs, (std::vector<std::pair<uint64_t, char>>{{10, 'A'}, {11, 'b'}, {12, ' '}, {13, 'c'}}));
+  EXPECT_EQ(events.front().key.scan_code, scan::left_shift);
+}
+
+TEST(ZorbsimScript, BadLinesNameTheirLine) {
+  struct Case {
+    const char* script;
+    int line;
+  };
+  for (Case c : {Case{"10 key space\nx key a\n", 2}, Case{"10 jump a\n", 1}, Case{"10 key nosuch\n", 1},
+                 Case{"-5 key a\n", 1}, Case{"999999999999 key a\n", 1}, Case{"20 key a\n10 key b\n", 2},
+                 Case{"1 key\n", 1}, Case{"1 key a b\n", 1}, Case{"\n\n1 key \x01\n", 3},
+                 Case{"1 type\n", 1}, Case{"+99999999999999999999 key a\n", 1}}) {
+    try {
+      parse_script(c.script);
+      ADD_FAILURE() << "accepted: " << c.script;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.line, c.line) << c.script << ": " << e.message;
+      EXPECT_FALSE(e.message.empty());
+    }
+  }
+}
+
+TEST(ZorbsimOptions, ParsesAndRefuses) {
+  const SimOptions o = parse_options({"--dir", "g", "--frames", "100", "--clock", "13:05:07.25",
+                                      "--date", "1996-02-29", "--shot", "5:a.png", "--realtime"});
+  EXPECT_EQ(o.dir, "g");
+  EXPECT_EQ(o.frames, 100u);
+  EXPECT_DOUBLE_EQ(o.clock_s, 47107.25);
+  EXPECT_EQ(o.date.month, 2);
+  ASSERT_EQ(o.shots.size(), 1u);
+  EXPECT_EQ(o.shots[0].first, 5u);
+  EXPECT_TRUE(o.realtime);
+  for (auto args : std::vector<std::vector<std::string>>{{"--dir"}, {"--frames", "5"}, {"--dir", "g", "--bogus"},
+                                                         {"--dir", "g", "--clock", "25:00:00.00"},
+                                                         {"--dir", "g", "--shot", "x.png"},
+                                                         {"--dir", "g", "--frames", "-1"}})
+    EXPECT_THROW(parse_options(args), std::invalid_argument) << args.back();
+}
+
+}  // namespace
