@@ -27,7 +27,6 @@ void draw_caption(Game& game, const std::string& wave_line, int colour) {
 void get_ready_screen(Game& game) {
   const std::string wave_line = "Wave " + number_text(game.field.wave);
   bool visible = true;
-  interval_elapsed(game, time_slot, 0.0f);
   // Slot 6 is not reset here: a screen ended early by a key leaves it armed, so the next
   // wave's caption ends after one pass.
   while (true) {

@@ -73,7 +73,7 @@ void title_screen(Game& game) {
   draw_text(pc, assets.font, march_end_x + title_offset, march_y, caption, title_colour);
 
   // Only a march that ran to its end earns the fades; a key shows everything at once.
-  const bool fades = true;
+  const bool fades = game.last_key == 0;
   if (fades) fade_palette(pc, assets, 140, 187, fade_steps, 0);
   for (const TitleLine& line : title_credits) draw_line_of(game, line);
   if (fades) fade_palette(pc, assets, 140, 187, fade_steps, 1);

@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_screen.h"
 
 #include <cstring>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -119,7 +118,7 @@ void SdlScreen::draw() {
   int big_width = picture.width * layout.scale_x, big_height = picture.height * layout.scale_y;
 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (getenv("ZT_DIRECT") || (big_width == area.w && big_height == area.h)) {
+  if (big_width == area.w && big_height == area.h) {
     // A whole multiple fits exactly: nearest neighbour alone is both sharp and even.
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, source, nullptr, &area);

@@ -62,9 +62,18 @@ def count(path, x1, y1, x2, y2, colour=None):
     return n
 
 
+def differ(path_a, path_b, x1, y1, x2, y2):
+    """Pixels in the box (both ends included) whose index differs between two pictures."""
+    _, _, a = read_png(path_a)
+    _, _, b = read_png(path_b)
+    return sum(a[y][x] != b[y][x] for y in range(y1, y2 + 1) for x in range(x1, x2 + 1))
+
+
 if __name__ == "__main__":
-    if sys.argv[1] == "count":
-        args = [int(a) for a in sys.argv[3:]]
-        print(count(sys.argv[2], *args))
+    if len(sys.argv) > 2 and sys.argv[1] == "count":
+        print(count(sys.argv[2], *[int(a) for a in sys.argv[3:]]))
+    elif len(sys.argv) > 3 and sys.argv[1] == "differ":
+        print(differ(sys.argv[2], sys.argv[3], *[int(a) for a in sys.argv[4:]]))
     else:
-        sys.exit("usage: scenario_tools.py count FILE.png X1 Y1 X2 Y2 [COLOUR]")
+        sys.exit("usage: scenario_tools.py count FILE.png X1 Y1 X2 Y2 [COLOUR]\n"
+                 "       scenario_tools.py differ A.png B.png X1 Y1 X2 Y2")

@@ -16,7 +16,7 @@ expect_refusal 'unknown option "--bogus"' --dir "$work/game" --bogus
 expect_refusal "no such folder" --dir "$work/nowhere"
 printf '10 key space\n20 key nosuch\n' > "$work/bad.txt"
 expect_refusal "line 2" --dir "$work/game" --script "$work/bad.txt"
-head -c 300 /dev/urandom > "$work/garbage.txt"
+printf '\x89PNG\x01\xff\xfe\x00garbage\n\x02\x03\n' > "$work/garbage.txt"
 expect_refusal "line 1" --dir "$work/game" --script "$work/garbage.txt"
 printf '99999999999 key a\n' > "$work/huge.txt"
 expect_refusal "too large" --dir "$work/game" --script "$work/huge.txt"

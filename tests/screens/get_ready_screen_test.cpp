@@ -121,6 +121,7 @@ TEST_F(GetReadyTest, NextScreenFollowsHowThePreviousEnded) {
   };
   for (const Case& c : cases) {
     TestMachine fresh;
+    limit_run(fresh);
     fresh.pc.set_graphics_mode();
     Game g(fresh.pc);
     g.assets = game.assets;

@@ -34,8 +34,17 @@ class MenuTest : public ScreensTest {
     return choose_image_set(game, "*.img");
   }
 
-  // Row `row` of the list shows exactly `name` in `colour` on the menu's fill.
   ::testing::AssertionResult row_shows(int row, const std::string& name, int colour) {
+    return row_shows_on(screen(), row, name, colour);
+  }
+  int thumb_top(int rows) { return thumb_top_on(screen(), rows); }
+};
+
+uint8_t at(const Screen& s, int x, int y) { return s[y * screen_width + x]; }
+
+// Row `row` of the list shows exactly `name` in `colour` on the menu's fill.
+::testing::AssertionResult row_shows_on(const Screen& s, int row, const std::string& name,
+                                        int colour) {
     const int y = 66 + 8 * (row - 1);
     for (int r = 0; r < 8; ++r) {
       for (int x = 84; x <= 205; ++x) {
@@ -45,23 +54,21 @@ class MenuTest : public ScreensTest {
           const uint8_t bits = rom_font_8x8[uint8_t(name[n]) * 8 + r];
           if (bits & (0x80 >> ((x - 88) % 8 - 1))) expected = colour;
         }
-        if (pixel(x, y + r) != expected)
+        if (at(s, x, y + r) != expected)
           return ::testing::AssertionFailure()
                  << "row " << row << " at (" << x << "," << y + r << ") is "
-                 << int(pixel(x, y + r)) << ", expected " << expected << " for " << name;
+                 << int(at(s, x, y + r)) << ", expected " << expected << " for " << name;
       }
     }
     return ::testing::AssertionSuccess();
-  }
+}
 
-  // The top of the thumb: its lit top edge in the scroll bar's middle column.
-  int thumb_top(int rows) {
-    for (int y = 65; y <= 8 * rows + 66; ++y)
-      if (pixel(213, y) == light && pixel(213, y + 6) == shade && pixel(209, y) == shade)
-        return y;
-    return -1;
-  }
-};
+// The top of the thumb: its lit top edge over its shaded bottom edge, left corner shaded.
+int thumb_top_on(const Screen& s, int rows) {
+  for (int y = 65; y <= 8 * rows + 66; ++y)
+    if (at(s, 213, y) == light && at(s, 213, y + 6) == shade && at(s, 209, y) == shade) return y;
+  return -1;
+}
 
 TEST_F(MenuTest, ShippedPairIsListedSortedInItsFramedBox) {
   copy_game_folder(m.dir);
@@ -109,6 +116,7 @@ TEST_F(MenuTest, ChoosingKeys) {
   };
   for (const Case& c : cases) {
     TestMachine fresh;
+    limit_run(fresh);
     fresh.pc.set_graphics_mode();
     copy_game_folder(fresh.dir);
     Game g(fresh.pc);
@@ -157,6 +165,7 @@ TEST_F(MenuTest, TwelveFilesScrollBothWays) {
   };
   for (const Case& c : cases) {
     TestMachine fresh;
+    limit_run(fresh);
     fresh.pc.set_graphics_mode();
     for (const auto& name : names) fresh.write_file(name, "x");
     Game g(fresh.pc);
@@ -171,14 +180,13 @@ TEST_F(MenuTest, TwelveFilesScrollBothWays) {
     add(keys::esc);
     EXPECT_EQ(choose_image_set(g, "*.img"), "zorbalon.img") << c.what;
 
-    // Look at the finished menu through this fixture's helpers.
-    std::swap(m.pc.display().pixels(), fresh.pc.display().pixels());
+    const Screen& shown = fresh.pc.display().pixels();
     for (int row = 1; row <= 9; ++row) {
       const std::string& name = names[c.top + row - 2];
-      EXPECT_TRUE(row_shows(row, name, row == c.cursor ? highlight : shade)) << c.what;
+      EXPECT_TRUE(row_shows_on(shown, row, name, row == c.cursor ? highlight : shade))
+          << c.what;
     }
-    EXPECT_EQ(thumb_top(9), c.thumb_y) << c.what;
-    std::swap(m.pc.display().pixels(), fresh.pc.display().pixels());
+    EXPECT_EQ(thumb_top_on(shown, 9), c.thumb_y) << c.what;
   }
 }
 

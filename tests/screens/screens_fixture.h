@@ -33,12 +33,18 @@ inline constexpr Key a{0x1E, 'a', false};
 
 using Screen = std::array<uint8_t, screen_width * screen_height>;
 
+// A screen that never ends stops the test with SimulationStopped instead of hanging it.
+inline void limit_run(TestMachine& machine) { machine.backend.last_refresh = 20000; }
+
 class ScreensTest : public ::testing::Test {
  protected:
   TestMachine m;
   Game game{m.pc};
 
-  void SetUp() override { m.pc.set_graphics_mode(); }
+  void SetUp() override {
+    limit_run(m);
+    m.pc.set_graphics_mode();
+  }
 
   // Palette, font and an image set as start-up leaves them, with the timer slots made.
   void load_assets(std::string_view image_set = "zorbalon.img") {

@@ -140,6 +140,7 @@ TEST_F(TitleTest, KeyInTheMarchShowsAllAtOnceAndASecondKeyLeaves) {
 TEST_F(TitleTest, PairFollowsTheRandomState) {
   for (int k : {0, 2, 4, 6, 8}) {
     TestMachine fresh;
+    limit_run(fresh);
     fresh.pc.set_graphics_mode();
     Game g(fresh.pc);
     g.assets = game.assets;

@@ -1,0 +1,148 @@
+// zorbtool from the outside: sums, and image sets through PNG sprite sheets and back.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include "checker/checksum.h"
+#include "tests/support/test_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+  int status = 0;
+  std::string output;  // stdout and stderr together
+};
+
+Run zorbtool(const std::string& arguments) {
+  const char* tool = std::getenv("ZORBTOOL");
+  std::string command = std::string(tool ? tool : "zorbtool") + " " + arguments + " 2>&1";
+  Run run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  run.status = pclose(pipe);
+  return run;
+}
+
+std::string bytes_of(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct RgbImage {
+  png_uint_32 width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+RgbImage read_rgb(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+  image.format = PNG_FORMAT_RGB;
+  RgbImage out{image.width, image.height, std::vector<uint8_t>(PNG_IMAGE_SIZE(image))};
+  EXPECT_TRUE(png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr));
+  return out;
+}
+
+void write_rgb(const fs::path& path, const RgbImage& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = picture.width;
+  image.height = picture.height;
+  image.format = PNG_FORMAT_RGB;
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr));
+}
+
+struct Folder {
+  fs::path dir = fs::temp_directory_path() / ("zorb-tool-" + std::to_string(std::random_device{}()));
+  Folder() {
+    fs::create_directories(dir);
+    copy_game_folder(dir);
+  }
+  ~Folder() { fs::remove_all(dir); }
+  std::string operator/(const std::string& name) const { return (dir / name).string(); }
+};
+
+}  // namespace
+
+TEST(ZorbtoolSum, PrintsTheCheckersSumsInOrderPlainOrAsInitializers) {
+  Folder f;
+  std::vector<std::string> files = {f / "VINTO.IMG", f / "default.pal", f / "zorbalon.fnt"};
+  std::vector<int32_t> sums = checksum_files(files);
+  std::string plain, cpp;
+  for (int32_t s : sums) {
+    plain += std::to_string(s) + "\n";
+    cpp += "  " + std::to_string(s) + ",\n";
+  }
+  std::string list = files[0] + " " + files[1] + " " + files[2];
+  Run run = zorbtool("sum " + list);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, plain);
+  EXPECT_EQ(zorbtool("sum --cpp " + list).output, cpp);
+  EXPECT_NE(zorbtool("sum " + f / "missing").status, 0);
+}
+
+TEST(ZorbtoolSheets, ExportThenImportGivesTheSameBytes) {
+  Folder f;
+  for (std::string set : {"zorbalon.img", "VINTO.IMG"}) {
+    ASSERT_EQ(zorbtool("export-png " + f / set + " " + f / "sheet.png").status, 0) << set;
+    RgbImage sheet = read_rgb(f / "sheet.png");
+    EXPECT_EQ(sheet.width, 9u * 21 + 1);
+    EXPECT_EQ(sheet.height, 5u * 15 + 1);
+    Run run = zorbtool("import-png " + f / "sheet.png " + f / "again.img");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(bytes_of(f / "again.img"), bytes_of(f / set)) << set;
+    // The same sheet saved as plain RGB, as a paint program might, maps back too.
+    write_rgb(f / "rgb.png", sheet);
+    ASSERT_EQ(zorbtool("import-png --palette " + f / "default.pal " + f / "rgb.png " + f / "rgb.img").status, 0);
+    EXPECT_EQ(bytes_of(f / "rgb.img"), bytes_of(f / set)) << set;
+  }
+}
+
+TEST(ZorbtoolSheets, ImportRefusesStrayColoursAndWrongSizesSayingWhere) {
+  Folder f;
+  ASSERT_EQ(zorbtool("export-png " + f / "zorbalon.img " + f / "sheet.png").status, 0);
+  RgbImage good = read_rgb(f / "sheet.png");
+  auto pixel = [](RgbImage& image, int x, int y) { return image.rgb.data() + 3 * (size_t(y) * image.width + x); };
+
+  RgbImage stray = good;
+  pixel(stray, 30, 20)[0] = 1, pixel(stray, 30, 20)[1] = 2, pixel(stray, 30, 20)[2] = 3;
+  write_rgb(f / "stray.png", stray);
+
+  RgbImage over_grid = good;  // a sprite painted one column into the grid beside it
+  std::copy_n(pixel(over_grid, 21 + 1, 5), 3, pixel(over_grid, 42, 5));
+  std::copy_n(pixel(good, 30, 8), 3, pixel(over_grid, 42, 5));
+  write_rgb(f / "grid.png", over_grid);
+
+  RgbImage wide = good;  // one column too many
+  wide.width += 1;
+  wide.rgb.assign(size_t(wide.width) * wide.height * 3, 0);
+  write_rgb(f / "wide.png", wide);
+
+  struct Case {
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {"stray.png", "pixel (30, 20) has colour #010203, which is not in the palette"},
+      {"grid.png", "pixel (42, 5) lies on the grid next to sprite 1"},
+      {"wide.png", "the sheet is 191 x 76 pixels"},
+  };
+  // A palette colour on the grid must be a real sprite colour for the grid case to mean anything.
+  ASSERT_NE(std::vector<uint8_t>(pixel(over_grid, 42, 5), pixel(over_grid, 42, 5) + 3),
+            std::vector<uint8_t>(pixel(good, 42, 5), pixel(good, 42, 5) + 3));
+  for (const Case& c : cases) {
+    Run run = zorbtool("import-png --palette " + f / "default.pal " + f / c.file + " " + f / "out.img");
+    EXPECT_NE(run.status, 0) << c.file;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.file << ": " << run.output;
+    EXPECT_FALSE(fs::exists(f / "out.img")) << c.file;
+  }
+}
