@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   } catch (const PowerOff&) {
   }
   const double cpu = process_cpu_s() - cpu0, wall = host_now_s() - wall0;
-  std::printf("video driver %s, audio %s\n", SDL_GetCurrentVideoDriver(),
+  std::printf("video driver %s, renderer %s, audio %s\n", SDL_GetCurrentVideoDriver(), backend.renderer_name(),
               audio.playing() ? SDL_GetCurrentAudioDriver() : "none");
   print_pacing_report("SDL backend", pacing_report(shown, host, cpu, wall));
   return 0;

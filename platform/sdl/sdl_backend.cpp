@@ -43,6 +43,8 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
+const char* SdlBackend::renderer_name() const { return screen_->renderer_name(); }
+
 double SdlBackend::now_s() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
 }

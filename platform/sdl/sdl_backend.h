@@ -22,6 +22,7 @@ class SdlBackend : public Backend {
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
 
+  const char* renderer_name() const;
   // Called when a refresh is shown, with its index and the host time (for pacing measurements).
   std::function<void(uint64_t refresh, double host_s)> on_refresh;
 

@@ -117,22 +117,26 @@ void SdlScreen::draw() {
   SDL_Rect area{layout.area.x, layout.area.y, layout.area.width, layout.area.height};
   int big_width = picture.width * layout.scale_x, big_height = picture.height * layout.scale_y;
 
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (big_width == area.w && big_height == area.h) {
-    // A whole multiple fits exactly: nearest neighbour alone is both sharp and even.
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, source, nullptr, &area);
-  } else if (SDL_Texture* big = SDL_RenderTargetSupported(renderer_) ? enlarged_texture(big_width, big_height)
-                                                                        : nullptr) {
+  SDL_Texture* big = nullptr;
+  // A whole multiple that fits exactly needs nearest neighbour alone, sharp and even.
+  if ((big_width != area.w || big_height != area.h) && SDL_RenderTargetSupported(renderer_)) {
+    big = enlarged_texture(big_width, big_height);
+  }
+  if (big) {
     SDL_SetRenderTarget(renderer_, big);
     SDL_RenderCopy(renderer_, source, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, big, nullptr, &area);
-  } else {
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, source, nullptr, &area);
   }
+  // Black bars where the window is not 4:3; the picture covers the rest.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (area.w < out_width || area.h < out_height) {
+    SDL_Rect bars[4] = {{0, 0, out_width, area.y},
+                        {0, area.y + area.h, out_width, out_height - area.y - area.h},
+                        {0, area.y, area.x, area.h},
+                        {area.x + area.w, area.y, out_width - area.x - area.w, area.h}};
+    SDL_RenderFillRects(renderer_, bars, 4);
+  }
+  SDL_RenderCopy(renderer_, big ? big : source, nullptr, &area);
   SDL_RenderPresent(renderer_);
 }
 

@@ -23,6 +23,10 @@ class SdlScreen {
   // The window must be drawn again (exposed, resized, render targets lost).
   void invalidate() { stale_ = true; }
   uint32_t window_id() const { return SDL_GetWindowID(window_); }
+  const char* renderer_name() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
+  }
 
  private:
   // What the picture depends on, to tell whether a refresh changed anything.

@@ -96,10 +96,11 @@ TEST(BuiltFiles, BothImageSetsDrawEveryRole) {
       EXPECT_EQ(sheet.words[k * 143], 160) << k;
       EXPECT_EQ(sheet.words[k * 143 + 1], 14) << k;
       // Sprite colours keep clear of the title's fading block 140-187 and the cursor's 255.
-      for (uint8_t c : sheet.pixels(k)) {
-        EXPECT_TRUE(c == 0 || (c >= 16 && c <= 139) || (c >= 188 && c <= 254)) << k << ": " << int(c);
-        if (!(c == 0 || (c >= 16 && c <= 139) || (c >= 188 && c <= 254))) break;
-      }
+      std::vector<uint8_t> pixels = sheet.pixels(k);
+      auto stray = std::find_if(pixels.begin(), pixels.end(), [](uint8_t c) {
+        return !(c == 0 || (c >= 16 && c <= 139) || (c >= 188 && c <= 254));
+      });
+      EXPECT_EQ(stray, pixels.end()) << "sprite " << k << " uses colour " << int(*stray);
     }
     auto blank = [](const std::vector<uint8_t>& pixels) {
       return std::all_of(pixels.begin(), pixels.end(), [](uint8_t c) { return c == 0; });
@@ -107,8 +108,10 @@ TEST(BuiltFiles, BothImageSetsDrawEveryRole) {
     EXPECT_TRUE(blank(sheet.pixels(20)));
     // Animated pairs show two different pictures; every drawn role has a picture.
     for (int k : {0, 2, 4, 6, 8, 10, 14}) EXPECT_NE(sheet.pixels(k), sheet.pixels(k + 1)) << k;
-    for (int k = 0; k < 40; ++k)
-      if (k != 20) EXPECT_FALSE(blank(sheet.pixels(k))) << k;
+    for (int k = 0; k < 40; ++k) {
+      if (k == 20) continue;
+      EXPECT_FALSE(blank(sheet.pixels(k))) << k;
+    }
     for (int k = 24; k < 29; ++k) EXPECT_NE(sheet.pixels(k), sheet.pixels(29)) << k;
     std::set<std::vector<uint8_t>> digits;
     for (int k = 30; k < 40; ++k) digits.insert(sheet.pixels(k));

@@ -1,4 +1,6 @@
 // Bomb drops from the lowest invaders, and the fall.
+#include <cmath>
+
 #include "playfield_fixture.h"
 
 namespace {
@@ -39,16 +41,30 @@ TEST_F(BombTest, OnlyTheLowestInvaderOfAColumnDrops) {
   EXPECT_EQ(f().bombs[1].y, f().invaders[20].y + 14);
 }
 
-TEST_F(BombTest, AnInvaderOverTheCannonDropsAlmostAlways) {
-  // Invader 36 (x 210) lies over the cannon when the cannon's x is 191..210.
+TEST_F(BombTest, EachCandidateDrawsOneNumberFromZeroToTwelve) {
+  // Invader 36 (x 210) lies over the cannon when the cannon's x is 191..210: then any
+  // number but 0 drops (23 in 24); otherwise only 2 to 5 do (1 in 3).
   keep_only({36});
-  f().cannon_x = 200;
-  const int over = drops(240, 220);
-  f().cannon_x = 211;
-  const int beside = drops(240, 220);
-  EXPECT_GT(over, 200);   // 23 in 24 expected
-  EXPECT_LT(beside, 120);  // 1 in 3 expected
-  EXPECT_GT(beside, 40);
+  struct Case {
+    int16_t cannon_x;
+    bool over;
+  };
+  for (const Case& c : {Case{200, true}, Case{210, true}, Case{191, true}, Case{211, false},
+                        Case{190, false}}) {
+    SCOPED_TRACE(c.cannon_x);
+    f().cannon_x = c.cannon_x;
+    int dropped = 0;
+    for (int i = 0; i < 120; ++i) {
+      // Peek at the number this attempt will draw, then let the attempt draw it.
+      const uint32_t state = pc().random_state();
+      const long n = std::lrint(pc().random_unit() * 12.0f);
+      pc().set_random_state(state);
+      const bool drops = c.over ? n != 0 : (n >= 2 && n <= 5);
+      EXPECT_EQ(this->drops(1, 220), drops ? 1 : 0) << "n = " << n;
+      dropped += drops;
+    }
+    EXPECT_GT(dropped, c.over ? 100 : 20);
+  }
 }
 
 TEST_F(BombTest, DropPositionIsTheMiddleColumnRoundedHalfToEven) {

@@ -56,6 +56,30 @@ TEST(HallOfFame, TopScoreOnNoFileWritesDefaultsFirstThenTheNewRow) {
   EXPECT_EQ(file.find("Opal Quade"), std::string::npos);
 }
 
+TEST(HallOfFame, EntryScreenShowsTheOpenRowWithTheTypedNameAndCursor) {
+  FameFixture f;
+  f.game.field.score = 2500;
+  const uint64_t start = f.backend.refreshes_passed();
+  std::optional<Display> during;
+  f.backend.on_refresh = [&](Pc& pc, uint64_t refresh) {
+    if (refresh == start + 190) during = pc.display();
+  };
+  f.schedule(typed("Zed"), 100);
+  f.schedule({test_keys::enter}, 250);
+  hall_of_fame(f.game);
+  ASSERT_TRUE(during);
+  auto count = [&](int x1, int x2, int colour) {
+    int n = 0;
+    for (int y = 36; y <= 44; ++y)
+      for (int x = x1; x <= x2; ++x) n += during->pixels()[y * screen_width + x] == colour;
+    return n;
+  };
+  EXPECT_GT(count(101, 118, 191), 20);  // "Zed", one row below the other fields
+  EXPECT_GT(count(119, 125, 255), 0);   // the cursor behind it
+  EXPECT_GT(during->dac()[255].red, 0);
+  if (!shot_dir().empty()) write_screen_png(*during, shot_dir() / "hall_of_fame_entry.png");
+}
+
 struct Insertion {
   int32_t score;
   int row;

@@ -110,8 +110,9 @@ TEST(NameEntry, CursorGlowsOneStepPerRefresh) {
   std::vector<int> reds;
   f.backend.on_refresh = [&](Pc& pc, uint64_t) { reds.push_back(pc.display().dac()[255].red); };
   draw_pattern(f.pc);
+  f.schedule(typed("ab"), 150, 1);  // keys in a row must not speed the glow up
   f.schedule({enter}, 300);
-  enter_name(f.game, entry_x, entry_y, 199);
+  EXPECT_EQ(enter_name(f.game, entry_x, entry_y, 199), padded("ab"));
   ASSERT_GE(reds.size(), 299u);
   EXPECT_EQ(reds.front(), 0);  // black until the first pass
   for (size_t i = 1; i < reds.size(); ++i) ASSERT_EQ(std::abs(reds[i] - reds[i - 1]), 1) << "refresh " << i;

@@ -1,34 +1,32 @@
 #!/bin/bash
 # Shooting up one column of the formation: the trace's score and invaders_left follow the
-# row points (5 for the bottom row up to 30 for the top), and the shot climbs 2 rows a frame.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$ZORB_GAME_DIR" "$work/game"
-tools="$ZORB_SOURCE_DIR/tests/gameplay/scenario_tools.py"
+# row points (5 for the bottom row up to 30 for the top), the shot climbs 2 rows a frame,
+# and the status strip shows the score.
+source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+s=$(( $(play_start) + 10 ))
 
-# Through the instructions, the image-set menu, the title and the get-ready screen; then
-# 31 frames of Alt bring the cannon from 221 to 190, out from under the bunkers.
+# 31 frames of Alt bring the cannon from 221 to 190, out from under the bunkers and under
+# the formation's fifth column; then a shot every 40 frames.
 {
-  for r in 100 200 300 400 500 600; do echo "$r key enter"; done
-  echo "610 down alt"
-  echo "641 up alt"
-  for r in $(seq 700 40 1100); do echo "$r key space"; done
+  startup_keys
+  echo "$s down alt"
+  echo "$((s + 31)) up alt"
+  for i in $(seq 0 7); do echo "$((s + 90 + 40 * i)) key space"; done
 } > "$work/script.txt"
+picture=$((s + 440))
+run_sim $((s + 450)) --dir "$(game_copy game)" --script "$work/script.txt" \
+  --trace "$work/trace.jsonl" --shot "$s:$work/start.png" --shot "$picture:$work/end.png"
 
-"$ZORBSIM" --dir "$work/game" --script "$work/script.txt" --frames 1150 \
-  --trace "$work/trace.jsonl" --shot 650:"$work/start.png" --shot 1140:"$work/end.png" > "$work/out.txt"
-tail -n 1 "$work/out.txt" | grep -q '^stopped 1150$' || { echo "zorbsim did not run to the end:"; cat "$work/out.txt"; exit 1; }
-
-python3 - "$work/trace.jsonl" "$tools" <<'PY'
+score=$(python3 - "$work/trace.jsonl" "$tools" "$picture" <<'PY'
 import importlib.util, sys
 spec = importlib.util.spec_from_file_location("tools", sys.argv[2])
 tools = importlib.util.module_from_spec(spec); spec.loader.exec_module(tools)
 trace = tools.read_trace(sys.argv[1])
-fail = lambda msg: sys.exit("FAIL: " + msg)
-if not trace or trace[0]["refresh"] > 700:
-    fail("play did not start before refresh 700")
-if any(r["lives"] != 3 for r in trace):
+picture = int(sys.argv[3])
+def fail(msg):
+    print("FAIL: " + msg, file=sys.stderr)
+    sys.exit(1)
+if any(r["lives"] != 3 for r in trace) or trace[-1]["refresh"] < picture + 5:
     fail("the cannon was lost; the run no longer shows a clean climb up one column")
 
 kills = []
@@ -40,7 +38,7 @@ for before, after in zip(trace, trace[1:]):
         kills.append(after["score"] - before["score"])
     elif after["score"] != before["score"]:
         fail(f"score changed without a hit at refresh {after['refresh']}")
-print("points per hit:", kills)
+print("points per hit:", kills, file=sys.stderr)
 if len(kills) < 4:
     fail(f"only {len(kills)} invaders were hit")
 # One column from the bottom up: 5, 10, 15, ... points.
@@ -62,10 +60,21 @@ for before, after in zip(trace, trace[1:]):
             fail(f"shot moved from {before['shot_y']} to {after['shot_y']} at {after['refresh']}")
 if flights < len(kills):
     fail(f"{flights} shots for {len(kills)} hits")
-PY
 
-# 50 points: the tens digit (x 61) was redrawn, the ones digit (x 81) still shows 0.
-tens=$(python3 "$tools" differ "$work/start.png" "$work/end.png" 61 1 80 14)
-ones=$(python3 "$tools" differ "$work/start.png" "$work/end.png" 81 1 99 14)
-[ "$tens" -gt 0 ] && [ "$ones" -eq 0 ] || { echo "FAIL: score digits: tens changed $tens px, ones $ones px"; exit 1; }
-echo "ok"
+around = {r["score"] for r in trace if abs(r["refresh"] - picture) <= 5}
+if len(around) != 1:
+    fail("the score changed around the picture's refresh")
+print(around.pop())
+PY
+)
+
+# A digit's place differs from the start's "0" exactly when that digit of the score is not 0.
+for place in 0 1 2 3 4; do
+  digit=$(( score / 10 ** (4 - place) % 10 ))
+  x=$(( 1 + 20 * place ))
+  changed=$(python3 "$tools" differ "$work/start.png" "$work/end.png" $x 1 $((x + 18)) 14)
+  if { [ "$digit" -eq 0 ] && [ "$changed" -ne 0 ]; } || { [ "$digit" -ne 0 ] && [ "$changed" -eq 0 ]; }; then
+    echo "FAIL: score $score: digit $digit at x $x, $changed pixels changed"; exit 1
+  fi
+done
+echo "ok: score $score"

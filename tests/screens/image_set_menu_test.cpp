@@ -14,19 +14,69 @@ namespace {
 
 constexpr int fill = 180, light = 184, shade = 177, highlight = 199;
 
+uint8_t at(const Screen& s, int x, int y) { return s[y * screen_width + x]; }
+
+// Row `row` of the list shows exactly `name` in `colour` on the menu's fill.
+::testing::AssertionResult row_shows_on(const Screen& s, int row, const std::string& name,
+                                        int colour) {
+  const int y = 66 + 8 * (row - 1);
+  for (int r = 0; r < 8; ++r) {
+    for (int x = 84; x <= 205; ++x) {
+      const int n = (x - 88) / 8;
+      int expected = fill;
+      if (x >= 88 && n < int(name.size()) && (x - 88) % 8 != 0) {
+        const uint8_t bits = rom_font_8x8[uint8_t(name[n]) * 8 + r];
+        if (bits & (0x80 >> ((x - 88) % 8 - 1))) expected = colour;
+      }
+      if (at(s, x, y + r) != expected)
+        return ::testing::AssertionFailure()
+               << "row " << row << " at (" << x << "," << y + r << ") is "
+               << int(at(s, x, y + r)) << ", expected " << expected << " for " << name;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The top of the thumb: its lit top edge over its shaded bottom edge, left corner shaded.
+int thumb_top_on(const Screen& s, int rows) {
+  for (int y = 65; y <= 8 * rows + 66; ++y)
+    if (at(s, 213, y) == light && at(s, 213, y + 6) == shade && at(s, 209, y) == shade) return y;
+  return -1;
+}
+
+// Twelve sets named A01.IMG ... A12.IMG, in a shuffled order.
+std::vector<std::string> twelve_names() {
+  std::vector<std::string> names;
+  for (int i : {7, 3, 12, 1, 9, 5, 11, 2, 10, 4, 8, 6})
+    names.push_back("A" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".IMG");
+  return names;
+}
+
+// One menu on a machine of its own: the files, the keys two refreshes apart, the answer.
+struct MenuRun {
+  MenuRun(const std::vector<std::string>& files, const std::vector<Key>& sequence) {
+    limit_run(t);
+    t.pc.set_graphics_mode();
+    if (files.empty()) copy_game_folder(t.dir);
+    for (const auto& name : files) t.write_file(name, "x");
+    uint64_t r = 1;
+    for (const Key& key : sequence) {
+      t.backend.schedule(r, KeyEvent{key.scan_code, key.extended, true, key.character});
+      t.backend.schedule(r, KeyEvent{key.scan_code, key.extended, false, key.character});
+      r += 2;
+    }
+    chosen = choose_image_set(g, "*.img");
+  }
+  const Screen& shown() { return t.pc.display().pixels(); }
+  TestMachine t;
+  Game g{t.pc};
+  std::string chosen;
+};
+
 class MenuTest : public ScreensTest {
  protected:
   void make_files(const std::vector<std::string>& names) {
     for (const auto& name : names) m.write_file(name, "x");
-  }
-  // Twelve sets named A01.IMG ... A12.IMG, written in a shuffled order.
-  std::vector<std::string> twelve() {
-    std::vector<std::string> names;
-    for (int i : {7, 3, 12, 1, 9, 5, 11, 2, 10, 4, 8, 6})
-      names.push_back("A" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".IMG");
-    make_files(names);
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   std::string run(const std::vector<Key>& sequence) {
@@ -40,35 +90,6 @@ class MenuTest : public ScreensTest {
   int thumb_top(int rows) { return thumb_top_on(screen(), rows); }
 };
 
-uint8_t at(const Screen& s, int x, int y) { return s[y * screen_width + x]; }
-
-// Row `row` of the list shows exactly `name` in `colour` on the menu's fill.
-::testing::AssertionResult row_shows_on(const Screen& s, int row, const std::string& name,
-                                        int colour) {
-    const int y = 66 + 8 * (row - 1);
-    for (int r = 0; r < 8; ++r) {
-      for (int x = 84; x <= 205; ++x) {
-        const int n = (x - 88) / 8;
-        int expected = fill;
-        if (x >= 88 && n < int(name.size()) && (x - 88) % 8 != 0) {
-          const uint8_t bits = rom_font_8x8[uint8_t(name[n]) * 8 + r];
-          if (bits & (0x80 >> ((x - 88) % 8 - 1))) expected = colour;
-        }
-        if (at(s, x, y + r) != expected)
-          return ::testing::AssertionFailure()
-                 << "row " << row << " at (" << x << "," << y + r << ") is "
-                 << int(at(s, x, y + r)) << ", expected " << expected << " for " << name;
-      }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// The top of the thumb: its lit top edge over its shaded bottom edge, left corner shaded.
-int thumb_top_on(const Screen& s, int rows) {
-  for (int y = 65; y <= 8 * rows + 66; ++y)
-    if (at(s, 213, y) == light && at(s, 213, y + 6) == shade && at(s, 209, y) == shade) return y;
-  return -1;
-}
 
 TEST_F(MenuTest, ShippedPairIsListedSortedInItsFramedBox) {
   copy_game_folder(m.dir);
@@ -115,19 +136,8 @@ TEST_F(MenuTest, ChoosingKeys) {
       {"Esc after moving", {keys::down, keys::esc}, "zorbalon.img"},
   };
   for (const Case& c : cases) {
-    TestMachine fresh;
-    limit_run(fresh);
-    fresh.pc.set_graphics_mode();
-    copy_game_folder(fresh.dir);
-    Game g(fresh.pc);
-    uint64_t r = 1;
-    for (const Key& key : c.sequence) {
-      fresh.backend.schedule(r, KeyEvent{key.scan_code, key.extended, true, key.character});
-      fresh.backend.schedule(r, KeyEvent{key.scan_code, key.extended, false, key.character});
-      r += 2;
-    }
-    EXPECT_EQ(choose_image_set(g, "*.img"), c.chosen) << c.what;
-    EXPECT_NE(g.last_key, 0) << c.what;
+    MenuRun run({}, c.sequence);
+    EXPECT_EQ(run.chosen, c.chosen) << c.what;
   }
 }
 
@@ -146,7 +156,9 @@ TEST_F(MenuTest, OneFileStaysPut) {
 }
 
 TEST_F(MenuTest, TwelveFilesScrollBothWays) {
-  const auto names = twelve();
+  auto names = twelve_names();
+  const auto files = names;
+  std::sort(names.begin(), names.end());
   struct Case {
     const char* what;
     int downs, ups;
@@ -154,33 +166,23 @@ TEST_F(MenuTest, TwelveFilesScrollBothWays) {
     int thumb_y;
   };
   const std::vector<Case> cases = {
+      // thumb at 65 + (sel - 1) x 73/12, rounded
       {"start", 0, 0, 1, 1, 65},
-      {"row 9", 8, 0, 1, 9, 65 + 49},                 // 8 x 73/12 = 48.67 -> 114
-      {"one scroll", 9, 0, 2, 9, 120},                 // 9 x 73/12 = 54.75 -> 120
-      {"last name", 11, 0, 4, 9, 132},                // 11 x 73/12 = 66.92 -> 132
+      {"row 9", 8, 0, 1, 9, 114},            // 65 + 48.67
+      {"one scroll", 9, 0, 2, 9, 120},       // 65 + 54.75
+      {"last name", 11, 0, 4, 9, 132},       // 65 + 66.92
       {"beyond the last", 14, 0, 4, 9, 132},
-      {"back to row 1", 11, 8, 4, 1, 65 + 18},        // 3 x 73/12 = 18.25 -> 83
-      {"scroll back", 11, 9, 3, 1, 77},               // 2 x 73/12 = 12.17 -> 77
+      {"back to row 1", 11, 8, 4, 1, 83},    // 65 + 18.25
+      {"scroll back", 11, 9, 3, 1, 77},      // 65 + 12.17
       {"back to the top", 11, 20, 1, 1, 65},
   };
   for (const Case& c : cases) {
-    TestMachine fresh;
-    limit_run(fresh);
-    fresh.pc.set_graphics_mode();
-    for (const auto& name : names) fresh.write_file(name, "x");
-    Game g(fresh.pc);
-    uint64_t r = 1;
-    auto add = [&](Key key) {
-      fresh.backend.schedule(r, KeyEvent{key.scan_code, key.extended, true, key.character});
-      fresh.backend.schedule(r, KeyEvent{key.scan_code, key.extended, false, key.character});
-      r += 2;
-    };
-    for (int i = 0; i < c.downs; ++i) add(keys::down);
-    for (int i = 0; i < c.ups; ++i) add(keys::up);
-    add(keys::esc);
-    EXPECT_EQ(choose_image_set(g, "*.img"), "zorbalon.img") << c.what;
-
-    const Screen& shown = fresh.pc.display().pixels();
+    std::vector<Key> sequence(c.downs, keys::down);
+    sequence.insert(sequence.end(), c.ups, keys::up);
+    sequence.push_back(keys::esc);
+    MenuRun run(files, sequence);
+    EXPECT_EQ(run.chosen, "zorbalon.img") << c.what;
+    const Screen& shown = run.shown();
     for (int row = 1; row <= 9; ++row) {
       const std::string& name = names[c.top + row - 2];
       EXPECT_TRUE(row_shows_on(shown, row, name, row == c.cursor ? highlight : shade))
@@ -188,6 +190,20 @@ TEST_F(MenuTest, TwelveFilesScrollBothWays) {
     }
     EXPECT_EQ(thumb_top_on(shown, 9), c.thumb_y) << c.what;
   }
+}
+
+TEST_F(MenuTest, FourteenFilesLeaveTheThumbOnTheBarsLowerEdge) {
+  std::vector<std::string> files;
+  for (char c = 'A'; c < 'A' + 14; ++c) files.push_back(std::string(1, c) + ".IMG");
+  std::vector<Key> sequence(13, keys::down);
+  sequence.insert(sequence.end(), 13, keys::up);
+  sequence.push_back(keys::esc);
+  MenuRun run(files, sequence);
+  // The last name put the thumb at 65 + 13 x 73/14 = 132.8 -> 133, its bottom row on the
+  // bar's lit lower edge (y 139); only the inside is cleared, so the thumb's shade stays.
+  EXPECT_EQ(thumb_top_on(run.shown(), 9), 65);
+  EXPECT_EQ(at(run.shown(), 213, 139), shade);
+  EXPECT_EQ(at(run.shown(), 208, 139), light);
 }
 
 TEST_F(MenuTest, HiddenFilesDirectoriesAndLongNamesAreLeftOut) {

@@ -33,20 +33,21 @@ class TitleTest : public ScreensTest {
   void SetUp() override {
     ScreensTest::SetUp();
     load_assets();
+    original = game.assets.palette;
   }
+  Palette original;  // the fades work on the game's copy in place
   // Faded out, or within a few passes of it: every component near max(0, c - 61).
   bool dark(int index) {
     const DacColour c = m.pc.display().dac()[index];
     auto near_floor = [](int now, int full) { return now <= std::max(0, full - 61) + 3; };
-    return near_floor(c.red, game.assets.palette.red(index)) &&
-           near_floor(c.green, game.assets.palette.green(index)) &&
-           near_floor(c.blue, game.assets.palette.blue(index));
+    return near_floor(c.red, original.red(index)) &&
+           near_floor(c.green, original.green(index)) &&
+           near_floor(c.blue, original.blue(index));
   }
   bool dac_as_palette(int first, int last) {
     for (int i = first; i <= last; ++i) {
       const DacColour c = m.pc.display().dac()[i];
-      if (c.red != game.assets.palette.red(i) || c.green != game.assets.palette.green(i) ||
-          c.blue != game.assets.palette.blue(i))
+      if (c.red != original.red(i) || c.green != original.green(i) || c.blue != original.blue(i))
         return false;
     }
     return true;

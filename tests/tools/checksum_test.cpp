@@ -77,7 +77,7 @@ TEST(AddBlock, WordsAreSignedAndTheSumWrapsAround) {
   EXPECT_EQ(add_block(block, 4, 0), -32769);
   block[0] = 0xFF, block[1] = 0x7F;  // 32767
   EXPECT_EQ(add_block(block, 2, INT32_MAX), INT32_MIN + 32766);
-  EXPECT_EQ(add_block(block, 4, INT32_MIN), INT32_MIN + 32767 - 32768);
+  EXPECT_EQ(add_block(block, 4, INT32_MIN), INT32_MAX);  // 32767 - 32768 below the bottom
 }
 
 TEST(ChecksumFiles, TinyFilesByHand) {

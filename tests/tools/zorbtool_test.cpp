@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,15 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct ToolRun {
   int status = 0;
   std::string output;  // stdout and stderr together
 };
 
-Run zorbtool(const std::string& arguments) {
-  const char* tool = std::getenv("ZORBTOOL");
-  std::string command = std::string(tool ? tool : "zorbtool") + " " + arguments + " 2>&1";
-  Run run;
+// ZORBTOOL, else the build's own, beside the game folder.
+std::string tool_path() {
+  if (const char* tool = std::getenv("ZORBTOOL")) return tool;
+  return (game_dir().parent_path() / "tools" / "zorbtool").string();
+}
+
+ToolRun zorbtool(const std::string& arguments) {
+  std::string command = tool_path() + " " + arguments + " 2>&1";
+  ToolRun run;
   std::FILE* pipe = popen(command.c_str(), "r");
   char buffer[512];
   while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
@@ -84,7 +90,7 @@ TEST(ZorbtoolSum, PrintsTheCheckersSumsInOrderPlainOrAsInitializers) {
     cpp += "  " + std::to_string(s) + ",\n";
   }
   std::string list = files[0] + " " + files[1] + " " + files[2];
-  Run run = zorbtool("sum " + list);
+  ToolRun run = zorbtool("sum " + list);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, plain);
   EXPECT_EQ(zorbtool("sum --cpp " + list).output, cpp);
@@ -98,7 +104,7 @@ TEST(ZorbtoolSheets, ExportThenImportGivesTheSameBytes) {
     RgbImage sheet = read_rgb(f / "sheet.png");
     EXPECT_EQ(sheet.width, 9u * 21 + 1);
     EXPECT_EQ(sheet.height, 5u * 15 + 1);
-    Run run = zorbtool("import-png " + f / "sheet.png " + f / "again.img");
+    ToolRun run = zorbtool("import-png " + f / "sheet.png " + f / "again.img");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(bytes_of(f / "again.img"), bytes_of(f / set)) << set;
     // The same sheet saved as plain RGB, as a paint program might, maps back too.
@@ -119,7 +125,6 @@ TEST(ZorbtoolSheets, ImportRefusesStrayColoursAndWrongSizesSayingWhere) {
   write_rgb(f / "stray.png", stray);
 
   RgbImage over_grid = good;  // a sprite painted one column into the grid beside it
-  std::copy_n(pixel(over_grid, 21 + 1, 5), 3, pixel(over_grid, 42, 5));
   std::copy_n(pixel(good, 30, 8), 3, pixel(over_grid, 42, 5));
   write_rgb(f / "grid.png", over_grid);
 
@@ -140,9 +145,24 @@ TEST(ZorbtoolSheets, ImportRefusesStrayColoursAndWrongSizesSayingWhere) {
   ASSERT_NE(std::vector<uint8_t>(pixel(over_grid, 42, 5), pixel(over_grid, 42, 5) + 3),
             std::vector<uint8_t>(pixel(good, 42, 5), pixel(good, 42, 5) + 3));
   for (const Case& c : cases) {
-    Run run = zorbtool("import-png --palette " + f / "default.pal " + f / c.file + " " + f / "out.img");
+    ToolRun run = zorbtool("import-png --palette " + f / "default.pal " + f / c.file + " " + f / "out.img");
     EXPECT_NE(run.status, 0) << c.file;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.file << ": " << run.output;
     EXPECT_FALSE(fs::exists(f / "out.img")) << c.file;
   }
+}
+
+TEST(ZorbtoolPreview, DrawsBothSetsAndBothFontsFromTheGameFolder) {
+  Folder f;
+  fs::path out = f.dir / "pictures";
+  ToolRun run = zorbtool("preview " + f.dir.string() + " " + out.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  for (const char* name : {"zorbalon-img.png", "vinto-img.png", "font-5x7.png", "font-8x8.png"}) {
+    RgbImage picture = read_rgb(out / name);
+    EXPECT_GT(picture.width, 300u) << name;
+    EXPECT_TRUE(std::any_of(picture.rgb.begin(), picture.rgb.end(), [](uint8_t c) { return c != 0; })) << name;
+  }
+  // The two sets look different.
+  EXPECT_NE(read_rgb(out / "zorbalon-img.png").rgb, read_rgb(out / "vinto-img.png").rgb);
+  EXPECT_NE(zorbtool("preview " + (f.dir / "nowhere").string() + " " + out.string()).status, 0);
 }

@@ -15,8 +15,8 @@ namespace {
 using Rgb = std::array<uint8_t, 3>;
 
 Rgb palette_rgb(const Palette& palette, int i) {
-  auto& p = const_cast<Palette&>(palette);
-  return {dac_to_8bit(p.red(i)), dac_to_8bit(p.green(i)), dac_to_8bit(p.blue(i))};
+  const auto& c = palette.components;
+  return {dac_to_8bit(c[i * 3]), dac_to_8bit(c[i * 3 + 1]), dac_to_8bit(c[i * 3 + 2])};
 }
 
 struct FileHandle {

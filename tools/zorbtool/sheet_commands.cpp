@@ -1,5 +1,6 @@
 // Image sets as PNG sprite sheets a player can paint: 9 x 5 cells, sprite k in column
 // k mod 9 of row k / 9, each cell framed by a 1-pixel grid in the grid colour.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -97,8 +98,9 @@ int import_png_command(const Arguments& arguments) {
     for (int x = 0; x < sheet.width; ++x) {
       bool on_grid = x % (set.width + 1) == 0 || y % (set.height + 1) == 0;
       if (on_grid && sheet.at(x, y) != grid_colour) {
-        int column = std::min(x / (set.width + 1), sheet_columns - 1);
-        int row = std::min(y / (set.height + 1), sheet_rows - 1);
+        // Name the cell left of or above the line: sprites spill right and down.
+        int column = std::clamp((x - 1) / (set.width + 1), 0, sheet_columns - 1);
+        int row = std::clamp((y - 1) / (set.height + 1), 0, sheet_rows - 1);
         throw ToolError(sheet_file.string() + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                         ") lies on the grid next to sprite " + std::to_string(row * sheet_columns + column) +
                         ": sprites are " + std::to_string(set.width) + " x " + std::to_string(set.height) +

@@ -1,0 +1,18 @@
+#pragma once
+// The fuzz targets: each takes arbitrary bytes and must end normally or with an error
+// report (a ProgramError), never crash, hang or touch memory it does not own. libFuzzer
+// drives them in a clang build; the normal suite replays the kept corpus through them.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+int fuzz_image_loader(const uint8_t* data, size_t size);
+int fuzz_hall_of_fame(const uint8_t* data, size_t size);
+int fuzz_music(const uint8_t* data, size_t size);
+int fuzz_parse_number(const uint8_t* data, size_t size);
+int fuzz_script(const uint8_t* data, size_t size);
+int fuzz_checksum(const uint8_t* data, size_t size);
+
+using FuzzTarget = int (*)(const uint8_t*, size_t);
+// The target of a name ("image_loader", ...), or nullptr.
+FuzzTarget fuzz_target_named(std::string_view name);

@@ -1,0 +1,62 @@
+#!/bin/bash
+# Losing the last cannon: "Game Over" over the frozen playfield until a key, then the hall
+# of fame, then the program starts afresh with its instructions on the text screen.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$ZORB_GAME_DIR" "$work/game"
+cp -r "$ZORB_GAME_DIR" "$work/game2"
+tools="$ZORB_SOURCE_DIR/tests/gameplay/scenario_tools.py"
+
+# The cannon parked in the open at x 190 under the formation, where bombs find it soon.
+{
+  for r in 100 200 300 400 500 600; do echo "$r key enter"; done
+  echo "610 down alt"
+  echo "641 up alt"
+} > "$work/script.txt"
+
+# First pass: find the last frame of play; the game then waits in its game-over caption.
+"$ZORBSIM" --dir "$work/game" --script "$work/script.txt" --frames 8000 \
+  --trace "$work/trace1.jsonl" > "$work/out1.txt"
+tail -n 1 "$work/out1.txt" | grep -q '^stopped 8000$' || { echo "first pass did not run to the end:"; cat "$work/out1.txt"; exit 1; }
+last=$(python3 - "$work/trace1.jsonl" "$tools" <<'PY'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("tools", sys.argv[2])
+tools = importlib.util.module_from_spec(spec); spec.loader.exec_module(tools)
+trace = tools.read_trace(sys.argv[1])
+fail = lambda msg: sys.exit("FAIL: " + msg)
+if not trace:
+    fail("no frame of play")
+lives = [r["lives"] for r in trace]
+if lives[0] != 3 or lives[-1] != 1 or sorted(set(lives)) != [1, 2, 3]:
+    fail(f"expected lives 3, 2, 1 before the end, saw {sorted(set(lives))}")
+if trace[-1]["refresh"] > 7000:
+    fail("play went on to refresh %d: the last cannon was not lost" % trace[-1]["refresh"])
+print(trace[-1]["refresh"])
+PY
+)
+echo "last frame of play: $last"
+
+# Second pass, the same run: pictures of the caption, then a key for it and one for the
+# hall of fame, and the text screen of the fresh run at the end.
+{
+  cat "$work/script.txt"
+  echo "$((last + 450)) key enter"
+  echo "$((last + 900)) key enter"
+} > "$work/script2.txt"
+"$ZORBSIM" --dir "$work/game2" --script "$work/script2.txt" --frames $((last + 1400)) \
+  --trace "$work/trace2.jsonl" --text "$work/text.txt" \
+  --shot "$last:$work/play.png" --shot "$((last + 350)):$work/over1.png" \
+  --shot "$((last + 440)):$work/over2.png" --shot "$((last + 800)):$work/fame.png" > "$work/out2.txt"
+tail -n 1 "$work/out2.txt" | grep -q "^stopped $((last + 1400))\$" || { echo "second pass:"; cat "$work/out2.txt"; exit 1; }
+cmp -s "$work/trace1.jsonl" "$work/trace2.jsonl" || { echo "FAIL: the second pass played differently"; exit 1; }
+
+caption=$(python3 "$tools" count "$work/over1.png" 125 90 197 97 190)
+before=$(python3 "$tools" count "$work/play.png" 125 90 197 97 190)
+[ "$caption" -gt 30 ] && [ "$before" -lt "$caption" ] || { echo "FAIL: \"Game Over\" pixels: $before before, $caption after"; exit 1; }
+outside=$(python3 "$tools" differ "$work/over1.png" "$work/over2.png" 0 0 319 199)
+[ "$outside" -eq 0 ] || { echo "FAIL: the playfield was not frozen under the caption ($outside pixels changed)"; exit 1; }
+fame=$(python3 "$tools" differ "$work/over2.png" "$work/fame.png" 0 0 319 199)
+[ "$fame" -gt 5000 ] || { echo "FAIL: no hall of fame after the caption's key ($fame pixels changed)"; exit 1; }
+grep -q "Use Right Alt and Ctrl keys to move." "$work/text.txt" || { echo "FAIL: the program did not start afresh:"; cat "$work/text.txt"; exit 1; }
+echo "ok"

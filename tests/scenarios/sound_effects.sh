@@ -1,0 +1,85 @@
+#!/bin/bash
+# A scripted game's speaker, measured from its WAV: the march beat (effect 1), the shot
+# meeting a bomb (effect 3) and the invader hits (effect 4), each at the timer chip's
+# divided frequency and for its number of ticks.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$ZORB_GAME_DIR" "$work/game"
+here=$(cd "$(dirname "$0")" && pwd)
+
+# Through the instructions, the menu and the title; then a shot every 25 refreshes.
+{
+  printf '10 key enter\n40 key enter\n80 key space\n150 key space\n'
+  for r in $(seq 440 25 1200); do echo "$r key space"; done
+} > "$work/script.txt"
+"$ZORBSIM" --dir "$work/game" --script "$work/script.txt" --frames 1200 \
+  --wav "$work/game.wav" --trace "$work/trace.json" > "$work/out.txt"
+grep -q '^stopped 1200$' "$work/out.txt" || { echo "zorbsim: $(cat "$work/out.txt")"; exit 1; }
+python3 "$here/sound_measure.py" "$work/game.wav" > "$work/tones.json"
+
+python3 - "$work/tones.json" "$work/trace.json" <<'PY'
+import json, math, sys
+tones = [json.loads(l) for l in open(sys.argv[1])]
+trace = [json.loads(l) for l in open(sys.argv[2])]
+TICK = 2048 / 1193180
+failures = []
+
+def divided(hz):
+    return 1193180 / math.floor(1193180 / hz)
+
+def check(cond, message):
+    if not cond:
+        failures.append(message)
+
+def length_ok(t, ticks):
+    return abs((t["end_s"] - t["start_s"]) - ticks * TICK) < 0.0002
+
+errors = {}
+def note_error(hz, measured):
+    errors.setdefault(hz, []).append((measured - divided(hz)) / divided(hz) * 1e6)
+
+# Effect 1: 60 Hz for 3 ticks, shorter than half a period: one click, no flip inside.
+beats = [t for t in tones if t["edges"] == 0 and length_ok(t, 3)]
+check(len(beats) >= 10, f"only {len(beats)} march beats of 3 ticks")
+
+# Effect 4: after every invader hit in the trace, the six notes 110 123 65 123 65 110 Hz,
+# 15 ticks each, one every 16 ticks.
+hits = [d["refresh"] for p, d in zip(trace, trace[1:]) if d["score"] != p["score"]]
+check(len(hits) >= 3, f"only {len(hits)} hits in the trace")
+for refresh in hits:
+    t0 = refresh / 70.086
+    first = [t for t in tones if t0 - 0.01 <= t["start_s"] <= t0 + 0.03 and t["hz"]
+             and abs(t["hz"] - divided(110)) < 0.5]
+    if not first:
+        failures.append(f"no 110 Hz note after the hit at refresh {refresh}")
+        continue
+    start = first[0]["start_s"]
+    for k, hz in enumerate([110, 123, 65, 123, 65, 110]):
+        at = start + k * 16 * TICK
+        near = [t for t in tones if abs(t["start_s"] - at) < 0.0002]
+        if not near or near[0]["hz"] is None:
+            failures.append(f"hit at {refresh}: note {k + 1} ({hz} Hz) missing at {at:.4f} s")
+            continue
+        t = near[0]
+        check(abs(t["hz"] - divided(hz)) < divided(hz) * 0.0005,
+              f"hit at {refresh}: note {k + 1} is {t['hz']} Hz, not {divided(hz):.3f}")
+        check(length_ok(t, 15), f"hit at {refresh}: note {k + 1} lasts {t['end_s'] - t['start_s']:.5f} s")
+        note_error(hz, t["hz"])
+
+# Effect 3: 1160 Hz (1,160.68 from the divisor 1028) for 3 ticks.
+bomb = [t for t in tones if t["hz"] and abs(t["hz"] - divided(1160)) < 2]
+check(len(bomb) >= 1, "no 1160 Hz tone: the shot never met a bomb")
+for t in bomb:
+    check(length_ok(t, 3), f"1160 Hz tone lasts {t['end_s'] - t['start_s']:.5f} s")
+    # Tight enough to tell the divided 1,160.68 Hz from a plain 1,160 (586 ppm apart).
+    check(abs(t["hz"] - divided(1160)) < divided(1160) * 0.0003, f"1160 Hz tone measured {t['hz']}")
+    note_error(1160, t["hz"])
+
+for hz, e in sorted(errors.items()):
+    print(f"{hz} Hz (divided {divided(hz):.3f}): {len(e)} tones, error {min(e):+.0f} to {max(e):+.0f} ppm")
+print(f"{len(beats)} march beats, {len(hits)} hits, {len(bomb)} shot-meets-bomb tones")
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+PY
