@@ -48,7 +48,9 @@ PacingReport pacing_report(const std::vector<uint64_t>& refreshes, const std::ve
                            double cpu_s, double wall_s) {
   PacingReport report;
   std::vector<double> periods;
-  for (size_t i = 1; i < host_s.size(); ++i) {
+  // The first half second holds the start-up (window, checker run), not the pace.
+  const size_t settle = std::min<size_t>(35, host_s.size());
+  for (size_t i = settle + 1; i < host_s.size(); ++i) {
     uint64_t gap = refreshes[i] - refreshes[i - 1];
     if (gap == 0) continue;
     report.missed_refreshes += gap - 1;

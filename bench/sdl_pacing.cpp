@@ -36,9 +36,10 @@ int main(int argc, char** argv) {
   std::vector<double> host;
   shown.reserve(refreshes + 1);
   host.reserve(refreshes + 1);
-  backend.on_refresh = [&](uint64_t refresh, double) {
+  // The host time at which each refresh was taken for showing (the drawing follows).
+  backend.on_refresh = [&](uint64_t refresh, double host_s) {
     shown.push_back(refresh);
-    host.push_back(host_now_s());
+    host.push_back(host_s);
     if (refresh >= refreshes) throw PowerOff{};
     // The keys arrive through SDL's own queue, as a player's would.
     for (; next_key < keys.size() && keys[next_key].refresh <= refresh; ++next_key) {

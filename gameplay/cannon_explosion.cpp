@@ -1,9 +1,9 @@
 // The cannon's explosion: sprites 16 to 19, then the blank, one every 0.4 s.
 #include "gameplay/gameplay.h"
+#include "gameplay/rules.h"
 #include "shell/game.h"
 
 namespace {
-constexpr int first_explosion_sprite = 16;
 constexpr int explosion_steps = 5;
 // Shared with the mystery ship's timer, so losing a cannon delays the next ship.
 constexpr int16_t explosion_slot = 3;
@@ -12,7 +12,7 @@ constexpr int16_t explosion_slot = 3;
 int16_t cannon_explosion_step(Game& game, int16_t x, int16_t y) {
   Playfield& f = game.field;
   if (interval_elapsed(game, explosion_slot, 0.4f) != 1) return 0;
-  draw_sprite(game, (first_explosion_sprite + f.explosion_frame) * game.assets.sprite_words, x, y);
+  draw_sprite(game, (sprite_role::first_explosion + f.explosion_frame) * game.assets.sprite_words, x, y);
   f.explosion_frame = int16_t((f.explosion_frame + 1) % explosion_steps);
   return f.explosion_frame == 0 ? 1 : 0;
 }

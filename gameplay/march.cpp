@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int blank_sprite = 20;
 constexpr int16_t march_slot = 1;
 
 // A grown step can carry the last invader up to 3 pixels past a side; only then is the
@@ -50,7 +49,7 @@ void redraw_formation(Game& game) {
   for (int k = 36; k >= 1; --k) {
     Entity& inv = f.invaders[k];
     if (inv.state == 0) continue;
-    draw_invader_sprite(game, blank_sprite * words, inv.drawn_x, inv.drawn_y);
+    draw_invader_sprite(game, sprite_role::blank * words, inv.drawn_x, inv.drawn_y);
     inv.frame = next_frame(inv.frame, inv.frame_base, words, f.frame_span);
     draw_invader_sprite(game, inv.frame, inv.x, inv.y);
     inv.drawn_x = inv.x;

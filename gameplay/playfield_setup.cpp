@@ -1,5 +1,6 @@
 // The once-per-game set-up of the playfield records and variables.
 #include "gameplay/gameplay.h"
+#include "gameplay/rules.h"
 #include "shell/game.h"
 
 void setup_playfield(Game& game) {
@@ -26,7 +27,7 @@ void setup_playfield(Game& game) {
   f.cannon_drawn_y = f.cannon_y;
   f.cannon_width = sprite_w;
   f.cannon_alive = 1;
-  f.cannon_frame_base = f.cannon_frame = f.cannon_drawn_frame = int16_t(14 * words);
+  f.cannon_frame_base = f.cannon_frame = f.cannon_drawn_frame = int16_t(sprite_role::cannon * words);
 
   f.shot_length = 4;
   f.shot_active = 0;
@@ -54,10 +55,10 @@ void setup_playfield(Game& game) {
   f.track_ends = {};
   f.track_ends[1].x = int16_t(f.cannon_min_x - sprite_w);
   f.track_ends[1].y = f.cannon_y;
-  f.track_ends[1].frame = int16_t(12 * words);
+  f.track_ends[1].frame = int16_t(sprite_role::left_track_end * words);
   f.track_ends[2].x = int16_t(f.cannon_max_x + sprite_w);
   f.track_ends[2].y = f.cannon_y;
-  f.track_ends[2].frame = int16_t(13 * words);
+  f.track_ends[2].frame = int16_t(sprite_role::right_track_end * words);
   for (int e = 1; e <= 2; ++e)
     draw_sprite(game, f.track_ends[e].frame, f.track_ends[e].x, f.track_ends[e].y);
 

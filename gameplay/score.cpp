@@ -1,10 +1,9 @@
 // Points, and the status strip: five score digits and the spare cannons.
 #include "gameplay/gameplay.h"
+#include "gameplay/rules.h"
 #include "shell/game.h"
 
 namespace {
-constexpr int first_digit_sprite = 30;
-constexpr int blank_sprite = 20;
 constexpr int32_t place_values[5] = {10000, 1000, 100, 10, 1};
 constexpr int max_spares_shown = 9;
 }  // namespace
@@ -19,13 +18,13 @@ void add_score(Game& game, int16_t points) {
   const int16_t words = game.assets.sprite_words;
   for (int i = 0; i < 5; ++i) {
     const int digit = int((f.score / place_values[i]) % 10);
-    draw_sprite(game, (first_digit_sprite + digit) * words, 1 + 20 * i, 1);
+    draw_sprite(game, (sprite_role::first_digit + digit) * words, 1 + 20 * i, 1);
   }
   // lives - 1 spare cannons from the right-hand end, at most nine: the tenth place, at
   // x 100, is only ever blanked, however many lives there are.
   for (int i = 1; i <= 10; ++i) {
     const int x = 280 - 20 * (i - 1);
     const bool spare = i < f.lives && i <= max_spares_shown;
-    draw_sprite(game, spare ? f.cannon_frame : blank_sprite * words, x, 1);
+    draw_sprite(game, spare ? f.cannon_frame : sprite_role::blank * words, x, 1);
   }
 }

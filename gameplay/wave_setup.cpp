@@ -3,11 +3,6 @@
 #include "gameplay/rules.h"
 #include "shell/game.h"
 
-namespace {
-constexpr int blank_sprite = 20;
-constexpr int first_bunker_sprite = 21;
-}  // namespace
-
 void setup_wave(Game& game) {
   Playfield& f = game.field;
   const int16_t words = game.assets.sprite_words;
@@ -21,9 +16,9 @@ void setup_wave(Game& game) {
   }
 
   for (int u = 1; u <= 3; ++u)
-    draw_sprite(game, (first_bunker_sprite + u - 1) * words, f.bunkers[u].x, f.bunkers[u].y);
+    draw_sprite(game, (sprite_role::first_bunker + u - 1) * words, f.bunkers[u].x, f.bunkers[u].y);
 
-  draw_sprite(game, blank_sprite * words, f.cannon_x, f.cannon_y);
+  draw_sprite(game, sprite_role::blank * words, f.cannon_x, f.cannon_y);
   f.cannon_x = f.cannon_drawn_x = int16_t(f.cannon_max_x - 18);
   draw_sprite(game, f.cannon_frame, f.cannon_x, f.cannon_y);
 

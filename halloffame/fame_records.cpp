@@ -24,10 +24,6 @@ constexpr std::array<DefaultRow, fame_rows> default_rows{{
 }};
 constexpr const char* default_date = "12/11/95";
 
-std::string_view text_of(const auto& field) {
-  return std::string_view(reinterpret_cast<const char*>(field.data()), field.size());
-}
-
 }  // namespace
 
 void fill_default_fame_table(FameTable& table) {
@@ -54,7 +50,7 @@ std::array<uint8_t, 6> fame_score_text(int32_t score) {
   return text;
 }
 
-double fame_row_score(const FameRecord& record) { return parse_number(text_of(record.score_text)); }
+double fame_row_score(const FameRecord& record) { return parse_number(field_text(record.score_text)); }
 
 std::string fame_date(Pc& pc) {
   std::string today = date_text(pc);  // mm-dd-yyyy

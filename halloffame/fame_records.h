@@ -18,6 +18,12 @@ inline constexpr int fame_file_bytes = fame_rows * fame_record_bytes;  // 690
 inline constexpr int32_t fame_score_max = 999999;
 inline constexpr int32_t fame_score_min = -99999;
 
+// A fixed-width field as text, trailing blanks and all.
+template <size_t N>
+std::string_view field_text(const std::array<uint8_t, N>& field) {
+  return std::string_view(reinterpret_cast<const char*>(field.data()), N);
+}
+
 // The table a new file starts with, rows 1-15 (reserved bytes zero).
 FameTable default_fame_table();
 // Rows 1-15 take the four fields of the built-in table; reserved stays as it was.

@@ -20,10 +20,6 @@ struct Column {
 // rank_label, date, name, score_text
 constexpr Column columns[4] = {{28, 191}, {46, 29}, {101, 191}, {248, 29}};
 
-std::string_view text_of(const auto& field) {
-  return std::string_view(reinterpret_cast<const char*>(field.data()), field.size());
-}
-
 void draw_backdrop(Game& game) {
   const int sprite = int(std::floor(game.pc.random_unit() * backdrop_sprites));
   const auto image = game.assets.sprite(sprite);
@@ -36,8 +32,8 @@ void draw_rows(Game& game, const FameTable& table) {
   const FontTable& font = game.assets.font;
   for (int row = 1; row <= fame_rows; ++row) {
     const FameRecord& record = table[row];
-    const std::string_view fields[4] = {text_of(record.rank_label), text_of(record.date),
-                                        text_of(record.name), text_of(record.score_text)};
+    const std::string_view fields[4] = {field_text(record.rank_label), field_text(record.date),
+                                        field_text(record.name), field_text(record.score_text)};
     const int y = 25 + 10 * row;
     for (int i = 0; i < 4; ++i)
       draw_text(game.pc, font, columns[i].x - 1, y + 1, fields[i], shadow_colour);

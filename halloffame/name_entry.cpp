@@ -13,8 +13,9 @@ namespace {
 
 constexpr int cursor_colour = 255;
 constexpr int text_colour = 191;
-constexpr int cell_width = 7;   // the widest glyph and the gap behind it
-constexpr int cell_height = 9;  // a glyph lowered by 2 rows
+// A cell holds a glyph with its 2-row lowering, or the cursor.
+constexpr int cell_width = 7;
+constexpr int cell_height = 9;
 constexpr int cell_words = 2 + (cell_width * cell_height + 1) / 2;
 constexpr int16_t key_backspace = 8, key_enter = 13, key_esc = 27, key_left = -75;
 

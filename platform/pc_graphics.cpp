@@ -133,9 +133,9 @@ void Pc::put_sprite_clipped(int x, int y, std::span<const int16_t> sprite, PutMo
   const int c0 = std::max(0, -x), c1 = std::min(size.width, screen_width - x);
   const int r0 = std::max(0, -y), r1 = std::min(size.height, screen_height - y);
   for (int r = r0; r < r1; ++r) {
-    uint8_t* row = &display_.pixels()[(y + r) * screen_width + x];
+    uint8_t* row = display_.pixels().data() + (y + r) * screen_width;
     const uint8_t* source = bytes + r * size.width;
-    for (int c = c0; c < c1; ++c) row[c] = combine(row[c], source[c], mode);
+    for (int c = c0; c < c1; ++c) row[x + c] = combine(row[x + c], source[c], mode);
   }
 }
 

@@ -180,7 +180,7 @@ class KeyForwarder {
     while (true) {
       if (in_flight_) {
         int unread = 0;
-        (void)unread;
+        if (ioctl(fd_, FIONREAD, &unread) != 0 || unread > 0) return;
         Keyboard::take_entry(memory);
         in_flight_ = false;
       }

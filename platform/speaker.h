@@ -36,7 +36,7 @@ class Speaker {
   // Calls are expected in order of time; the filter state carries over between them.
   void render(double start_s, double sample_rate, std::span<int16_t> out);
 
- // An entry with its place on the timeline.
+  // An entry with its place on the timeline.
   struct Scheduled {
     NoteEntry entry;
     double start_s;

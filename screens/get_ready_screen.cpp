@@ -1,3 +1,4 @@
+// The get-ready caption over a freshly set-up wave.
 #include <string>
 
 #include "assets/text.h"

@@ -1,3 +1,4 @@
+// The image-set menu: every "*.img" of the folder in a framed, scrolling list.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -24,6 +25,7 @@ constexpr int light_colour = 184;
 constexpr int shade_colour = 177;
 constexpr int name_colour = 177;
 constexpr int highlight_colour = 199;
+constexpr int title_colour = 199;
 
 constexpr int16_t key_up = -72, key_down = -80;
 constexpr int16_t key_enter = 13, key_space = 32, key_esc = 27;
@@ -68,7 +70,7 @@ void draw_menu(Pc& pc, Menu& menu, const MenuGeometry& g) {
   draw_bevel(pc, MenuGeometry::thumb, light_colour, shade_colour);
   const Rect& t = MenuGeometry::thumb;
   pc.get_sprite(t.x1, t.y1, t.x2, t.y2, menu.thumb);
-  draw_rom_text(pc, "Select image set", 88, 54, highlight_colour);
+  draw_rom_text(pc, "Select image set", 88, 54, title_colour);
   draw_window(pc, menu);
 }
 

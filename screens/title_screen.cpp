@@ -1,3 +1,4 @@
+// The title screen: the invader march, the credits fading in, the attract loop.
 #include <cmath>
 #include <cstdint>
 #include <string>

@@ -15,8 +15,9 @@
 
 namespace {
 
-// Below this much time left, a wait stops listening for events and sleeps to the exact moment.
-constexpr double fine_sleep_s = 0.002;
+// Below this much time left, a wait stops listening for events and sleeps to the exact
+// moment: SDL's event wait counts whole milliseconds and may wake one or two late.
+constexpr double fine_sleep_s = 0.003;
 
 }  // namespace
 
@@ -70,7 +71,7 @@ void SdlBackend::wait_until(Pc& pc, double t_s) {
     double left_s = wake_s - now_s();
     if (left_s > fine_sleep_s) {
       // Sleep on the event queue, so a key or a close wakes us at once.
-      if (SDL_WaitEventTimeout(&event, int((left_s - fine_sleep_s / 2) * 1000))) handle(pc, event);
+      if (SDL_WaitEventTimeout(&event, int((left_s - fine_sleep_s) * 1000) + 1)) handle(pc, event);
     } else if (left_s > 0) {
       sleep_until(wake_s);
     }

@@ -23,7 +23,8 @@ class SdlBackend : public Backend {
   Date start_date() override { return date_; }
 
   const char* renderer_name() const;
-  // Called when a refresh is shown, with its index and the host time (for pacing measurements).
+  // Called when a refresh is shown, with its index and the host time at which the wait
+  // noticed it (for pacing measurements).
   std::function<void(uint64_t refresh, double host_s)> on_refresh;
 
  private:

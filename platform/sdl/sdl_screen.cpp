@@ -86,14 +86,14 @@ bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
 
 void SdlScreen::show(const Display& display, uint64_t refresh) {
   bool cursor_on = text_cursor_on(refresh);
-  if (!take_snapshot(display, cursor_on) && !stale_) return;
+  if (!take_snapshot(display, cursor_on) && redraws_left_ == 0) return;
   if (display.mode() == VideoMode::graphics) {
     draw_graphics_picture(display, *picture_);
   } else {
     draw_text_picture(display, cursor_on, *picture_);
   }
   draw();
-  stale_ = false;
+  if (redraws_left_ > 0) --redraws_left_;
 }
 
 SDL_Texture* SdlScreen::enlarged_texture(int width, int height) {
@@ -144,5 +144,5 @@ void SdlScreen::toggle_fullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
-  stale_ = true;
+  invalidate();
 }

@@ -20,8 +20,9 @@ class SdlScreen {
   // Shows the display as it is at this refresh; skipped when nothing visible changed.
   void show(const Display& display, uint64_t refresh);
   void toggle_fullscreen();
-  // The window must be drawn again (exposed, resized, render targets lost).
-  void invalidate() { stale_ = true; }
+  // The window must be drawn again (exposed, resized, render targets lost). The window
+  // system may settle a change some frames later, so a few refreshes are drawn in full.
+  void invalidate() { redraws_left_ = redraw_refreshes; }
   uint32_t window_id() const { return SDL_GetWindowID(window_); }
   const char* renderer_name() const {
     SDL_RendererInfo info;
@@ -50,6 +51,7 @@ class SdlScreen {
   int enlarged_width_ = 0, enlarged_height_ = 0;
   std::unique_ptr<Picture> picture_;
   std::unique_ptr<Snapshot> snapshot_;
-  bool stale_ = true;
+  static constexpr int redraw_refreshes = 35;  // half a second
+  int redraws_left_ = redraw_refreshes;
   bool fullscreen_ = false;
 };

@@ -20,9 +20,12 @@
 namespace fs = std::filesystem;
 
 fs::path tool_from_environment(const char* variable) {
-  const char* value = std::getenv(variable);
-  if (!value) throw std::runtime_error(std::string(variable) + " is not set");
-  return value;
+  if (const char* value = std::getenv(variable)) return value;
+  // Without the variable, the tool where the build puts it beside the game folder.
+  const std::string name(variable);
+  fs::path guess = name == "TALLYR" ? game_dir() / "tallyr" : game_dir().parent_path() / "tools" / "zorbtool";
+  if (!fs::exists(guess)) throw std::runtime_error(name + " is not set and " + guess.string() + " is missing");
+  return guess;
 }
 
 ScratchFolder::ScratchFolder() {

@@ -145,7 +145,12 @@ TEST_F(CannonTest, LosingACannonPlaysTheExplosionAndClearsTheBombs) {
     f().bombs[b].y = 120;
     pc().draw_line(100 + b, 120, 100 + b, 124, 138, -1, 0);
   }
-  machine.type("  ");  // keys pressed before and during the explosion are lost
+  // Keys pressed before and during the explosion are lost.
+  machine.type("  ");
+  const uint64_t refresh = machine.backend.refreshes_passed();
+  for (uint64_t later : {10, 60, 120})
+    for (bool down : {true, false})
+      machine.backend.schedule(refresh + later, KeyEvent{scan::space, false, down, ' '});
   const double start = pc().now_s();
   update_cannon(game);
   // Five frames about 0.4 s apart (on the 55 ms clock), after the falling tones.

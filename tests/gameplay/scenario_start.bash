@@ -28,6 +28,12 @@ play_start() {
   echo "$first"
 }
 
+# The first refresh for a scenario's own keys: in play, and after the start-up keys.
+action_start() {
+  local first=$1
+  echo $(( (first > 600 ? first : 600) + 10 ))
+}
+
 # Runs zorbsim and checks that it ran out of frames rather than ending.
 run_sim() {
   local frames=$1

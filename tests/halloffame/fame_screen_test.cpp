@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string_view text_of(const auto& field) {
-  return std::string_view(reinterpret_cast<const char*>(field.data()), field.size());
-}
-
 int backdrop_sprite_for(Pc& pc, uint32_t state) {
   pc.set_random_state(state);
   const int k = int(std::floor(pc.random_unit() * 12));
@@ -67,8 +63,8 @@ TEST(FameScreen, DimsTilesAndDrawsEveryRowWithItsShadow) {
     const int xs[4] = {28, 46, 101, 248}, colours[4] = {191, 29, 191, 29};
     for (int row = 1; row <= 15; ++row) {
       const FameRecord& r = table[row];
-      const std::string_view fields[4] = {text_of(r.rank_label), text_of(r.date), text_of(r.name),
-                                          text_of(r.score_text)};
+      const std::string_view fields[4] = {field_text(r.rank_label), field_text(r.date), field_text(r.name),
+                                          field_text(r.score_text)};
       const int y = 25 + 10 * row;
       for (int i = 0; i < 4; ++i) {
         EXPECT_GT(check_text(f, xs[i], y, fields[i], colours[i]), 0);

@@ -86,6 +86,8 @@ struct Insertion {
   std::string score_text;
 };
 
+void PrintTo(const Insertion& c, std::ostream* os) { *os << c.score << " points"; }
+
 class HallOfFameInsertion : public testing::TestWithParam<Insertion> {};
 
 TEST_P(HallOfFameInsertion, GoesBelowEveryRowItDoesNotBeat) {
@@ -101,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Scores, HallOfFameInsertion,
                          testing::Values(Insertion{1450, 11, "1450"}, Insertion{2000, 5, "2000"},
                                          Insertion{1201, 14, "1201"}, Insertion{2001, 1, "2001"},
                                          Insertion{1000000, 1, "999999"},
-                                         Insertion{2147483647, 1, "999999"}));
+                                         Insertion{2147483647, 1, "999999"}),
+                         [](const auto& info) { return std::to_string(info.param.score); });
 
 TEST(HallOfFame, ATieWithACappedScoreGoesBelowIt) {
   FameFixture f;

@@ -54,6 +54,8 @@ struct EntryCase {
   int cursor_x;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.what; }
+
 class NameEntryKeys : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(NameEntryKeys, TextAndScreen) {

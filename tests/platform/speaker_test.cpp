@@ -189,6 +189,25 @@ TEST(SpeakerRender, RepeatedNotesJoinWithoutAJump) {
   EXPECT_LE(worst, 1);
 }
 
+TEST(SpeakerRender, TheSoundDoesNotDependOnHowItIsAskedFor) {
+  // The audio callback and the WAV writer ask in different block sizes; the wave, its
+  // edges and the filters carry over from one call to the next.
+  auto timeline = [](Speaker& s) {
+    s.push(tone(1160, 20), 0.002);
+    s.push(rest(3), 0);
+    s.push(tone(65, 30), 0);
+  };
+  Speaker a, b;
+  timeline(a);
+  timeline(b);
+  const auto whole = render(a, 0, 0.1, 1 << 20);
+  const auto bits = render(b, 0, 0.1, 7);
+  ASSERT_EQ(whole.size(), bits.size());
+  int worst = 0;
+  for (size_t i = 0; i < whole.size(); ++i) worst = std::max(worst, std::abs(whole[i] - bits[i]));
+  EXPECT_LE(worst, 1);
+}
+
 TEST(SpeakerRender, ALaggingRendererStillFindsFinishedEntries) {
   Speaker s;
   s.push(tone(440, 100), 0);

@@ -1,26 +1,20 @@
 #!/bin/bash
 # Bombs wear the bunkers away: pixels in the bunker boxes only ever turn black (or show a
-# bomb passing through), and after half a minute of bombing some of them have.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$ZORB_GAME_DIR" "$work/game"
-tools="$ZORB_SOURCE_DIR/tests/gameplay/scenario_tools.py"
+# bomb passing through), and after twenty seconds of bombing some of them have.
+source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+p=$(play_start)
 
-for r in 100 200 300 400 500 600; do echo "$r key enter"; done > "$work/script.txt"
-
-"$ZORBSIM" --dir "$work/game" --script "$work/script.txt" --frames 2200 \
-  --trace "$work/trace.jsonl" --shot 620:"$work/start.png" --shot 2150:"$work/end.png" > "$work/out.txt"
-tail -n 1 "$work/out.txt" | grep -q '^stopped 2200$' || { echo "zorbsim did not run to the end:"; cat "$work/out.txt"; exit 1; }
+startup_keys > "$work/script.txt"
+run_sim $((p + 1450)) --dir "$(game_copy game)" --script "$work/script.txt" \
+  --trace "$work/trace.jsonl" --shot "$((p + 5)):$work/start.png" --shot "$((p + 1400)):$work/end.png"
 
 python3 - "$work" "$tools" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("tools", sys.argv[2])
-tools = importlib.util.module_from_spec(spec); spec.loader.exec_module(tools)
+import os, sys
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(sys.argv[2]))
+import scenario_tools as tools
 fail = lambda msg: sys.exit("FAIL: " + msg)
 trace = tools.read_trace(sys.argv[1] + "/trace.jsonl")
-if not trace or trace[0]["refresh"] > 620:
-    fail("play did not start before refresh 620")
 if any(r["shot_active"] for r in trace):
     fail("a shot was fired; only bombs should wear the bunkers here")
 _, _, start = tools.read_png(sys.argv[1] + "/start.png")

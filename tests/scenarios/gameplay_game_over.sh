@@ -1,28 +1,23 @@
 #!/bin/bash
 # Losing the last cannon: "Game Over" over the frozen playfield until a key, then the hall
 # of fame, then the program starts afresh with its instructions on the text screen.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$ZORB_GAME_DIR" "$work/game"
-cp -r "$ZORB_GAME_DIR" "$work/game2"
-tools="$ZORB_SOURCE_DIR/tests/gameplay/scenario_tools.py"
+source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+s=$(action_start "$(play_start)")
 
 # The cannon parked in the open at x 190 under the formation, where bombs find it soon.
 {
-  for r in 100 200 300 400 500 600; do echo "$r key enter"; done
-  echo "610 down alt"
-  echo "641 up alt"
+  startup_keys
+  echo "$s down alt"
+  echo "$((s + 31)) up alt"
 } > "$work/script.txt"
 
 # First pass: find the last frame of play; the game then waits in its game-over caption.
-"$ZORBSIM" --dir "$work/game" --script "$work/script.txt" --frames 8000 \
-  --trace "$work/trace1.jsonl" > "$work/out1.txt"
-tail -n 1 "$work/out1.txt" | grep -q '^stopped 8000$' || { echo "first pass did not run to the end:"; cat "$work/out1.txt"; exit 1; }
+run_sim 8000 --dir "$(game_copy game)" --script "$work/script.txt" --trace "$work/trace1.jsonl"
 last=$(python3 - "$work/trace1.jsonl" "$tools" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("tools", sys.argv[2])
-tools = importlib.util.module_from_spec(spec); spec.loader.exec_module(tools)
+import os, sys
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(sys.argv[2]))
+import scenario_tools as tools
 trace = tools.read_trace(sys.argv[1])
 fail = lambda msg: sys.exit("FAIL: " + msg)
 if not trace:
@@ -44,11 +39,10 @@ echo "last frame of play: $last"
   echo "$((last + 450)) key enter"
   echo "$((last + 900)) key enter"
 } > "$work/script2.txt"
-"$ZORBSIM" --dir "$work/game2" --script "$work/script2.txt" --frames $((last + 1400)) \
+run_sim $((last + 1400)) --dir "$(game_copy game2)" --script "$work/script2.txt" \
   --trace "$work/trace2.jsonl" --text "$work/text.txt" \
   --shot "$last:$work/play.png" --shot "$((last + 350)):$work/over1.png" \
-  --shot "$((last + 440)):$work/over2.png" --shot "$((last + 800)):$work/fame.png" > "$work/out2.txt"
-tail -n 1 "$work/out2.txt" | grep -q "^stopped $((last + 1400))\$" || { echo "second pass:"; cat "$work/out2.txt"; exit 1; }
+  --shot "$((last + 440)):$work/over2.png" --shot "$((last + 800)):$work/fame.png"
 cmp -s "$work/trace1.jsonl" "$work/trace2.jsonl" || { echo "FAIL: the second pass played differently"; exit 1; }
 
 caption=$(python3 "$tools" count "$work/over1.png" 125 90 197 97 190)

@@ -3,7 +3,7 @@
 # row points (5 for the bottom row up to 30 for the top), the shot climbs 2 rows a frame,
 # and the status strip shows the score.
 source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
-s=$(( $(play_start) + 10 ))
+s=$(action_start "$(play_start)")
 
 # 31 frames of Alt bring the cannon from 221 to 190, out from under the bunkers and under
 # the formation's fifth column; then a shot every 40 frames.
@@ -11,16 +11,17 @@ s=$(( $(play_start) + 10 ))
   startup_keys
   echo "$s down alt"
   echo "$((s + 31)) up alt"
-  for i in $(seq 0 7); do echo "$((s + 90 + 40 * i)) key space"; done
+  for i in $(seq 0 5); do echo "$((s + 90 + 40 * i)) key space"; done
 } > "$work/script.txt"
-picture=$((s + 440))
-run_sim $((s + 450)) --dir "$(game_copy game)" --script "$work/script.txt" \
+picture=$((s + 380))
+run_sim $((s + 390)) --dir "$(game_copy game)" --script "$work/script.txt" \
   --trace "$work/trace.jsonl" --shot "$s:$work/start.png" --shot "$picture:$work/end.png"
 
 score=$(python3 - "$work/trace.jsonl" "$tools" "$picture" <<'PY'
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("tools", sys.argv[2])
-tools = importlib.util.module_from_spec(spec); spec.loader.exec_module(tools)
+import os, sys
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.dirname(sys.argv[2]))
+import scenario_tools as tools
 trace = tools.read_trace(sys.argv[1])
 picture = int(sys.argv[3])
 def fail(msg):

@@ -39,14 +39,10 @@ start=$(first_frame "$work/trace.jsonl")
 [ -n "$start" ] || fail "no frame of play in run A"
 lasted=$((start - 1100))
 [ "$lasted" -ge 272 ] && [ "$lasted" -le 290 ] || fail "the caption lasted $lasted refreshes, not about 280"
-look "$work/ready_1101.png" "has:130,80,190,96=190" || fail "caption not shown at once"
-changes=0 previous=""
-for r in $(seq 1101 5 $((start - 1))); do
-  state=hidden
-  look "$work/ready_$r.png" "has:130,80,190,96=190" >/dev/null && state=shown
-  [ -n "$previous" ] && [ "$state" != "$previous" ] && changes=$((changes + 1))
-  previous=$state
-done
+caption_shots=()
+for r in $(seq 1101 5 $((start - 1))); do caption_shots+=("$work/ready_$r.png"); done
+read -r changes shown_first < <(look --changes "has:130,80,190,96=190" "${caption_shots[@]}")
+[ "$shown_first" = 1 ] || fail "caption not shown at once"
 [ "$changes" -ge 7 ] && [ "$changes" -le 10 ] || fail "the caption changed $changes times in 4 s"
 after=$(( (start + 4) / 5 * 5 + 1 ))
 look "$work/ready_$after.png" "none:120,75,220,100=190" || fail "caption left on the playfield"

@@ -19,7 +19,9 @@ grep -q '^stopped 4700$' "$work/out.txt" || { echo "zorbsim: $(cat "$work/out.tx
 read -r before during after < <(python3 - "$work/trace.json" <<'PY'
 import json, sys
 trace = [json.loads(l) for l in open(sys.argv[1])]
-start = next(d["refresh"] for d in trace if d["ship_active"] == 1)
+start = next((d["refresh"] for d in trace if d["ship_active"] == 1), None)
+if start is None:
+    sys.exit(f"no mystery ship in {len(trace)} frames of play")
 end = next(d["refresh"] for d in trace if d["refresh"] > start and d["ship_active"] == 0)
 print(start - 5, start + 60, end + 5)
 PY
@@ -133,4 +135,11 @@ if failures:
     print("\n".join(failures))
     sys.exit(1)
 print(f"passes at refresh {[p[0]['refresh'] for p in passes]}, first pass {len(passes[0]) - 1} frames")
+# How close the tune's notes come to the timer chip's divided frequencies.
+for hz in (65, 73, 82, 87, 98):
+    want = 1193180 / math.floor(1193180 / hz)
+    got = [t["hz"] for t in tones if t["hz"] and abs(t["hz"] - want) < want * 0.002]
+    if got:
+        e = [(g - want) / want * 1e6 for g in got]
+        print(f"{hz} Hz (divided {want:.3f}): {len(got)} notes, error {min(e):+.0f} to {max(e):+.0f} ppm")
 PY

@@ -44,26 +44,31 @@ beats = [t for t in tones if t["edges"] == 0 and length_ok(t, 3)]
 check(len(beats) >= 10, f"only {len(beats)} march beats of 3 ticks")
 
 # Effect 4: after every invader hit in the trace, the six notes 110 123 65 123 65 110 Hz,
-# 15 ticks each, one every 16 ticks.
+# 15 ticks each, one every 16 ticks. The second note is the anchor: a rest always comes
+# before it, while the first may follow a march beat with no gap and run on from it.
 hits = [d["refresh"] for p, d in zip(trace, trace[1:]) if d["score"] != p["score"]]
 check(len(hits) >= 3, f"only {len(hits)} hits in the trace")
+def near_hz(t, hz):
+    return t["hz"] is not None and abs(t["hz"] - divided(hz)) < divided(hz) * 0.0005
 for refresh in hits:
     t0 = refresh / 70.086
-    first = [t for t in tones if t0 - 0.01 <= t["start_s"] <= t0 + 0.03 and t["hz"]
-             and abs(t["hz"] - divided(110)) < 0.5]
-    if not first:
-        failures.append(f"no 110 Hz note after the hit at refresh {refresh}")
+    second = [t for t in tones if t0 <= t["start_s"] <= t0 + 0.1 and near_hz(t, 123)]
+    if not second:
+        failures.append(f"no 123 Hz note after the hit at refresh {refresh}")
         continue
-    start = first[0]["start_s"]
-    for k, hz in enumerate([110, 123, 65, 123, 65, 110]):
+    start = second[0]["start_s"] - 16 * TICK
+    first = [t for t in tones if abs(t["end_s"] - (start + 15 * TICK)) < 0.0002]
+    check(first and near_hz(first[0], 110), f"hit at {refresh}: no 110 Hz note before the 123")
+    if first and first[0]["hz"]:
+        note_error(110, first[0]["hz"])
+    for k, hz in list(enumerate([110, 123, 65, 123, 65, 110]))[1:]:
         at = start + k * 16 * TICK
         near = [t for t in tones if abs(t["start_s"] - at) < 0.0002]
         if not near or near[0]["hz"] is None:
             failures.append(f"hit at {refresh}: note {k + 1} ({hz} Hz) missing at {at:.4f} s")
             continue
         t = near[0]
-        check(abs(t["hz"] - divided(hz)) < divided(hz) * 0.0005,
-              f"hit at {refresh}: note {k + 1} is {t['hz']} Hz, not {divided(hz):.3f}")
+        check(near_hz(t, hz), f"hit at {refresh}: note {k + 1} is {t['hz']} Hz, not {divided(hz):.3f}")
         check(length_ok(t, 15), f"hit at {refresh}: note {k + 1} lasts {t['end_s'] - t['start_s']:.5f} s")
         note_error(hz, t["hz"])
 

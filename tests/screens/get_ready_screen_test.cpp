@@ -1,5 +1,6 @@
 // The get-ready caption: its time on screen, its blinking, its erasing, and the slot it
 // leaves behind for the next wave.
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -81,6 +81,7 @@ TEST(RunCommand, OutputGoesThroughTheTextConsole) {
 
 TEST(RunCommand, KeysGoToTheProgramOnlyAsItReadsThem) {
   TestMachine machine;
+  machine.backend.last_refresh = 300;  // a program left without its keys fails, not hangs
   // Reads two bytes of its input and shows them.
   write_program(machine, "reader", "printf '<%s>' \"$(head -c 2 | od -An -tx1 | tr -d ' ')\"");
   machine.type("ab");
