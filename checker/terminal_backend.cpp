@@ -42,6 +42,8 @@ TerminalBackend::TerminalBackend(int input_fd, int output_fd)
 }
 
 TerminalBackend::~TerminalBackend() {
+  // A terminal gets its own colours back for the prompt that follows.
+  if (isatty(output_fd_) == 1) pending_ += "\x1b[0m";
   flush();
   if (saved_terminal_) tcsetattr(input_fd_, TCSAFLUSH, &*saved_terminal_);
 }

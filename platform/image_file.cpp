@@ -29,6 +29,9 @@ struct FileCloser {
 void Pc::load_image_file(std::string_view name, std::span<int16_t> dest) {
   std::optional<std::filesystem::path> path = disk_.find(name);
   if (!path) raise_error("File not found");
+  // A folder opens on this host but reads nothing: say what it is, not that it is short.
+  std::error_code kind_error;
+  if (std::filesystem::is_directory(*path, kind_error)) raise_error("Path/File access error");
   std::FILE* file = std::fopen(path->c_str(), "rb");
   if (!file) raise_error(DosDisk::message_for_errno(errno));
   FileCloser closer{file};

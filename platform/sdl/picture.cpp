@@ -45,11 +45,18 @@ void draw_text_picture(const Display& display, bool cursor_on, Picture& picture)
       // The ROM set has codes 0-127; the upper half shows as blank.
       const uint8_t* glyph = cell.character < 128 ? &rom_font_8x8[cell.character * 8] : nullptr;
       bool cursor_here = cursor_on && row == display.cursor_row() && column == display.cursor_column();
-      for (int line = 0; line < cell_height; ++line) {
+      uint32_t* cell_pixels = &picture.pixels[row * cell_height * width + column * cell_width];
+      // Each glyph row is shown twice, as in the 8 x 16 cell of the VGA text mode.
+      for (int line = 0; line < cell_height; line += 2) {
         uint8_t bits = glyph ? glyph[line / 2] : 0;
-        if (cursor_here && line >= cursor_first_line && line <= cursor_last_line) bits = 0xFF;
-        uint32_t* out = &picture.pixels[(row * cell_height + line) * width + column * cell_width];
+        uint32_t* out = cell_pixels + line * width;
         for (int x = 0; x < cell_width; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
+        std::copy(out, out + cell_width, out + width);
+      }
+      if (cursor_here) {
+        for (int line = cursor_first_line; line <= cursor_last_line; ++line) {
+          std::fill_n(cell_pixels + line * width, cell_width, fg);
+        }
       }
     }
   }

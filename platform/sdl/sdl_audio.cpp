@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/speaker.h"
@@ -44,7 +45,7 @@ constexpr double pace_settle_s = 0.1;
 }  // namespace
 
 SdlAudio::SdlAudio(Speaker& speaker, Backend& clock) : speaker_(speaker), clock_(clock) {
-  const char* why = nullptr;
+  std::string why;
   {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -68,7 +69,8 @@ SdlAudio::SdlAudio(Speaker& speaker, Backend& clock) : speaker_(speaker), clock_
     }
   }
   if (device_ == 0) {
-    std::fprintf(stderr, "zorbalon: no sound device (%s); playing on in silence\n", why && *why ? why : "unknown");
+    std::fprintf(stderr, "zorbalon: no sound device (%s); playing on in silence\n",
+                 why.empty() ? "unknown" : why.c_str());
     return;
   }
   SDL_PauseAudioDevice(device_, 0);

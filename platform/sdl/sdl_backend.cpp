@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,10 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
   screen_ = std::make_unique<SdlScreen>();
+  // Drivers without a window system have nothing to wait on: SDL would poll every
+  // millisecond, so those waits simply sleep to the next moment that matters.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  event_wait_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
   // Keys are read by position; no text input or input method is needed.
   SDL_StopTextInput();
 }
@@ -69,7 +74,7 @@ void SdlBackend::wait_until(Pc& pc, double t_s) {
     if (now >= t_s) return;
     double wake_s = std::min(t_s, pc.refresh_time_s(shown_refresh_ + 1));
     double left_s = wake_s - now_s();
-    if (left_s > fine_sleep_s) {
+    if (left_s > fine_sleep_s && event_wait_) {
       // Sleep on the event queue, so a key or a close wakes us at once.
       if (SDL_WaitEventTimeout(&event, int((left_s - fine_sleep_s) * 1000) + 1)) handle(pc, event);
     } else if (left_s > 0) {

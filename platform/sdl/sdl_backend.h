@@ -36,4 +36,5 @@ class SdlBackend : public Backend {
   Date date_;
   std::unique_ptr<SdlScreen> screen_;
   uint64_t shown_refresh_ = 0;
+  bool event_wait_ = true;  // the video driver can sleep until an event comes
 };

@@ -41,9 +41,12 @@ SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()), snapshot_(std::m
   if (!graphics_texture_ || !text_texture_) fail("cannot make the screen texture");
   SDL_SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
   SDL_SetTextureScaleMode(text_texture_, SDL_ScaleModeNearest);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlScreen::~SdlScreen() {
+  if (scaled_) SDL_DestroyTexture(scaled_);
   if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
@@ -106,26 +109,48 @@ SDL_Texture* SdlScreen::enlarged_texture(int width, int height) {
   return enlarged_;
 }
 
+SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
+  const int width = layout.area.width, height = layout.area.height;
+  if (!scaled_ || scaled_width_ != width || scaled_height_ != height) {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    scaled_width_ = width;
+    scaled_height_ = height;
+    if (!scaled_) return nullptr;
+  }
+  const Picture& picture = *picture_;
+  scaler_.prepare(picture.width, picture.height, layout.scale_x, layout.scale_y, width, height);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(scaled_, nullptr, &pixels, &pitch) != 0) return nullptr;
+  scaler_.scale(picture.pixels.data(), static_cast<uint32_t*>(pixels), pitch / int(sizeof(uint32_t)));
+  SDL_UnlockTexture(scaled_);
+  return scaled_;
+}
+
 void SdlScreen::draw() {
   const Picture& picture = *picture_;
-  SDL_Texture* source = picture.width == screen_width ? graphics_texture_ : text_texture_;
-  SDL_UpdateTexture(source, nullptr, picture.pixels.data(), picture.width * int(sizeof(uint32_t)));
-
   int out_width = 0, out_height = 0;
   SDL_GetRendererOutputSize(renderer_, &out_width, &out_height);
   PictureLayout layout = layout_picture(out_width, out_height, picture.width, picture.height);
   SDL_Rect area{layout.area.x, layout.area.y, layout.area.width, layout.area.height};
   int big_width = picture.width * layout.scale_x, big_height = picture.height * layout.scale_y;
 
-  SDL_Texture* big = nullptr;
-  // A whole multiple that fits exactly needs nearest neighbour alone, sharp and even.
-  if ((big_width != area.w || big_height != area.h) && SDL_RenderTargetSupported(renderer_)) {
-    big = enlarged_texture(big_width, big_height);
-  }
-  if (big) {
-    SDL_SetRenderTarget(renderer_, big);
-    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_Texture* finished = software_ ? scaled_on_cpu(layout) : nullptr;
+  if (!finished) {
+    SDL_Texture* source = picture.width == screen_width ? graphics_texture_ : text_texture_;
+    SDL_UpdateTexture(source, nullptr, picture.pixels.data(), picture.width * int(sizeof(uint32_t)));
+    finished = source;
+    // A whole multiple that fits exactly needs nearest neighbour alone, sharp and even;
+    // otherwise the GPU enlarges into a texture and samples that down smoothly.
+    if ((big_width != area.w || big_height != area.h) && SDL_RenderTargetSupported(renderer_)) {
+      if (SDL_Texture* big = enlarged_texture(big_width, big_height)) {
+        SDL_SetRenderTarget(renderer_, big);
+        SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        finished = big;
+      }
+    }
   }
   // Black bars where the window is not 4:3; the picture covers the rest.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -136,7 +161,7 @@ void SdlScreen::draw() {
                         {area.x + area.w, area.y, out_width - area.x - area.w, area.h}};
     SDL_RenderFillRects(renderer_, bars, 4);
   }
-  SDL_RenderCopy(renderer_, big ? big : source, nullptr, &area);
+  SDL_RenderCopy(renderer_, finished, nullptr, &area);
   SDL_RenderPresent(renderer_);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/sdl/picture.h"
+#include "platform/sdl/sharp_scaler.h"
 
 class SdlScreen {
  public:
@@ -42,6 +43,8 @@ class SdlScreen {
   bool take_snapshot(const Display& display, bool cursor_on);  // true when it differs
   void draw();
   SDL_Texture* enlarged_texture(int width, int height);
+  // Without a GPU the scaling is done here, into a texture the size of the area.
+  SDL_Texture* scaled_on_cpu(const PictureLayout& layout);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -49,6 +52,10 @@ class SdlScreen {
   SDL_Texture* text_texture_ = nullptr;      // 640 x 400
   SDL_Texture* enlarged_ = nullptr;          // the whole-number enlargement, scaled down smoothly
   int enlarged_width_ = 0, enlarged_height_ = 0;
+  bool software_ = false;
+  SharpScaler scaler_;
+  SDL_Texture* scaled_ = nullptr;  // software renderers: the finished picture at the area's size
+  int scaled_width_ = 0, scaled_height_ = 0;
   std::unique_ptr<Picture> picture_;
   std::unique_ptr<Snapshot> snapshot_;
   static constexpr int redraw_refreshes = 35;  // half a second

@@ -6,6 +6,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_changed_file: $*" >&2; exit 1; }
 
+[[ -x "$ZORB_GAME_DIR/zorbalon" ]] || fail "the game folder has no zorbalon (a build without SDL?)"
 cp -r "$ZORB_GAME_DIR" "$work/game"
 printf '\x2a' | dd of="$work/game/zorbalon.fnt" bs=1 seek=500 conv=notrunc status=none
 

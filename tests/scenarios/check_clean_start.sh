@@ -6,6 +6,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_clean_start: $*" >&2; exit 1; }
 
+[[ -x "$ZORB_GAME_DIR/zorbalon" ]] || fail "the game folder has no zorbalon (a build without SDL?)"
 cp -r "$ZORB_GAME_DIR" "$work/game"
 out=$("$ZORBSIM" --dir "$work/game" --frames 200 --text "$work/screen.txt")
 [[ "$out" == "stopped 200" ]] || fail "expected the run to wait at the instructions, got: $out"

@@ -5,6 +5,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_farewell: $*" >&2; exit 1; }
 
+[[ -x "$ZORB_GAME_DIR/zorbalon" ]] || fail "the game folder has no zorbalon (a build without SDL?)"
 cp -r "$ZORB_GAME_DIR" "$work/game"
 # Instructions, image-set menu, title screen (a key cuts the march short, one more ends it),
 # get-ready screen, then Esc in play and a key for the farewell.

@@ -6,6 +6,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check_stale_result: $*" >&2; exit 1; }
 
+[[ -x "$ZORB_GAME_DIR/zorbalon" ]] || fail "the game folder has no zorbalon (a build without SDL?)"
 cp -r "$ZORB_GAME_DIR" "$work/game"
 rm "$work/game/VINTO.IMG"
 printf '0\r\n' > "$work/game/59.301"

@@ -48,8 +48,8 @@ x.XCloseDisplay(d)
 PY
   }
 
-  start_game() {  # $1: folder; sets pid and wid
-    (cd "$1" && SDL_AUDIODRIVER=dummy exec ./zorbalon >"$work/$2.out" 2>"$work/$2.err") &
+  start_game() {  # $1 folder, $2 name, $3 render driver (empty: SDL's choice); sets pid and wid
+    (cd "$1" && exec env SDL_AUDIODRIVER=dummy ${3:+SDL_RENDER_DRIVER=$3} ./zorbalon >"$work/$2.out" 2>"$work/$2.err") &
     pid=$!
     wid=
     for _ in $(seq 100); do
@@ -98,7 +98,7 @@ PY
   press() { xdotool key --window "$wid" "$1"; }
 
   # --- Run 1: through the screens into play, then Esc and the farewell. -----------------
-  start_game "$work/run1" run1
+  start_game "$work/run1" run1 ""
   read -r ww wh < <(/usr/bin/import -window "$wid" png:- | /usr/bin/convert - -format '%w %h\n' info:)
   [ $((ww * 3)) -eq $((wh * 4)) ] || fail "the window is not 4:3 (${ww}x${wh})"
 
@@ -159,8 +159,9 @@ PY
     fail "the farewell was not printed to the terminal: $(head -3 "$work/run1.out")"
   echo "ok: the farewell screen was printed on leaving"
 
-  # --- Run 2: a wide window, F11, and closing the window on the text screen. --------------
-  start_game "$work/run2" run2
+  # --- Run 2: a wide window, F11, and closing the window on the text screen; drawn by the
+  # software renderer, which scales on the CPU.
+  start_game "$work/run2" run2 software
   [ -f "$work/warning.png" ] && { expect_screen warning2 "$work/warning.png"; press Return; }
   expect_screen instructions2 "$work/instructions.png"
   # A wide window: the 4:3 picture in the middle, black bars at the sides.
@@ -191,8 +192,8 @@ PY
     fail "after F11 and closing, the instructions were not the last text screen: $(cat "$work/run2.out")"
   echo "ok: F11 did not reach the game; closing the window ended the program"
 
-  # --- Run 3: closing the window in the middle of the graphics screens. -------------------
-  start_game "$work/run3" run3
+  # --- Run 3: closing the window in the middle of the graphics screens (software renderer).
+  start_game "$work/run3" run3 software
   [ -f "$work/warning.png" ] && { expect_screen warning3 "$work/warning.png"; press Return; }
   expect_screen instructions3 "$work/instructions.png"
   press Return
@@ -205,191 +206,6 @@ PY
   [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status: $(cat "$work/run3.err")"
   [ -s "$work/run3.out" ] && fail "closed in graphics mode, yet text was printed: $(head -2 "$work/run3.out")"
   echo "ok: closing the window on a graphics screen ended the program"
-  exit 0
-fi
-
-# Inside the virtual X server.
-if [ "${1:-}" = "--inside" ]; then
-  work=$2
-  cd "$work" || exit 2
-  fail() { echo "FAIL: $*" >&2; exit 1; }
-  for tool in xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare python3; do
-    command -v "$tool" >/dev/null || fail "$tool is needed (apt-get install xdotool imagemagick python3)"
-  done
-
-  # Sends the request a window manager's close button sends.
-  close_window() {
-    python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-d = x.XOpenDisplay(None)
-ev = ClientMessage()
-ev.type = 33  # ClientMessage
-ev.window = int(sys.argv[1])
-ev.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-ev.format = 32
-ev.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, ev.window, 0, 0, ctypes.byref(ev))
-x.XFlush(d)
-x.XCloseDisplay(d)
-PY
-  }
-
-  start_game() {  # $1: folder; sets pid and wid
-    (cd "$1" && SDL_AUDIODRIVER=dummy exec ./zorbalon >"$work/$2.out" 2>"$work/$2.err") &
-    pid=$!
-    wid=
-    for _ in $(seq 100); do
-      wid=$(xdotool search --name '^Zorbalon$' 2>/dev/null | head -1)
-      [ -n "$wid" ] && break
-      sleep 0.1
-    done
-    [ -n "$wid" ] || fail "no window appeared ($(cat "$work/$2.err"))"
-    xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
-  }
-
-  shot() { /usr/bin/import -window "$wid" "$work/win-$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
-
-  # How many pixels of the window differ clearly (by over 20 %) from the reference drawn
-  # the way the window draws it: enlarged by whole multiples, then smoothly down to the
-  # window. The text cursor (not in the headless pictures) accounts for a few dozen.
-  differing_pixels() {  # $1 window shot, $2 reference
-    local w h sw sh
-    read -r w h < <(/usr/bin/convert "$work/win-$1.png" -format '%w %h' info:)
-    read -r sw sh < <(/usr/bin/convert "$2" -format '%w %h' info:)
-    /usr/bin/convert "$2" -filter point -resize "$((sw * ((w + sw - 1) / sw)))x$((sh * ((h + sh - 1) / sh)))!" \
-      -filter triangle -resize "${w}x${h}!" "$work/ref-scaled.png"
-    /usr/bin/compare -metric AE -fuzz 20% "$work/win-$1.png" "$work/ref-scaled.png" null: 2>&1
-  }
-
-  # Waits up to 15 s for the window to show the reference.
-  expect_screen() {  # $1 name, $2 reference
-    local d=-1
-    for _ in $(seq 50); do
-      shot "$1"
-      d=$(differing_pixels "$1" "$2")
-      [ "$d" -le 50 ] 2>/dev/null && { echo "ok: $1 matches its reference ($d pixels differ)"; return 0; }
-      sleep 0.3
-    done
-    fail "$1: the window does not show the expected screen ($d pixels differ from $2; see $work/win-$1.png)"
-  }
-
-  # The cannon's middle in a screenshot: the mean x of its bright green in its rows, in
-  # picture pixels (320 across).
-  cannon_x() {
-    /usr/bin/convert "$work/win-$1.png" -crop "x$((wh * 9 / 200))+0+$((wh * 188 / 200))" txt:- |
-      awk -F'[ ,:()]+' -v w="$ww" 'NR > 1 && $3 < 100 && $4 > 180 && $5 < 110 { s += $1; n++ }
-                                   END { if (n < 20) print -1; else printf "%d\n", s / n * 320 / w }'
-  }
-
-  press() { xdotool key --window "$wid" "$1"; }
-
-  # --- Run 1: through the screens into play, then Esc and the farewell. -----------------
-  start_game "$work/run1" run1
-  read -r ww wh < <(/usr/bin/import -window "$wid" png:- | /usr/bin/convert - -format '%w %h\n' info:)
-  [ $((ww * 3)) -eq $((wh * 4)) ] || fail "the window is not 4:3 (${ww}x${wh})"
-
-  if [ -f "$work/warning.png" ]; then
-    expect_screen warning "$work/warning.png"
-    press Return
-  fi
-  expect_screen instructions "$work/instructions.png"
-  # The instructions are light grey on black where the text screen's second row is.
-  row_mean=$(/usr/bin/convert "$work/win-instructions.png" -crop "$((ww * 36 / 80))x$((wh / 25))+0+$((wh / 25))" \
-             -colorspace gray -format '%[fx:mean]' info:)
-  rest_mean=$(/usr/bin/convert "$work/win-instructions.png" -crop "${ww}x$((wh * 15 / 25))+0+$((wh * 8 / 25))" \
-              -colorspace gray -format '%[fx:mean]' info:)
-  awk -v a="$row_mean" -v b="$rest_mean" 'BEGIN { exit !(a > 0.08 && a < 0.5 && b < 0.01) }' ||
-    fail "instructions not light on black in their row (row mean $row_mean, below $rest_mean)"
-
-  press Return
-  expect_screen menu "$work/menu.png"
-
-  # Through the title and the get-ready caption into play.
-  in_play=
-  for _ in $(seq 40); do
-    press Return
-    sleep 0.4
-    shot play
-    x=$(cannon_x play)
-    if [ "$x" -ge 0 ]; then in_play=1; break; fi
-  done
-  [ -n "$in_play" ] || fail "the game never reached play (see $work/win-play.png)"
-  # The playfield is drawn under the get-ready caption already; one more key ends that.
-  press Return
-  sleep 0.5
-  shot play
-  x0=$(cannon_x play)
-
-  xdotool keydown 108; sleep 0.8; xdotool keyup 108   # Right Alt
-  sleep 0.1
-  shot after-alt
-  x1=$(cannon_x after-alt)
-  xdotool keydown 105; sleep 0.5; xdotool keyup 105   # Right Ctrl
-  sleep 0.1
-  shot after-ctrl
-  x2=$(cannon_x after-ctrl)
-  echo "cannon at $x0, after Right Alt $x1, after Right Ctrl $x2"
-  [ "$x1" -ge 0 ] && [ "$x1" -lt $((x0 - 15)) ] || fail "Right Alt did not move the cannon left ($x0 -> $x1)"
-  [ "$x2" -gt $((x1 + 10)) ] || fail "Right Ctrl did not move the cannon right ($x1 -> $x2)"
-  press space
-
-  press Escape
-  expect_screen farewell "$work/farewell.png"
-  press Return
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end after the farewell key"
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/run1.err")"
-  grep -q "^Thanks for playing Zorbalon!" "$work/run1.out" ||
-    fail "the farewell was not printed to the terminal: $(head -3 "$work/run1.out")"
-  echo "ok: the farewell screen was printed on leaving"
-
-  # --- Run 2: closing the window in the middle of the graphics screens. -------------------
-  start_game "$work/run2" run2
-  [ -f "$work/warning.png" ] && { expect_screen warning2 "$work/warning.png"; press Return; }
-  expect_screen instructions2 "$work/instructions.png"
-  # F11 toggles full screen (which needs a window manager to be seen) and is no key for
-  # the game: the instructions still wait for theirs.
-  press F11
-  sleep 0.5
-  press F11
-  sleep 1
-  expect_screen instructions-after-f11 "$work/instructions.png"
-  press Return
-  expect_screen menu2 "$work/menu.png"
-  # A wide window: the 4:3 picture in the middle, black bars at the sides.
-  xdotool windowsize --sync "$wid" 800 480 || fail "cannot resize the window"
-  sleep 1
-  shot wide
-  /usr/bin/convert "$work/win-wide.png" -crop 640x480+80+0 +repage "$work/win-wide-picture.png"
-  d=$(differing_pixels wide-picture "$work/menu.png")
-  [ "$d" -le 50 ] || fail "the wide window does not show the picture in its middle ($d pixels differ)"
-  for bar in 80x480+0+0 80x480+720+0; do
-    m=$(/usr/bin/convert "$work/win-wide.png" -crop "$bar" -format '%[fx:maxima]' info:)
-    [ "$m" = 0 ] || fail "the bar $bar beside the picture is not black"
-  done
-  echo "ok: the wide window is letterboxed"
-  close_window "$wid"
-  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "closing the window did not end the program within 3 s"; }
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status: $(cat "$work/run2.err")"
-  [ -s "$work/run2.out" ] && fail "closed in graphics mode, yet text was printed: $(head -2 "$work/run2.out")"
-  echo "ok: closing the window ended the program"
   exit 0
 fi
 

@@ -37,9 +37,17 @@ bool ring_empty(Pc& pc) {
   return pc.memory().bios_word(bios_key_head) == pc.memory().bios_word(bios_key_tail);
 }
 
+// A checker left waiting fails the test instead of hanging it (a check takes a few refreshes).
+constexpr uint64_t refresh_budget = 400;
+
 class SupportCheck : public ::testing::Test {
  protected:
-  void SetUp() override { copy_game_folder(machine.dir); }
+  void SetUp() override {
+    // The checker's first file is the game itself; a build without it cannot pass the check.
+    if (!fs::exists(game_dir() / "zorbalon")) GTEST_SKIP() << "the game folder has no zorbalon";
+    copy_game_folder(machine.dir);
+    machine.backend.last_refresh = refresh_budget;
+  }
   bool result_file_left() const { return fs::exists(machine.dir / RESULT_FILE_NAME); }
   TestMachine machine;
 };
@@ -63,7 +71,7 @@ TEST_F(SupportCheck, ChangedFileAsksForThePause) {
   EXPECT_EQ(row(machine.pc, 13), "Please obtain a fresh copy of this proqram.");
 }
 
-TEST_F(SupportCheck, MissingChecker) {
+TEST(SupportCheckMissing, MissingChecker) {
   for (bool as_directory : {false, true}) {
     SCOPED_TRACE(as_directory ? "a directory of that name" : "no file");
     TestMachine bare;
@@ -111,6 +119,7 @@ TEST(SupportCheckResult, ResultFileContents) {
   for (const auto& [contents, expected] : cases) {
     SCOPED_TRACE(contents ? "\"" + *contents + "\"" : "no result file");
     TestMachine machine;
+    machine.backend.last_refresh = refresh_budget;
     write_stand_in_checker(machine, contents);
     EXPECT_EQ(check_support_files(machine.pc), expected);
     EXPECT_FALSE(fs::exists(machine.dir / RESULT_FILE_NAME));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -165,4 +166,33 @@ TEST(ZorbtoolPreview, DrawsBothSetsAndBothFontsFromTheGameFolder) {
   // The two sets look different.
   EXPECT_NE(read_rgb(out / "zorbalon-img.png").rgb, read_rgb(out / "vinto-img.png").rgb);
   EXPECT_NE(zorbtool("preview " + (f.dir / "nowhere").string() + " " + out.string()).status, 0);
+}
+
+TEST(ZorbtoolBuild, NamesTheSourceLineOfAFault) {
+  const char* data = std::getenv("ZORB_DATA_DIR");
+  fs::path source = data ? fs::path(data) : game_dir().parent_path().parent_path() / "data";
+  struct Case {
+    const char* file;
+    const char* line;         // a line of the shipped source...
+    const char* replacement;  // ...changed into a fault
+    const char* says;
+  } cases[] = {
+      {"palette.txt", "0: 0 0 0", "0: 0 0 64", "palette.txt:8: components run from 0 to 63"},
+      {"palette.txt", "0: 0 0 0", "0: 0 0 40", "entries 0 and 1 have the same colour"},
+      {"font5x7.txt", "char i\n#....\n.....", "char i\n.#...\n.....", "\"i\" may use columns 0 to 0 only"},
+      {"vinto-set.txt", "colour . 0", "colour . 300", "expected \"colour C N\""},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    fs::copy(source, f.dir / "data");
+    fs::path file = f.dir / "data" / c.file;
+    std::string text = bytes_of(file);
+    size_t at = text.find(c.line);
+    ASSERT_NE(at, std::string::npos) << c.file;
+    text.replace(at, std::strlen(c.line), c.replacement);
+    std::ofstream(file, std::ios::binary) << text;
+    ToolRun run = zorbtool("build " + f / "data" + " " + f / "out");
+    EXPECT_NE(run.status, 0) << c.says;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+  }
 }

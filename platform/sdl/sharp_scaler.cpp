@@ -1,0 +1,104 @@
+#include "platform/sdl/sharp_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// a * (256 - w) + b * w, per 8-bit channel of two XRGB pixels; without branches, so the
+// compiler can do a row of them at once.
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  uint32_t rb = ((a & 0xFF00FF) * v + (b & 0xFF00FF) * w) >> 8;
+  uint32_t g = ((a & 0x00FF00) * v + (b & 0x00FF00) * w) >> 8;
+  return 0xFF000000u | (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+}  // namespace
+
+void SharpScaler::make_taps(std::vector<Tap>& taps, int source, int scale, int out) {
+  const int big = source * scale;
+  taps.resize(size_t(out));
+  for (int j = 0; j < out; ++j) {
+    // The centre of output pixel j on the enlarged picture, as linear sampling places it.
+    double u = std::clamp((j + 0.5) * big / out - 0.5, 0.0, double(big - 1));
+    int a = int(std::floor(u));
+    int b = std::min(a + 1, big - 1);
+    int weight = int(std::lround((u - a) * 256));
+    // Both samples inside one enlarged pixel: no blend at all, which is most of them.
+    if (a / scale == b / scale || weight == 0) {
+      taps[size_t(j)] = {uint16_t(a / scale), 0};
+    } else if (weight >= 256) {
+      taps[size_t(j)] = {uint16_t(b / scale), 0};
+    } else {
+      taps[size_t(j)] = {uint16_t(a / scale), uint16_t(weight)};
+    }
+  }
+}
+
+void SharpScaler::prepare(int source_width, int source_height, int scale_x, int scale_y, int width, int height) {
+  if (source_width == source_width_ && source_height == source_height_ && scale_x == scale_x_ &&
+      scale_y == scale_y_ && width == width_ && height == height_) {
+    return;
+  }
+  source_width_ = source_width;
+  source_height_ = source_height;
+  scale_x_ = scale_x;
+  scale_y_ = scale_y;
+  width_ = width;
+  height_ = height;
+  make_taps(columns_, source_width, scale_x, width);
+  make_taps(rows_, source_height, scale_y, height);
+  columns_plain_ = std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
+  columns_same_ = columns_plain_ && width == source_width;
+  upper_.assign(size_t(width), 0);
+  lower_.assign(size_t(width), 0);
+}
+
+void SharpScaler::scale_row(const uint32_t* source_row, uint32_t* out) const {
+  if (columns_plain_) {
+    for (int x = 0; x < width_; ++x) out[x] = source_row[columns_[size_t(x)].first];
+    return;
+  }
+  for (int x = 0; x < width_; ++x) {
+    const Tap& tap = columns_[size_t(x)];
+    out[x] = tap.weight ? blend(source_row[tap.first], source_row[tap.first + 1], tap.weight) : source_row[tap.first];
+  }
+}
+
+const uint32_t* SharpScaler::scaled_row(const uint32_t* source, int row, std::vector<uint32_t>& buffer) const {
+  const uint32_t* pixels = source + size_t(row) * source_width_;
+  if (columns_same_) return pixels;
+  scale_row(pixels, buffer.data());
+  return buffer.data();
+}
+
+void SharpScaler::scale(const uint32_t* source, uint32_t* out, int out_pitch) {
+  upper_row_ = lower_row_ = -1;
+  for (int y = 0; y < height_; ++y) {
+    const Tap& tap = rows_[size_t(y)];
+    const int first = tap.first, second = tap.weight ? tap.first + 1 : -1;
+    // Successive output rows share source rows: keep the two scaled rows in use.
+    if (upper_row_ != first) {
+      if (lower_row_ == first) {
+        std::swap(upper_, lower_);
+        std::swap(upper_pixels_, lower_pixels_);
+        std::swap(upper_row_, lower_row_);
+      } else {
+        upper_pixels_ = scaled_row(source, first, upper_);
+        upper_row_ = first;
+      }
+    }
+    uint32_t* line = out + size_t(y) * out_pitch;
+    if (second < 0) {
+      std::copy(upper_pixels_, upper_pixels_ + width_, line);
+      continue;
+    }
+    if (lower_row_ != second) {
+      lower_pixels_ = scaled_row(source, second, lower_);
+      lower_row_ = second;
+    }
+    for (int x = 0; x < width_; ++x) line[x] = blend(upper_pixels_[x], lower_pixels_[x], tap.weight);
+  }
+}

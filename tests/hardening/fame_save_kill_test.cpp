@@ -1,0 +1,125 @@
+// The power can go at any moment of a hall-of-fame save: a child saves two tables in turn,
+// the parent kills it after a random number of microseconds, and the file left on disk is
+// always one whole table or the other, 690 bytes, readable by the game.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "halloffame/fame_records.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/pc.h"
+#include "platform/safe_save.h"
+#include "platform/text_forms.h"
+#include "tests/support/test_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every field of every row differs between the two tables, so a mixed file cannot pass.
+FameTable table_with(const std::string& tag, int32_t base_score) {
+  FameTable table = default_fame_table();
+  for (int row = 1; row <= fame_rows; ++row) {
+    set_field(table[row].name, tag + " row " + std::to_string(row));
+    set_field(table[row].date, tag == "old" ? "01/02/03" : "11/12/13");
+    table[row].score_text = fame_score_text(base_score - row * 10);
+    set_field(table[row].reserved, tag.substr(0, 4));
+  }
+  return table;
+}
+
+std::string file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::string image_text(const FameTable& table) {
+  const auto image = fame_file_image(table);
+  return std::string(image.begin(), image.end());
+}
+
+// In the child: saves the tables in turn until killed; says "ready" once the machine is up.
+[[noreturn]] void save_forever(const fs::path& dir, const FameTable& a, const FameTable& b, int ready_fd) {
+  HeadlessBackend backend;
+  Pc pc(backend, ModuleName::zorbalon, dir);
+  (void)!::write(ready_fd, "r", 1);
+  try {
+    for (;;) {
+      save_fame_file(pc, a);
+      save_fame_file(pc, b);
+    }
+  } catch (...) {
+  }
+  ::_exit(3);  // a save failed: the parent sees an exit instead of a kill
+}
+
+}  // namespace
+
+TEST(FameSaveKills, EveryKillLeavesAWholeOldOrNewTable) {
+  constexpr int kills = 240;
+  TestMachine m;
+  const FameTable old_table = table_with("old", 900000);
+  const FameTable new_table = table_with("new", 500000);
+  const std::string old_image = image_text(old_table), new_image = image_text(new_table);
+  save_fame_file(m.pc, old_table);
+
+  std::mt19937 random(20261220);
+  std::uniform_int_distribution<int> delay_us(0, 4000);
+  int left_old = 0, left_new = 0, scratch_left = 0;
+  for (int kill = 0; kill < kills; ++kill) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      save_forever(m.dir, new_table, old_table, fds[1]);
+    }
+    ::close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(fds[0], &ready, 1), 1) << "the child did not start";
+    ::close(fds[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "kill " << kill << ": the child ended by itself, status " << status;
+
+    const std::string on_disk = file_bytes(m.dir / fame_file_name);
+    ASSERT_EQ(on_disk.size(), size_t(fame_file_bytes)) << "kill " << kill;
+    if (on_disk == old_image) {
+      ++left_old;
+    } else if (on_disk == new_image) {
+      ++left_new;
+    } else {
+      FAIL() << "kill " << kill << " left a table that is neither the old nor the new one";
+    }
+    if (fs::exists(m.dir / save_scratch_name(fame_file_name))) ++scratch_left;
+
+    // The game reads it back as it lies, whatever the kill left beside it.
+    const FameTable read_back = read_fame_file(m.pc);
+    EXPECT_EQ(image_text(read_back), on_disk) << "kill " << kill;
+  }
+  // Both outcomes must have happened, or the kills did not land inside the saves.
+  EXPECT_GT(left_old, 0);
+  EXPECT_GT(left_new, 0);
+  std::printf("%d kills: %d left the old table, %d the new one, %d a half-written scratch file\n", kills,
+              left_old, left_new, scratch_left);
+
+  // A save after all that still works and removes any scratch file.
+  save_fame_file(m.pc, new_table);
+  EXPECT_EQ(file_bytes(m.dir / fame_file_name), new_image);
+  EXPECT_FALSE(fs::exists(m.dir / save_scratch_name(fame_file_name)));
+}
