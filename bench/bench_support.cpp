@@ -65,6 +65,13 @@ PacingReport pacing_report(const std::vector<uint64_t>& refreshes, const std::ve
   const double nominal = 1.0 / Pc::refresh_hz;
   std::vector<double> errors;
   for (double p : periods) errors.push_back(std::abs(p - nominal));
+  std::vector<double> lateness;
+  double earliest = 1e300;
+  for (size_t i = settle; i < host_s.size(); ++i) earliest = std::min(earliest, host_s[i] - double(refreshes[i]) * nominal);
+  for (size_t i = settle; i < host_s.size(); ++i) lateness.push_back(host_s[i] - double(refreshes[i]) * nominal - earliest);
+  std::sort(lateness.begin(), lateness.end());
+  report.p99_lateness_s = lateness[std::min(lateness.size() - 1, size_t(std::ceil(0.99 * double(lateness.size()))) - 1)];
+  report.max_lateness_s = lateness.back();
   std::sort(periods.begin(), periods.end());
   std::sort(errors.begin(), errors.end());
   size_t p99 = std::min(periods.size() - 1, size_t(std::ceil(0.99 * double(periods.size()))) - 1);
@@ -85,6 +92,7 @@ void print_pacing_report(const char* title, const PacingReport& r) {
   std::printf("  p99 period           %.4f ms\n", r.p99_period_s * 1e3);
   std::printf("  p99 |period - nom.|  %.4f ms\n", r.p99_error_s * 1e3);
   std::printf("  max period           %.4f ms\n", r.max_period_s * 1e3);
+  std::printf("  p99 / max lateness   %.4f / %.4f ms\n", r.p99_lateness_s * 1e3, r.max_lateness_s * 1e3);
   std::printf("  CPU share            %.2f %% of a core\n", r.cpu_share * 100);
   bool ok = std::abs(r.mean_period_s / nominal - 1) <= 0.002 && r.p99_error_s <= 0.001 && r.cpu_share < 0.05;
   std::printf("  targets (mean 0.2 %%, p99 1 ms, CPU 5 %%): %s\n", ok ? "met" : "NOT met");

@@ -27,6 +27,8 @@ std::vector<TimedKey> play_keys(uint64_t refreshes);
 // Host times of shown refreshes, to the figures the targets are stated in.
 struct PacingReport {
   double mean_period_s = 0, p99_period_s = 0, p99_error_s = 0, max_period_s = 0;
+  // How late each refresh was noticed against the steady 70.086 Hz line through the earliest.
+  double p99_lateness_s = 0, max_lateness_s = 0;
   uint64_t periods = 0, missed_refreshes = 0;
   double cpu_share = 0;
 };

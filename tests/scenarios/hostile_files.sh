@@ -21,6 +21,10 @@ set_sprite0() { python3 -c 'import sys
 p = sys.argv[1]; d = bytearray(open(p, "rb").read())
 d[7:9] = int(sys.argv[2]).to_bytes(2, "little", signed=True); d[9:11] = int(sys.argv[3]).to_bytes(2, "little", signed=True)
 open(p, "wb").write(d)' "$1" "$2" "$3"; }
+# set_word FILE K VALUE: data word K of the image.
+set_word() { python3 -c 'import sys
+p, k = sys.argv[1], int(sys.argv[2]); d = bytearray(open(p, "rb").read())
+d[7 + 2 * k:9 + 2 * k] = int(sys.argv[3]).to_bytes(2, "little", signed=True); open(p, "wb").write(d)' "$1" "$2" "$3"; }
 cut_to() { head -c "$2" "$1" > "$1.cut" && mv "$1.cut" "$1"; }
 
 # Each case: a name, how to spoil the copy (run in it), who runs the game ("" or "nobody"),
@@ -37,6 +41,10 @@ cases=(
   "sprite0_0x0|set_sprite0 VINTO.IMG 0 0||report:Bad sprite size in image set: VINTO.IMG"
   "sprite0_255x255|set_sprite0 VINTO.IMG 2040 255||report:Bad sprite size in image set: VINTO.IMG"
   "sprite0_negative|set_sprite0 VINTO.IMG -160 14||report:Bad sprite size in image set: VINTO.IMG"
+  # Only sprite 0 sets the geometry; another sprite's own header is checked where it is drawn.
+  "cannon_sprite_huge|set_word VINTO.IMG 2002 2040 && set_word VINTO.IMG 2003 255||report:Illegal function call"
+  # A consistent but short set: the sprites it lacks are empty, refused when first drawn.
+  "image_set_ten_sprites|cut_to VINTO.IMG 2867 && set_length VINTO.IMG 2860||report:Illegal function call"
   "palette_is_a_folder|rm default.pal && mkdir default.pal||report:Path/File access error"
   "image_set_is_a_folder|rm zorbalon.img && mkdir zorbalon.img||plays:The file ZORBALON.IMG is missing!"
   "palette_unreadable|chmod 000 default.pal|nobody|report:Path/File access error"

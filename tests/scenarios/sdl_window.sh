@@ -6,7 +6,7 @@
 set -u
 
 if ! command -v xvfb-run >/dev/null; then
-  echo "skipped: xvfb-run is not installed (apt-get install xvfb xdotool imagemagick)"
+  echo "skipped: xvfb-run is not installed (apt-get install xvfb xdotool imagemagick x11-apps)"
   exit 0
 fi
 
@@ -15,8 +15,8 @@ if [ "${1:-}" = "--inside" ]; then
   work=$2
   cd "$work" || exit 2
   fail() { echo "FAIL: $*" >&2; exit 1; }
-  for tool in xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare python3; do
-    command -v "$tool" >/dev/null || fail "$tool is needed (apt-get install xdotool imagemagick python3)"
+  for tool in xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare xlogo python3; do
+    command -v "$tool" >/dev/null || fail "$tool is needed (apt-get install xdotool imagemagick x11-apps python3)"
   done
 
   # Sends the request a window manager's close button sends.
@@ -97,6 +97,22 @@ PY
 
   press() { xdotool key --window "$wid" "$1"; }
 
+  # Through the title and the get-ready caption into play.
+  into_play() {
+    local in_play=
+    for _ in $(seq 40); do
+      press Return
+      sleep 0.4
+      shot play
+      x=$(cannon_x play)
+      if [ "$x" -ge 0 ]; then in_play=1; break; fi
+    done
+    [ -n "$in_play" ] || fail "the game never reached play (see $work/win-play.png)"
+    # The playfield is drawn under the get-ready caption already; one more key ends that.
+    press Return
+    sleep 0.5
+  }
+
   # --- Run 1: through the screens into play, then Esc and the farewell. -----------------
   start_game "$work/run1" run1 ""
   read -r ww wh < <(/usr/bin/import -window "$wid" png:- | /usr/bin/convert - -format '%w %h\n' info:)
@@ -118,33 +134,32 @@ PY
   press Return
   expect_screen menu "$work/menu.png"
 
-  # Through the title and the get-ready caption into play.
-  in_play=
-  for _ in $(seq 40); do
-    press Return
-    sleep 0.4
+  into_play
+  # Right Alt moves the cannon left, Right Ctrl right. A bomb may take the cannon in the
+  # middle of it (it is missing while it explodes), so a few tries are allowed.
+  moved=
+  for try in 1 2 3; do
     shot play
-    x=$(cannon_x play)
-    if [ "$x" -ge 0 ]; then in_play=1; break; fi
+    x0=$(cannon_x play)
+    xdotool keydown 108; sleep 0.8; xdotool keyup 108   # Right Alt
+    sleep 0.1
+    shot after-alt
+    x1=$(cannon_x after-alt)
+    xdotool keydown 105; sleep 0.5; xdotool keyup 105   # Right Ctrl
+    sleep 0.1
+    shot after-ctrl
+    x2=$(cannon_x after-ctrl)
+    echo "try $try: cannon at $x0, after Right Alt $x1, after Right Ctrl $x2"
+    if [ "$x0" -ge 0 ] && [ "$x1" -ge 0 ] && [ "$x2" -ge 0 ]; then
+      [ "$x1" -lt $((x0 - 15)) ] || fail "Right Alt did not move the cannon left ($x0 -> $x1)"
+      [ "$x2" -gt $((x1 + 10)) ] || fail "Right Ctrl did not move the cannon right ($x1 -> $x2)"
+      moved=1
+      break
+    fi
+    sleep 2
   done
-  [ -n "$in_play" ] || fail "the game never reached play (see $work/win-play.png)"
-  # The playfield is drawn under the get-ready caption already; one more key ends that.
-  press Return
-  sleep 0.5
-  shot play
-  x0=$(cannon_x play)
+  [ -n "$moved" ] || fail "the cannon was not on the screen through the moves (see $work/win-after-*.png)"
 
-  xdotool keydown 108; sleep 0.8; xdotool keyup 108   # Right Alt
-  sleep 0.1
-  shot after-alt
-  x1=$(cannon_x after-alt)
-  xdotool keydown 105; sleep 0.5; xdotool keyup 105   # Right Ctrl
-  sleep 0.1
-  shot after-ctrl
-  x2=$(cannon_x after-ctrl)
-  echo "cannon at $x0, after Right Alt $x1, after Right Ctrl $x2"
-  [ "$x1" -ge 0 ] && [ "$x1" -lt $((x0 - 15)) ] || fail "Right Alt did not move the cannon left ($x0 -> $x1)"
-  [ "$x2" -gt $((x1 + 10)) ] || fail "Right Ctrl did not move the cannon right ($x1 -> $x2)"
   press space
 
   press Escape
@@ -192,12 +207,50 @@ PY
     fail "after F11 and closing, the instructions were not the last text screen: $(cat "$work/run2.out")"
   echo "ok: F11 did not reach the game; closing the window ended the program"
 
-  # --- Run 3: closing the window in the middle of the graphics screens (software renderer).
+  # --- Run 3: into play (software renderer), the focus lost while a key is held, then the
+  # window closed in the middle of play.
   start_game "$work/run3" run3 software
   [ -f "$work/warning.png" ] && { expect_screen warning3 "$work/warning.png"; press Return; }
   expect_screen instructions3 "$work/instructions.png"
   press Return
   expect_screen menu3 "$work/menu.png"
+  into_play
+  # A key let go while another window has the focus never reaches the game: losing the
+  # focus must let go of everything, or the cannon would drive on by itself. (A bomb may
+  # take the cannon meanwhile, so a few tries are allowed.)
+  xlogo -geometry 100x100+0+0 &
+  other_pid=$!
+  other=
+  for _ in $(seq 50); do
+    other=$(xdotool search --name '^xlogo$' 2>/dev/null | head -1)
+    [ -n "$other" ] && break
+    sleep 0.1
+  done
+  [ -n "$other" ] || fail "no second window to move the focus to"
+  stood=
+  for try in 1 2 3; do
+    xdotool windowfocus --sync "$wid"
+    xdotool keydown 108
+    sleep 0.3
+    xdotool windowfocus --sync "$other"
+    xdotool keyup 108
+    sleep 0.3
+    shot unfocused-1
+    sleep 0.5
+    shot unfocused-2
+    u1=$(cannon_x unfocused-1)
+    u2=$(cannon_x unfocused-2)
+    echo "try $try: without the focus the cannon stands at $u1, then $u2"
+    if [ "$u1" -ge 0 ] && [ "$u2" -ge 0 ]; then
+      [ "$u1" = "$u2" ] || fail "the cannon moved on after the focus was lost ($u1 -> $u2)"
+      stood=1
+      break
+    fi
+    sleep 2
+  done
+  kill "$other_pid"
+  wait "$other_pid" 2>/dev/null
+  [ -n "$stood" ] || fail "the cannon was not on the screen through the focus change"
   close_window "$wid"
   for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "closing the window did not end the program within 3 s"; }
@@ -205,7 +258,7 @@ PY
   status=$?
   [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status: $(cat "$work/run3.err")"
   [ -s "$work/run3.out" ] && fail "closed in graphics mode, yet text was printed: $(head -2 "$work/run3.out")"
-  echo "ok: closing the window on a graphics screen ended the program"
+  echo "ok: closing the window in the middle of play ended the program"
   exit 0
 fi
 

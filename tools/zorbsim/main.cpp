@@ -47,10 +47,14 @@ int main(int argc, char** argv) {
   std::error_code ec;
   if (!fs::is_directory(options.dir, ec)) return fail("no such folder: " + options.dir);
 
+  for (const auto& [refresh, path] : options.shots) {
+    const fs::path folder = fs::absolute(path).parent_path();
+    if (!fs::is_directory(folder, ec)) return fail("no folder for the screenshot " + path);
+  }
   std::vector<ScriptEvent> events;
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
-    if (!in) return fail("cannot read the script " + options.script);
+    if (!in || fs::is_directory(options.script, ec)) return fail("cannot read the script " + options.script);
     std::stringstream text;
     text << in.rdbuf();
     try {
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
   } catch (const ErrorReported&) {
     error_reported = true;
     outcome = "error " + std::to_string(backend.refreshes_passed());
+  } catch (const std::exception& error) {  // a screenshot or the trace could not be written
+    return fail(error.what());
   }
 
   try {
