@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
 
   for (const auto& [refresh, path] : options.shots) {
     const fs::path folder = fs::absolute(path).parent_path();
-    if (!fs::is_directory(folder, ec)) return fail("no folder for the screenshot " + path);
+    if (!fs::is_directory(folder, ec)) return fail("cannot write the screenshot " + path + ": no such folder");
   }
   std::vector<ScriptEvent> events;
   if (!options.script.empty()) {
