@@ -23,7 +23,9 @@ int main() {
       try {
         status = zorbalon_program(pc);
       } catch (const PowerOff&) {
-        // The window was closed: the run simply stops, as when the power is cut.
+        // The window was closed: the run simply stops, as when the power is cut. Closed on
+        // an error report's key wait, the program still ends as having failed.
+        status = pc.last_error_report.empty() ? 0 : 1;
       }
     }
     // The farewell (or the last report) stays above the prompt.

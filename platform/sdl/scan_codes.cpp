@@ -66,7 +66,7 @@ constexpr Row rows[] = {
     {SDL_SCANCODE_DOWN, 0x50, true},          {SDL_SCANCODE_PAGEDOWN, 0x51, true},
     {SDL_SCANCODE_INSERT, 0x52, true},        {SDL_SCANCODE_DELETE, 0x53, true},
     {SDL_SCANCODE_LGUI, 0x5B, true},          {SDL_SCANCODE_RGUI, 0x5C, true},
-    {SDL_SCANCODE_APPLICATION, 0x5D, true},   {SDL_SCANCODE_PAUSE, 0x45, true},
+    {SDL_SCANCODE_APPLICATION, 0x5D, true},
 };
 
 // A direct lookup by host code, built once at compile time.

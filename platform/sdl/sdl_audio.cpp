@@ -111,6 +111,9 @@ void SdlAudio::fill(int16_t* out, int samples) {
     pull = std::clamp((wanted_s - next_s_) * pull_per_s, -max_pull, max_pull);
   }
   double step_s = seconds_per_sample_ * (1.0 + pull);
+  // Never render past the present: a note queued now would lose its start. After a burst
+  // of early calls this buffer is stretched out instead (a brief bend in pitch).
+  if (next_s_ + samples * step_s > now) step_s = std::max((now - next_s_) / samples, 0.01 * seconds_per_sample_);
   speaker_.render(next_s_, 1.0 / step_s, std::span<int16_t>(out, size_t(samples)));
   if (observer_) observer_(now, next_s_, step_s, std::span<const int16_t>(out, size_t(samples)));
   next_s_ += samples * step_s;

@@ -93,7 +93,7 @@ void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
           throw PowerOff{};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window has the focus never reach us.
-          // mutation
+          pc.keyboard().release_all(pc.memory());
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:

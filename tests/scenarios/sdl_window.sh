@@ -259,13 +259,34 @@ PY
   [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status: $(cat "$work/run3.err")"
   [ -s "$work/run3.out" ] && fail "closed in graphics mode, yet text was printed: $(head -2 "$work/run3.out")"
   echo "ok: closing the window in the middle of play ended the program"
+
+  # --- Run 4: the palette is missing; the window is closed on the error report's key wait:
+  # the program still ends as failed, with the report above the prompt.
+  rm "$work/run4/default.pal"
+  start_game "$work/run4" run4 ""
+  reported=
+  for _ in $(seq 40); do
+    grep -q "Hit any key to return to system" "$work/run4.err" && { reported=1; break; }
+    press Return  # past the checker's warning and the instructions
+    sleep 0.5
+  done
+  [ -n "$reported" ] || fail "no error report for the missing palette: $(cat "$work/run4.err")"
+  close_window "$wid"
+  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "closing the window did not end the program within 3 s"; }
+  wait "$pid"
+  status=$?
+  [ "$status" -ne 0 ] || fail "closed on an error report, the program ended with status 0"
+  grep -q "^File not found in module ZORBALON at address " "$work/run4.out" ||
+    fail "the error report was not printed to the terminal: $(cat "$work/run4.out")"
+  echo "ok: closing the window on an error report ended the program as failed ($status)"
   exit 0
 fi
 
 # --- Outside: the reference screens from the headless game, then the window run. -----------
 : "${ZORB_GAME_DIR:?}" "${ZORBSIM:?}"
 work=$(mktemp -d)
-for run in ref run1 run2 run3; do cp -r "$ZORB_GAME_DIR" "$work/$run"; done
+for run in ref run1 run2 run3 run4; do cp -r "$ZORB_GAME_DIR" "$work/$run"; done
 
 sim() {  # script text, frames, name: the screen and the text at the last refresh
   printf '%s\n' "$1" >"$work/$3.script"
