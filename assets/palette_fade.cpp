@@ -7,6 +7,10 @@
 #include "shell/keys.h"
 
 void fade_palette(Pc& pc, Assets& assets, int first, int last, int steps, int direction) {
+  // The range indexes the Palette: anything outside 0-255 is a subscript error, never a
+  // read or write beside the table.
+  if (steps >= 0 && first <= last && (first < 0 || last >= palette_entries))
+    raise_error("Subscript out of range");
   bool fading_out = direction == 0;
   if (fading_out) {
     assets.saved_palette = assets.palette;

@@ -201,8 +201,10 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
     raise_error(illegal_function_call);
   Lookup l = lookup(cwd_, name);
   if (l.directory_missing) raise_error("Path not found");
+  // DOS files are plain files: a folder, a pipe (which would block the open) or a device
+  // (which never ends) is refused before it is opened.
   std::error_code ec;
-  if (l.found && fs::is_directory(*l.found, ec)) raise_error("Path/File access error");
+  if (l.found && !fs::is_regular_file(*l.found, ec)) raise_error("Path/File access error");
   std::FILE* file = nullptr;
   switch (mode) {
     case FileMode::input:
@@ -291,6 +293,9 @@ void DosDisk::delete_file(std::string_view name) {
   if (!l.found) raise_error("File not found");
   std::error_code ec;
   if (fs::is_directory(*l.found, ec)) raise_error("Path/File access error");
+  // A file we may not write is DOS's read-only file: it is protected from deletion too,
+  // which the host alone would not do (it asks only the folder).
+  if (::access(l.found->c_str(), W_OK) != 0 && errno == EACCES) raise_error("Path/File access error");
   if (::unlink(l.found->c_str()) != 0) raise_errno(errno);
 }
 
@@ -335,7 +340,7 @@ uint16_t DosDisk::handle_open(std::string_view name, uint16_t access_mode, uint1
   if (l.directory_missing) return 3;
   if (!l.found) return 2;
   std::error_code ec;
-  if (fs::is_directory(*l.found, ec)) return 5;
+  if (!fs::is_regular_file(*l.found, ec)) return 5;  // a folder, a pipe or a device
   const char* how = (access_mode & 3) == 0 ? "rb" : "r+b";
   for (size_t h = 5; h < handles_.size(); ++h) {
     if (handles_[h]) continue;

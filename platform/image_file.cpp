@@ -28,10 +28,14 @@ struct FileCloser {
 
 void Pc::load_image_file(std::string_view name, std::span<int16_t> dest) {
   std::optional<std::filesystem::path> path = disk_.find(name);
-  if (!path) raise_error("File not found");
-  // A folder opens on this host but reads nothing: say what it is, not that it is short.
+  if (!path) {
+    disk_.path_for_create(name);  // a folder that is not there is "Path not found"
+    raise_error("File not found");
+  }
+  // Only a plain file is a support file: a folder would read as empty, a pipe would block
+  // the open and a device would never end.
   std::error_code kind_error;
-  if (std::filesystem::is_directory(*path, kind_error)) raise_error("Path/File access error");
+  if (!std::filesystem::is_regular_file(*path, kind_error)) raise_error("Path/File access error");
   std::FILE* file = std::fopen(path->c_str(), "rb");
   if (!file) raise_error(DosDisk::message_for_errno(errno));
   FileCloser closer{file};

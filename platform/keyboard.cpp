@@ -31,6 +31,36 @@ bool is_extended_only(uint8_t scan_code) {
                                     scan_code != 0x4A && scan_code != 0x4E && scan_code != 0x4C);
 }
 
+// The second byte the BIOS stores for a key without a character, with the modifiers
+// held: F1-F10 move to their Shift, Ctrl and Alt banks, F11 and F12 have codes of their
+// own, and Ctrl or Alt with a cursor key (Alt only with the grey ones) give theirs.
+uint8_t extended_code(uint8_t s, bool grey, bool shift, bool ctrl, bool alt) {
+  if (s >= scan::f1 && s <= scan::f10) {
+    if (alt) return uint8_t(s - scan::f1 + 0x68);
+    if (ctrl) return uint8_t(s - scan::f1 + 0x5E);
+    if (shift) return uint8_t(s - scan::f1 + 0x54);
+    return s;
+  }
+  if (s == scan::f11 || s == scan::f12) {
+    const uint8_t base = s == scan::f11 ? 0x85 : 0x86;
+    return uint8_t(base + (alt ? 6 : ctrl ? 4 : shift ? 2 : 0));
+  }
+  struct CursorCodes {
+    uint8_t scan, ctrl, alt;
+  };
+  static constexpr std::array<CursorCodes, 10> cursor = {{
+      {scan::home, 0x77, 0x97}, {scan::up, 0x8D, 0x98}, {scan::page_up, 0x84, 0x99},
+      {scan::left, 0x73, 0x9B}, {scan::right, 0x74, 0x9D}, {scan::end, 0x75, 0x9F},
+      {scan::down, 0x91, 0xA0}, {scan::page_down, 0x76, 0xA1}, {scan::insert, 0x92, 0xA2},
+      {scan::del, 0x93, 0xA3}}};
+  for (const CursorCodes& c : cursor) {
+    if (c.scan != s) continue;
+    if (alt && grey) return c.alt;
+    if (ctrl) return c.ctrl;
+  }
+  return s;
+}
+
 constexpr uint16_t ring_size = bios_key_ring_end - bios_key_ring_start;
 
 uint16_t next_slot(uint16_t offset) {
@@ -86,10 +116,27 @@ std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& 
   if (s == scan::backspace) return Entry{uint8_t(ctrl ? 127 : 8), s};
   if (s == scan::tab) return shift ? Entry{0, s} : Entry{9, s};
   if (key.extended && s == 0x35) return Entry{'/', s};  // the keypad's slash
-  if (is_extended_only(s)) return Entry{0, s};  // the keypad counts as its arrows (Num Lock off)
+  if (key.extended && s == 0x37) return std::nullopt;  // Print Screen prints, it types nothing
+  if (is_extended_only(s)) {  // the keypad counts as its arrows (Num Lock off)
+    return Entry{0, extended_code(s, key.extended, shift, ctrl, alt)};
+  }
+  // Alt with the top row's digits, minus and equals: codes 0x78 to 0x83.
+  if (alt && !ctrl && s >= 0x02 && s <= 0x0D) return Entry{0, uint8_t(s - 0x02 + 0x78)};
   if (alt && !ctrl) return Entry{0, s};
   if (ctrl && is_letter_key(s)) return Entry{uint8_t(us_character(s, false) - 'a' + 1), s};
-  if (ctrl) return std::nullopt;
+  if (ctrl) {
+    // The other control characters the BIOS types: Ctrl+2 is NUL (a two-byte key), Ctrl+6,
+    // Ctrl+-, Ctrl+[ (Esc), Ctrl+] and Ctrl+\ give codes 30, 31, 27, 29 and 28.
+    switch (s) {
+      case 0x03: return Entry{0, s};
+      case 0x07: return Entry{0x1E, s};
+      case 0x0C: return Entry{0x1F, s};
+      case 0x1A: return Entry{0x1B, s};
+      case 0x1B: return Entry{0x1D, s};
+      case 0x2B: return Entry{0x1C, s};
+      default: return std::nullopt;
+    }
+  }
 
   char c = key.layout_character;
   if (c < 32 || c > 126) c = us_character(s, shift);
@@ -107,7 +154,12 @@ void Keyboard::event(const KeyEvent& key, double now_s, Memory& memory) {
   if (s == scan::left_shift) left_shift_ = key.down;
   if (s == scan::right_shift) right_shift_ = key.down;
   update_flags(memory);
-  if (is_modifier(s)) return;
+  if (is_modifier(s)) {
+    // The keyboard repeats only the last key pressed, a shift key too (whose repeats type
+    // nothing): pressing Ctrl or Alt stops a held key's repeat, and it does not resume.
+    if (key.down) held_.reset();
+    return;
+  }
 
   if (!key.down) {
     if (held_ && held_->scan_code == s && held_->extended == key.extended) held_.reset();

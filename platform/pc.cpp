@@ -28,14 +28,18 @@ void Pc::reset_for_restart() {
   // The BIOS keeps its keyboard ring and shift state across a program's restart.
   std::array<uint8_t, 0x40> keyboard_area{};
   for (uint16_t i = 0; i < keyboard_area.size(); ++i) keyboard_area[i] = memory_.bios(i);
+  const uint8_t right_hand_flags = memory_.bios(0x96);  // right Ctrl and Alt, still held
   memory_.reset();
   for (uint16_t i = 0x17; i < 0x3E; ++i) memory_.set_bios(i, keyboard_area[i]);
+  memory_.set_bios(0x96, right_hand_flags);
   display_.power_on();
   speaker_.reset();
   music_ = MusicState{};
   random_state_ = 327680;
   segment_ = program_data_segment;
   data_top_ = 0x100;
+  dta_offset_ = 0;  // a program starts with the transfer area DOS gives it
+  dta_segment_ = program_data_segment;
   loops_per_tick = 0;
   tick_mark = 0;
   disk_.close_all();
@@ -96,7 +100,10 @@ std::string Pc::read_key() {
     note_idle_poll();
     return {};
   }
-  if (entry->first == 0 || entry->first == 0xE0) return std::string{'\0', char(entry->second)};
+  // A zero, or the grey keys' E0 with a scan code, marks a key without a character; E0 with
+  // scan code 0 is character 224 itself (typed as Alt + 2 2 4).
+  const bool two_bytes = entry->first == 0 || (entry->first == 0xE0 && entry->second != 0);
+  if (two_bytes) return std::string{'\0', char(entry->second)};
   return std::string(1, char(entry->first));
 }
 

@@ -27,11 +27,12 @@ struct SpriteSize {
 };
 
 // The record's size, checked against the record itself: a sprite never reads past its array.
+// A width or height of 0 or less is an empty sprite: it has a corner, but no pixels.
 SpriteSize sprite_size(std::span<const int16_t> sprite) {
   if (sprite.size() < 2) raise_error(illegal_function_call);
   const int width = sprite[0] / 8, height = sprite[1];
-  if (width <= 0 || height <= 0) raise_error(illegal_function_call);
-  if (4 + size_t(width) * size_t(height) > sprite.size() * 2) raise_error(illegal_function_call);
+  if (width > 0 && height > 0 && 4 + size_t(width) * size_t(height) > sprite.size() * 2)
+    raise_error(illegal_function_call);
   return {width, height};
 }
 
@@ -129,6 +130,7 @@ void Pc::put_sprite(int x, int y, std::span<const int16_t> sprite, PutMode mode)
 
 void Pc::put_sprite_clipped(int x, int y, std::span<const int16_t> sprite, PutMode mode) {
   const SpriteSize size = sprite_size(sprite);
+  if (size.width <= 0 || size.height <= 0) return;
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(sprite.data()) + 4;
   const int c0 = std::max(0, -x), c1 = std::min(size.width, screen_width - x);
   const int r0 = std::max(0, -y), r1 = std::min(size.height, screen_height - y);

@@ -28,7 +28,11 @@ void delay_ms(Pc& pc, float ms) {
     return;
   }
   if (ms == 0.0f) return;
-  const int32_t n = int32_t(std::nearbyint(double(pc.loops_per_tick) * double(ms))) / 55;
+  // The product is rounded to a 32-bit integer; one that does not fit is an overflow, as
+  // the conversion reported it, never a wrapped (or undefined) count.
+  const double product = std::nearbyint(double(pc.loops_per_tick) * double(ms));
+  if (!(product >= -2147483648.0 && product <= 2147483647.0)) raise_error("Overflow");
+  const int32_t n = int32_t(product) / 55;
   if (n < 1) return;
   pc.sleep_s(double(n) / pc.loops_per_tick / Pc::tick_hz);
 }

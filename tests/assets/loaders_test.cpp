@@ -58,6 +58,7 @@ TEST(LoadImageFile, RefusesWhatWouldOverrunOrIsCutShortOrMissing) {
       {"cut.fnt", "File too short: CUT.FNT"},
       {"head.img", "File too short: HEAD.IMG"},
       {"nothere.pal", "File not found"},
+      {"nodir/full.bin", "Path not found"},
       {"full.bin", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(load_message(m, c.name), c.message) << c.name;

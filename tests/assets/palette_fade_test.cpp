@@ -117,3 +117,21 @@ TEST(WriteDacRegister, SetsTheRegisterButNotThePalette) {
   EXPECT_EQ(m.dac(7).green, 31);
   EXPECT_EQ(m.dac(7).blue, 1);
 }
+
+TEST(FadePalette, ARangeOutsideThePaletteIsASubscriptError) {
+  struct Case {
+    int first, last, direction;
+  };
+  for (Case c : {Case{250, 256, 0}, Case{-1, 3, 0}, Case{200, 300, 1}}) {
+    FadeMachine m;
+    fade_palette(m.pc, m.assets, 0, 0, 0, 0);  // a saved copy exists, so a fade-in would run
+    const Palette before = m.assets.palette;
+    try {
+      fade_palette(m.pc, m.assets, c.first, c.last, 3, c.direction);
+      ADD_FAILURE() << c.first << "-" << c.last << " returned";
+    } catch (const ProgramError& e) {
+      EXPECT_STREQ(e.what(), "Subscript out of range");
+    }
+    EXPECT_EQ(m.assets.palette.components, before.components) << c.first << "-" << c.last;
+  }
+}

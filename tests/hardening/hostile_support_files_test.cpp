@@ -1,5 +1,6 @@
 // Support files made to hurt: every one is refused with a report that names the problem,
 // and nothing lands outside the array it was meant for.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/assets.h"
 #include "assets/loaders.h"
+#include "platform/dos_disk.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 
@@ -126,6 +131,43 @@ TEST(HostileSupportFiles, AFolderOrAnUnreadableFileIsAnAccessErrorNotAShortFile)
   ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
   if (report == "skip") GTEST_SKIP() << "cannot drop to an unprivileged user here";
   EXPECT_EQ(report, "Path/File access error");
+}
+
+// A pipe would block the open until someone writes to it and a device never ends, so the
+// game and the checker both refuse anything that is not a plain file before opening it.
+TEST(HostileSupportFiles, APipeOrADeviceIsRefusedWithoutWaitingOrReadingForever) {
+  TestMachine m;
+  ASSERT_EQ(::mkfifo((m.dir / "default.pal").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", m.dir / "zorbalon.fnt");
+  // Should an open block after all, a late writer lets it go on, so the test fails, not hangs.
+  std::atomic<bool> done{false};
+  std::thread unblock([&] {
+    for (int i = 0; i < 60 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int fd = ::open((m.dir / "default.pal").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  struct Case {
+    const char* name;
+    size_t dest_bytes;
+  } cases[] = {{"DEFAULT.PAL", palette_bytes}, {"zorbalon.fnt", font_bytes}};
+  for (const Case& c : cases) {
+    GuardedArray array(c.dest_bytes / 2);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(load_into(m, c.name, array), "Path/File access error") << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.name << " waited";
+    EXPECT_TRUE(array.guards_intact()) << c.name;
+    uint16_t handle = 0;
+    EXPECT_EQ(m.pc.disk().handle_open(c.name, 0, handle), 5) << c.name << ": the checker's open";
+    try {
+      m.pc.disk().open_file(c.name, 1, FileMode::input);
+      ADD_FAILURE() << c.name << " opened as a text file";
+      m.pc.disk().close_file(1);
+    } catch (const ProgramError& error) {
+      EXPECT_STREQ(error.what(), "Path/File access error") << c.name;
+    }
+  }
+  done = true;
+  unblock.join();
 }
 
 TEST(HostileSupportFiles, SpriteZeroOfNoSizeOrOfAHugeSizeIsRefusedByName) {

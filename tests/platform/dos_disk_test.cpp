@@ -120,6 +120,8 @@ TEST(TextFiles, ProtectedFilesAreAccessErrors) {
   fs::permissions(m.dir / "ro.scr", fs::perms::owner_read);
   EXPECT_EQ(error_of([&] { m.pc.disk().open_file("ro.scr", 1, FileMode::record, 46); }),
             "Path/File access error");
+  EXPECT_EQ(error_of([&] { m.pc.disk().delete_file("RO.SCR"); }), "Path/File access error");
+  EXPECT_TRUE(fs::exists(m.dir / "ro.scr"));  // a protected file stays
 }
 
 TEST(TextForms, NumbersFieldsAndComparisons) {

@@ -100,6 +100,27 @@ TEST_F(Screen, SpriteModesAndLimits) {
             "Illegal function call");
 }
 
+TEST_F(Screen, AnEmptySpriteHasACornerButNoPixels) {
+  struct Case {
+    int16_t word0, word1;
+    int x, y;
+    const char* error;
+  };
+  // Width word0 / 8 and height word1 of 0 or less: only the lower-right corner is tested.
+  for (Case c : {Case{7, 14, 10, 10, ""}, Case{160, 0, 10, 10, ""}, Case{-8, 3, 10, 10, ""},
+                 Case{7, 14, 0, 10, "Illegal function call"},
+                 Case{160, 0, 10, 0, "Illegal function call"}}) {
+    m.pc.clear_screen();
+    std::vector<int16_t> sprite(2 + 200, 0x0909);
+    sprite[0] = c.word0;
+    sprite[1] = c.word1;
+    EXPECT_EQ(error_of([&] { m.pc.put_sprite(c.x, c.y, sprite, PutMode::copy); }), c.error)
+        << c.word0 << " x " << c.word1;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) ASSERT_EQ(m.pc.get_pixel(x, y), 0) << c.word0 << " x " << c.word1;
+  }
+}
+
 TEST_F(Screen, ClippedSpriteDropsWhatIsOffTheScreen) {
   std::vector<int16_t> sprite(2 + 70, 0x0101);
   sprite[0] = 160;

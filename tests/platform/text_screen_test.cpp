@@ -82,6 +82,45 @@ TEST(Restart, StartsAfreshButKeepsTheKeysInTheRing) {
   EXPECT_EQ(status, 0);
 }
 
+TEST(Restart, TheTransferAreaIsBackAtItsStartAndHeldKeysStayHeld) {
+  TestMachine m;
+  m.write_file("zorbalon", "");
+  m.write_file("A.IMG", "x");
+  std::filesystem::permissions(m.dir / "zorbalon", std::filesystem::perms::owner_all);
+  const uint32_t start_dta = Memory::linear(program_data_segment, 0);
+  auto find_first = [&](Pc& pc) {
+    const uint16_t pattern = pc.allocate_data(8);
+    for (int i = 0; i < 6; ++i) pc.memory().write(Memory::linear(program_data_segment, pattern) + i, "*.IMG"[i]);
+    DosRegisters in, out;
+    in.ax = 0x4E00;
+    in.dx = pattern;
+    in.ds = 0xFFFF;
+    int interrupt = 0x21;
+    pc.call_dos(interrupt, in, out);
+    return out.flags & 1;
+  };
+  int runs = 0;
+  run_program(m.pc, [&](Pc& pc) {
+    if (++runs == 1) {
+      DosRegisters in, out;
+      in.ax = 0x1A00;
+      in.dx = 0x4000;  // a transfer area of this run's own
+      in.ds = 0xFFFF;
+      int interrupt = 0x21;
+      pc.call_dos(interrupt, in, out);
+      pc.keyboard_event({scan::ctrl, true, true});  // right Ctrl held through the restart
+      pc.restart_program("zorbalon.exe");
+    }
+    EXPECT_EQ(find_first(pc), 0);
+    EXPECT_EQ(pc.memory().read(start_dta + 30), 'A');  // found where a fresh run looks
+    EXPECT_EQ(pc.memory().read(Memory::linear(program_data_segment, 0x4000) + 30), 0);
+    EXPECT_EQ(pc.memory().bios(0x96) & 4, 4);
+    EXPECT_EQ(pc.memory().bios(0x17) & 4, 4);
+    pc.end_program();
+  });
+  EXPECT_EQ(runs, 2);
+}
+
 TEST(Restart, AMissingProgramIsFileNotFound) {
   TestMachine m;
   EXPECT_THROW(

@@ -29,6 +29,9 @@ game_over_keys() {
   echo "$(($1 + 454)) key enter"
   echo "$(($1 + 600)) type Zed"
   echo "$(($1 + 700)) key enter"
+  # After the restart: the checker's pause, if it cannot write its result (a child's wait
+  # passes in real time, so keys come at once).
+  for r in 800 900 1000 1100 1200; do echo "$(($1 + r)) key enter"; done
 }
 
 as_user=()

@@ -46,6 +46,9 @@ cases=(
   # A consistent but short set: the sprites it lacks are empty, refused when first drawn.
   "image_set_ten_sprites|cut_to VINTO.IMG 2867 && set_length VINTO.IMG 2860||report:Illegal function call"
   "palette_is_a_folder|rm default.pal && mkdir default.pal||report:Path/File access error"
+  # A pipe or a device would block or never end: the checker calls it missing, the game refuses it.
+  "palette_is_a_pipe|rm default.pal && mkfifo default.pal||report:Path/File access error"
+  "font_is_a_device|rm zorbalon.fnt && ln -s /dev/zero zorbalon.fnt||report:Path/File access error"
   "image_set_is_a_folder|rm zorbalon.img && mkdir zorbalon.img||plays:The file ZORBALON.IMG is missing!"
   "palette_unreadable|chmod 000 default.pal|nobody|report:Path/File access error"
   # The menu offers VINTO.IMG once; the exact spelling is the file loaded (and summed).
@@ -66,7 +69,7 @@ for entry in "${cases[@]}"; do
   cp -r "$ZORB_GAME_DIR" "$dir"
   (cd "$dir" && eval "$spoil") || fail "$name: could not prepare the folder"
   before=$(cd "$dir" && find . -type f ! -perm 000 -exec md5sum {} + | sort)
-  run=("$ZORBSIM" --dir "$dir" --script "$work/keys.txt" --frames 3000 --text "$dir.screen")
+  run=(timeout 60 "$ZORBSIM" --dir "$dir" --script "$work/keys.txt" --frames 3000 --text "$dir.screen")
   if [ "$who" = nobody ]; then
     if [ "$(id -u)" -eq 0 ]; then
       [ $can_drop -eq 1 ] || { echo "skip $name: cannot run as an unprivileged user"; continue; }
@@ -77,6 +80,7 @@ for entry in "${cases[@]}"; do
   fi
   "${run[@]}" > "$dir.out" 2> "$dir.err"
   status=$?
+  [ $status -ne 124 ] || fail "$name: the game hung"
   last=$(tail -n 1 "$dir.out")
   case "$want" in
     report:*)

@@ -37,11 +37,13 @@ def script(seed, refreshes):
         add(r, "key space")
         r += rng.choice([2, 3, 4, 5, 8, 13]) if rng.random() < 0.95 else rng.randint(30, 300)
 
-    # Walks: one or two movement keys held for a while, released, and again.
+    # Walks: one or two movement keys held for a while, released, and again; some players
+    # tap, some stride.
+    longest_hold = rng.choice([8, 40, 120])
     r = 620
     while r < refreshes:
         keys = rng.sample(MOVE_KEYS, 2 if rng.random() < 0.15 else 1)
-        hold = rng.randint(3, 120)
+        hold = rng.randint(1, longest_hold)
         for k in keys:
             add(r, f"down {k}")
         for k in keys:

@@ -35,6 +35,23 @@ TEST(PollKey, CodesAsTheBiosGaveThem) {
       {"Alt+X", {alt}, {0x2D, false, true, 'x'}, -0x2D},
       {"AltGr types the layout's character", {ralt}, {0x12, false, true, 'e'}, 'e'},
       {"a layout's own letter", {}, {0x10, false, true, 'a'}, 'a'},  // AZERTY's A on US Q
+      {"Shift+F1", {shift}, {scan::f1}, -0x54},
+      {"Ctrl+F10", {ctrl}, {scan::f10}, -0x67},
+      {"Alt+F2", {alt}, {0x3C}, -0x69},
+      {"F11", {}, {scan::f11}, -0x85},
+      {"F12", {}, {scan::f12}, -0x86},
+      {"Alt+F12", {alt}, {scan::f12}, -0x8C},
+      {"Ctrl+Left", {ctrl}, {scan::left, true}, -0x73},
+      {"Ctrl+Home on the keypad", {ctrl}, {scan::home}, -0x77},
+      {"Alt+grey Up", {alt}, {scan::up, true}, -0x98},
+      {"Alt+1", {alt}, {0x02, false, true, '1'}, -0x78},
+      {"Alt+=", {alt}, {0x0D, false, true, '='}, -0x83},
+      {"Print Screen types nothing", {}, {0x37, true}, 0},
+      {"Ctrl+[ is Esc", {ctrl}, {0x1A, false, true, '['}, 27},
+      {"Ctrl+2 is a two-byte NUL", {ctrl}, {0x03, false, true, '2'}, -3},
+      {"Ctrl+6", {ctrl}, {0x07, false, true, '6'}, 30},
+      {"Ctrl+1 types nothing", {ctrl}, {0x02, false, true, '1'}, 0},
+      {"the keypad's star", {}, {0x37, false}, '*'},
   };
   for (const KeyCase& c : cases) {
     TestMachine m;
@@ -42,6 +59,19 @@ TEST(PollKey, CodesAsTheBiosGaveThem) {
     m.pc.keyboard_event(c.key);
     EXPECT_EQ(poll_key(m.pc), c.code) << c.what;
     EXPECT_EQ(poll_key(m.pc), 0) << c.what;
+  }
+}
+
+TEST(PollKey, RingEntriesAsTheBiosStoredThem) {
+  struct Case {
+    uint8_t character, scan_code;
+    int16_t code;
+  };
+  for (Case c : {Case{0xE0, 0x48, -0x48}, Case{0xE0, 0x00, 224}, Case{0x00, 0x3B, -0x3B},
+                 Case{0xE1, 0x00, 225}}) {
+    TestMachine m;
+    ASSERT_TRUE(Keyboard::append_entry(m.pc.memory(), c.character, c.scan_code));
+    EXPECT_EQ(poll_key(m.pc), c.code) << int(c.character) << "/" << int(c.scan_code);
   }
 }
 
@@ -95,6 +125,28 @@ TEST(Typematic, HeldSpaceRepeatsAfter250msAt30PerSecond) {
   EXPECT_EQ(poll_key(m.pc), 0);
 }
 
+TEST(Typematic, PressingAShiftKeyEndsTheRepeatOfTheKeyHeldBefore) {
+  TestMachine m;
+  set_fastest_repeat_rate(m.pc);
+  m.pc.keyboard_event({scan::space, false, true, ' '});
+  m.pc.sleep_s(0.27);  // the press and its first repeat, at 0.25 s
+  m.pc.keyboard_event({scan::ctrl, false, true});  // still holding the space bar
+  m.pc.sleep_s(0.30);
+  m.pc.keyboard_event({scan::ctrl, false, false});
+  m.pc.sleep_s(0.30);
+  int spaces = 0;
+  while (poll_key(m.pc) == 32) ++spaces;
+  EXPECT_EQ(spaces, 2);
+  // A key pressed while Ctrl is held repeats as usual.
+  m.pc.keyboard_event({scan::space, false, false, ' '});
+  m.pc.keyboard_event({scan::ctrl, false, true});
+  m.pc.keyboard_event({scan::space, false, true, ' '});
+  m.pc.sleep_s(0.27);
+  spaces = 0;
+  while (poll_key(m.pc) == 32) ++spaces;
+  EXPECT_EQ(spaces, 2);
+}
+
 TEST(Typematic, HostRepeatsOfAHeldKeyAreIgnored) {
   TestMachine m;
   m.pc.keyboard_event({0x1E, false, true, 'a'});
@@ -126,6 +178,21 @@ TEST(DelayMs, FirstCallCalibratesThenSleeps) {
     delay_ms(m.pc, c.ms);
     EXPECT_NEAR(m.pc.now_s() - before, c.expected_s, 0.0002) << c.ms;
   }
+}
+
+TEST(DelayMs, AProductBeyond32BitsIsAnOverflowNotAWrappedCount) {
+  TestMachine m;
+  delay_ms(m.pc, 500);
+  const double before = m.pc.now_s();
+  for (float ms : {1.0e6f, -1.0e6f}) {
+    try {
+      delay_ms(m.pc, ms);
+      ADD_FAILURE() << ms << " returned";
+    } catch (const ProgramError& e) {
+      EXPECT_STREQ(e.what(), "Overflow") << ms;
+    }
+  }
+  EXPECT_EQ(m.pc.now_s(), before);  // nothing was waited
 }
 
 }  // namespace
