@@ -15,7 +15,7 @@ constexpr int cursor_first_line = 13, cursor_last_line = 14;
 
 }  // namespace
 
-void draw_graphics_picture(const Display& display, Picture& picture) {
+void draw_graphics_picture(const Display& display, Picture& picture, const std::vector<uint8_t>& dirty_rows) {
   std::array<uint32_t, 256> colours;
   for (int i = 0; i < 256; ++i) {
     const DacColour& c = display.dac()[i];
@@ -24,7 +24,10 @@ void draw_graphics_picture(const Display& display, Picture& picture) {
   picture.width = screen_width;
   picture.height = screen_height;
   const auto& pixels = display.pixels();
-  for (int i = 0; i < screen_width * screen_height; ++i) picture.pixels[i] = colours[pixels[i]];
+  for (int y = 0; y < screen_height; ++y) {
+    if (!dirty_rows.empty() && !dirty_rows[size_t(y)]) continue;
+    for (int i = y * screen_width; i < (y + 1) * screen_width; ++i) picture.pixels[i] = colours[pixels[i]];
+  }
 }
 
 void draw_text_picture(const Display& display, bool cursor_on, Picture& picture) {

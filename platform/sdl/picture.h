@@ -3,6 +3,7 @@
 // text screen in the ROM font with its blinking cursor, as 32-bit XRGB pixels, and where
 // that picture goes in a window of a given size.
 #include <array>
+#include <vector>
 #include <cstdint>
 
 #include "platform/display.h"
@@ -17,7 +18,9 @@ struct Picture {
 constexpr uint8_t dac_to_8bit(uint8_t component) { return uint8_t(((component & 63) * 255 + 31) / 63); }
 
 // 320 x 200, one pixel per palette index.
-void draw_graphics_picture(const Display& display, Picture& picture);
+// dirty_rows, when given and not empty, names the screen rows to convert; the others are kept.
+void draw_graphics_picture(const Display& display, Picture& picture,
+                           const std::vector<uint8_t>& dirty_rows = {});
 // 640 x 400: 8 x 8 glyphs with every row doubled, in the 16 text colours; the cursor is an
 // underline in the cell's foreground colour, drawn when cursor_on.
 void draw_text_picture(const Display& display, bool cursor_on, Picture& picture);

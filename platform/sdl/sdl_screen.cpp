@@ -69,12 +69,22 @@ bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
   bool changed = s.mode != display.mode();
   s.mode = display.mode();
   if (s.mode == VideoMode::graphics) {
-    if (changed || !same(s.pixels, display.pixels()) || !same(s.dac, display.dac())) {
-      s.pixels = display.pixels();
-      s.dac = display.dac();
-      changed = true;
+    // Row by row, so that a frame that moved a shot converts and scales a few rows only.
+    const bool whole = changed || !same(s.dac, display.dac());
+    dirty_rows_.assign(screen_height, whole ? 1 : 0);
+    for (int y = 0; y < screen_height; ++y) {
+      const uint8_t* now = display.pixels().data() + y * screen_width;
+      uint8_t* before = s.pixels.data() + y * screen_width;
+      if (whole || std::memcmp(now, before, screen_width) != 0) {
+        std::memcpy(before, now, screen_width);
+        dirty_rows_[size_t(y)] = 1;
+        changed = true;
+      }
     }
+    s.dac = display.dac();
+    changed = changed || whole;
   } else {
+    dirty_rows_.clear();  // the text picture is drawn whole
     if (changed || !same(s.cells, display.cells()) || s.cursor_on != cursor_on ||
         s.cursor_row != display.cursor_row() || s.cursor_column != display.cursor_column()) {
       s.cells = display.cells();
@@ -91,7 +101,7 @@ void SdlScreen::show(const Display& display, uint64_t refresh) {
   bool cursor_on = text_cursor_on(refresh);
   if (!take_snapshot(display, cursor_on) && redraws_left_ == 0) return;
   if (display.mode() == VideoMode::graphics) {
-    draw_graphics_picture(display, *picture_);
+    draw_graphics_picture(display, *picture_, dirty_rows_);
   } else {
     draw_text_picture(display, cursor_on, *picture_);
   }
@@ -120,11 +130,19 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   }
   const Picture& picture = *picture_;
   scaler_.prepare(picture.width, picture.height, layout.scale_x, layout.scale_y, width, height);
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(scaled_, nullptr, &pixels, &pitch) != 0) return nullptr;
-  scaler_.scale(picture.pixels.data(), static_cast<uint32_t*>(pixels), pitch / int(sizeof(uint32_t)));
-  SDL_UnlockTexture(scaled_);
+  // Only the rows of the picture that changed since the last scaling are scaled again; a new
+  // size or a new kind of picture scales it all.
+  const bool whole = scaled_frame_.size() != size_t(width) * size_t(height) ||
+                     scaled_source_width_ != picture.width || dirty_rows_.empty();
+  if (whole) scaled_frame_.assign(size_t(width) * size_t(height), 0);
+  scaled_source_width_ = picture.width;
+  static const std::vector<uint8_t> every_row;
+  const auto [first, last] = scaler_.scale_dirty(picture.pixels.data(), whole ? every_row : dirty_rows_,
+                                                 scaled_frame_.data(), width);
+  if (first <= last) {
+    SDL_Rect rows{0, first, width, last - first + 1};
+    SDL_UpdateTexture(scaled_, &rows, scaled_frame_.data() + size_t(first) * width, width * int(sizeof(uint32_t)));
+  }
   return scaled_;
 }
 

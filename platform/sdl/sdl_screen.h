@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/sdl/picture.h"
@@ -23,7 +24,10 @@ class SdlScreen {
   void toggle_fullscreen();
   // The window must be drawn again (exposed, resized, render targets lost). The window
   // system may settle a change some frames later, so a few refreshes are drawn in full.
-  void invalidate() { redraws_left_ = redraw_refreshes; }
+  void invalidate() {
+    redraws_left_ = redraw_refreshes;
+    scaled_frame_.clear();  // the texture may be lost too: scale it all again
+  }
   uint32_t window_id() const { return SDL_GetWindowID(window_); }
   const char* renderer_name() const {
     SDL_RendererInfo info;
@@ -56,6 +60,9 @@ class SdlScreen {
   SharpScaler scaler_;
   SDL_Texture* scaled_ = nullptr;  // software renderers: the finished picture at the area's size
   int scaled_width_ = 0, scaled_height_ = 0;
+  std::vector<uint32_t> scaled_frame_;  // what scaled_ holds, kept to rescale changed rows only
+  int scaled_source_width_ = 0;         // the width of the picture it was scaled from
+  std::vector<uint8_t> dirty_rows_;     // graphics rows changed at this refresh; empty: all
   std::unique_ptr<Picture> picture_;
   std::unique_ptr<Snapshot> snapshot_;
   static constexpr int redraw_refreshes = 35;  // half a second

@@ -75,10 +75,22 @@ const uint32_t* SharpScaler::scaled_row(const uint32_t* source, int row, std::ve
 }
 
 void SharpScaler::scale(const uint32_t* source, uint32_t* out, int out_pitch) {
+  scale_dirty(source, {}, out, out_pitch);
+}
+
+std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source, const std::vector<uint8_t>& source_dirty,
+                                             uint32_t* out, int out_pitch) {
+  const bool all = source_dirty.empty();
+  int written_first = height_, written_last = -1;
   upper_row_ = lower_row_ = -1;
   for (int y = 0; y < height_; ++y) {
     const Tap& tap = rows_[size_t(y)];
     const int first = tap.first, second = tap.weight ? tap.first + 1 : -1;
+    // During play a frame changes a few rows (the shot, the bombs, the cannon): the rest of
+    // the picture is already scaled.
+    if (!all && !source_dirty[size_t(first)] && (second < 0 || !source_dirty[size_t(second)])) continue;
+    written_first = std::min(written_first, y);
+    written_last = y;
     // Successive output rows share source rows: keep the two scaled rows in use.
     if (upper_row_ != first) {
       if (lower_row_ == first) {
@@ -101,4 +113,5 @@ void SharpScaler::scale(const uint32_t* source, uint32_t* out, int out_pitch) {
     }
     for (int x = 0; x < width_; ++x) line[x] = blend(upper_pixels_[x], lower_pixels_[x], tap.weight);
   }
+  return {written_first, written_last};
 }

@@ -3,6 +3,7 @@
 // whole multiples with nearest neighbour, then scaled smoothly (two-tap linear, as a GPU
 // samples) down to the area, in one pass that only blends where enlarged pixels meet.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class SharpScaler {
@@ -12,6 +13,10 @@ class SharpScaler {
   void prepare(int source_width, int source_height, int scale_x, int scale_y, int width, int height);
   // source: XRGB rows of source_width; out: rows of width, out_pitch pixels apart.
   void scale(const uint32_t* source, uint32_t* out, int out_pitch);
+  // The same, but only the output rows that read a source row marked in source_dirty;
+  // out keeps the rest. Returns the first and last output rows written (first > last: none).
+  std::pair<int, int> scale_dirty(const uint32_t* source, const std::vector<uint8_t>& source_dirty,
+                                  uint32_t* out, int out_pitch);
 
  private:
   // One output pixel's two source samples along an axis: `first` and first + 1, the second

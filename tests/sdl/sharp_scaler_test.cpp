@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/sdl/sharp_scaler.h"
+
+namespace {
+
+// Rescaling only the changed rows must give exactly what scaling the whole picture gives.
+TEST(SharpScaler, ChangedRowsRescaledAloneMatchAWholeScale) {
+  struct Size {
+    int width, height, scale_x, scale_y;
+  };
+  for (Size out : {Size{640, 480, 2, 3}, Size{900, 675, 3, 4}, Size{320, 240, 1, 2}}) {
+    const int w = 320, h = 200;
+    std::mt19937 random(out.width);
+    std::vector<uint32_t> picture(size_t(w) * h);
+    for (auto& p : picture) p = 0xFF000000u | (random() & 0xFFFFFF);
+    SharpScaler scaler;
+    scaler.prepare(w, h, out.scale_x, out.scale_y, out.width, out.height);
+    std::vector<uint32_t> kept(size_t(out.width) * out.height);
+    scaler.scale(picture.data(), kept.data(), out.width);
+
+    std::vector<uint8_t> dirty(h, 0);
+    for (int row : {0, 57, 58, 120, 199}) {
+      dirty[size_t(row)] = 1;
+      for (int x = 0; x < w; ++x) picture[size_t(row) * w + x] = 0xFF000000u | (random() & 0xFFFFFF);
+    }
+    const auto [first, last] = scaler.scale_dirty(picture.data(), dirty, kept.data(), out.width);
+    std::vector<uint32_t> whole(kept.size());
+    scaler.scale(picture.data(), whole.data(), out.width);
+    EXPECT_EQ(kept, whole) << out.width << "x" << out.height;
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, out.height - 1);
+
+    const std::vector<uint8_t> clean(h, 0);
+    const auto [none_first, none_last] = scaler.scale_dirty(picture.data(), clean, kept.data(), out.width);
+    EXPECT_GT(none_first, none_last);  // nothing changed, nothing written
+  }
+}
+
+}  // namespace
