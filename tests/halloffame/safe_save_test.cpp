@@ -74,15 +74,6 @@ std::string defaults() {
   return fame_image(default_rows(), std::vector<std::string>(15, "12/11/95"));
 }
 
-std::string error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const ProgramError& e) {
-    return e.what();
-  }
-  return "";
-}
-
 TEST(SafeSave, CrashBeforeTheRenameLeavesTheOldTableAndTheNextSaveWorks) {
   FameFixture f;
   const std::string old = defaults() + "tail";

@@ -11,15 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ProgramError& e) {
-    return e.what();
-  }
-  return "";
-}
-
 TEST(DosNames, LookupIgnoresCaseAndKnowsTheExecutable) {
   TestMachine m;
   m.write_file("VINTO.IMG", "upper");

@@ -14,16 +14,6 @@ struct Screen : ::testing::Test {
     for (int x = x0; x <= x1; ++x) out.push_back(m.pc.get_pixel(x, y));
     return out;
   }
-  // The exact error message a call raises, or "" when it returns.
-  template <class F>
-  std::string error_of(F f) {
-    try {
-      f();
-    } catch (const ProgramError& e) {
-      return e.what();
-    }
-    return "";
-  }
 };
 
 TEST_F(Screen, GetPixelOffTheScreenIsMinusOne) {

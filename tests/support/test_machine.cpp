@@ -65,3 +65,12 @@ void copy_game_folder(const fs::path& dir) {
     if (entry.is_regular_file())
       fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
 }
+
+std::string error_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramError& error) {
+    return error.what();
+  }
+  return "";
+}

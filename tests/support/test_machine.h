@@ -1,6 +1,7 @@
 #pragma once
 // A virtual PC on the headless backend in a fresh temporary folder, for unit tests.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,3 +26,6 @@ struct TestMachine {
 std::filesystem::path game_dir();
 // Copies the shipped support files (and programs) into dir.
 void copy_game_folder(const std::filesystem::path& dir);
+
+// The message of the error report an action raises, or "" when it returns normally.
+std::string error_of(const std::function<void()>& action);
