@@ -111,6 +111,13 @@ std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& 
   using Entry = std::pair<uint8_t, uint8_t>;
 
   if (s == scan::space) return Entry{' ', s};  // the player fires while holding Ctrl or Alt
+  // With Alt (either one: no layout types a character with AltGr here) these four have no
+  // character: the BIOS stores 0 and a code, so Esc pressed while Alt steers the cannon
+  // left does not leave the game.
+  const bool any_alt = left_alt_ || right_alt_;
+  if (any_alt && !ctrl && (s == scan::esc || s == scan::enter || s == scan::backspace))
+    return Entry{0, s};
+  if (any_alt && !ctrl && s == scan::tab) return Entry{0, 0xA5};
   if (s == scan::esc) return Entry{27, s};
   if (s == scan::enter) return Entry{uint8_t(ctrl ? 10 : 13), s};
   if (s == scan::backspace) return Entry{uint8_t(ctrl ? 127 : 8), s};

@@ -34,6 +34,12 @@ TEST(PollKey, CodesAsTheBiosGaveThem) {
       {"Ctrl+C", {ctrl}, {0x2E, false, true, 'c'}, 3},
       {"Alt+X", {alt}, {0x2D, false, true, 'x'}, -0x2D},
       {"AltGr types the layout's character", {ralt}, {0x12, false, true, 'e'}, 'e'},
+      {"Alt+Esc has no character", {alt}, {scan::esc}, -1},
+      {"Right Alt+Esc neither", {ralt}, {scan::esc}, -1},
+      {"Alt+Enter", {alt}, {scan::enter}, -0x1C},
+      {"Alt+Backspace", {alt}, {scan::backspace}, -0x0E},
+      {"Alt+Tab", {alt}, {scan::tab}, -0xA5},
+      {"Esc with Ctrl is still Esc", {ctrl}, {scan::esc}, 27},
       {"a layout's own letter", {}, {0x10, false, true, 'a'}, 'a'},  // AZERTY's A on US Q
       {"Shift+F1", {shift}, {scan::f1}, -0x54},
       {"Ctrl+F10", {ctrl}, {scan::f10}, -0x67},
