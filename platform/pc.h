@@ -122,8 +122,6 @@ class Pc {
   float tick_mark = 0;
 
  private:
-  std::span<uint8_t> sprite_bytes(std::span<const int16_t> words) const;
-
   Backend& backend_;
   ModuleName module_;
   Display display_;
