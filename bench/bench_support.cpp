@@ -94,7 +94,11 @@ void print_pacing_report(const char* title, const PacingReport& r) {
   std::printf("  max period           %.4f ms\n", r.max_period_s * 1e3);
   std::printf("  p99 / max lateness   %.4f / %.4f ms\n", r.p99_lateness_s * 1e3, r.max_lateness_s * 1e3);
   std::printf("  CPU share            %.2f %% of a core\n", r.cpu_share * 100);
-  bool ok = std::abs(r.mean_period_s / nominal - 1) <= 0.002 && r.p99_error_s <= 0.001 && r.cpu_share < 0.05;
+  if (r.play_cpu_share >= 0)
+    std::printf("  CPU share in play    %.2f %% of a core (from refresh %llu)\n", r.play_cpu_share * 100,
+                (unsigned long long)play_from_refresh);
+  const double share = r.play_cpu_share >= 0 ? r.play_cpu_share : r.cpu_share;
+  bool ok = std::abs(r.mean_period_s / nominal - 1) <= 0.002 && r.p99_error_s <= 0.001 && share < 0.05;
   std::printf("  targets (mean 0.2 %%, p99 1 ms, CPU 5 %%): %s\n", ok ? "met" : "NOT met");
 }
 

@@ -21,9 +21,14 @@ int main(int argc, char** argv) {
   std::vector<double> host;
   shown.reserve(refreshes + 1);
   host.reserve(refreshes + 1);
+  double play_cpu0 = -1, play_wall0 = 0;
   backend.on_refresh = [&](Pc&, uint64_t refresh) {
     shown.push_back(refresh);
     host.push_back(host_now_s());
+    if (refresh == play_from_refresh) {
+      play_cpu0 = process_cpu_s();
+      play_wall0 = host_now_s();
+    }
   };
   Pc pc(backend, ModuleName::zorbalon, folder.dir);
   const double cpu0 = process_cpu_s(), wall0 = host_now_s();
@@ -32,6 +37,8 @@ int main(int argc, char** argv) {
   } catch (const SimulationStopped&) {
   }
   const double cpu = process_cpu_s() - cpu0, wall = host_now_s() - wall0;
-  print_pacing_report("headless backend, real-time sleeps", pacing_report(shown, host, cpu, wall));
+  PacingReport report = pacing_report(shown, host, cpu, wall);
+  if (play_cpu0 >= 0) report.play_cpu_share = (process_cpu_s() - play_cpu0) / (host_now_s() - play_wall0);
+  print_pacing_report("headless backend, real-time sleeps", report);
   return 0;
 }

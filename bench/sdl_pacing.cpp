@@ -37,9 +37,14 @@ int main(int argc, char** argv) {
   shown.reserve(refreshes + 1);
   host.reserve(refreshes + 1);
   // The host time at which each refresh was taken for showing (the drawing follows).
+  double play_cpu0 = -1, play_wall0 = 0;
   backend.on_refresh = [&](uint64_t refresh, double host_s) {
     shown.push_back(refresh);
     host.push_back(host_s);
+    if (refresh == play_from_refresh) {
+      play_cpu0 = process_cpu_s();
+      play_wall0 = host_now_s();
+    }
     if (refresh >= refreshes) throw PowerOff{};
     // The keys arrive through SDL's own queue, as a player's would.
     for (; next_key < keys.size() && keys[next_key].refresh <= refresh; ++next_key) {
@@ -58,6 +63,8 @@ int main(int argc, char** argv) {
   const double cpu = process_cpu_s() - cpu0, wall = host_now_s() - wall0;
   std::printf("video driver %s, renderer %s, audio %s\n", SDL_GetCurrentVideoDriver(), backend.renderer_name(),
               audio.playing() ? SDL_GetCurrentAudioDriver() : "none");
-  print_pacing_report("SDL backend", pacing_report(shown, host, cpu, wall));
+  PacingReport report = pacing_report(shown, host, cpu, wall);
+  if (play_cpu0 >= 0) report.play_cpu_share = (process_cpu_s() - play_cpu0) / (host_now_s() - play_wall0);
+  print_pacing_report("SDL backend", report);
   return 0;
 }

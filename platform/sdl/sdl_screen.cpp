@@ -34,9 +34,9 @@ SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()), snapshot_(std::m
   // No vsync: the machine's own 70.086 Hz refresh paces the frames, not the monitor's.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) fail("cannot draw in the window");
-  graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+  graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                         screen_width, screen_height);
-  text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+  text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                     Picture::max_width, Picture::max_height);
   if (!graphics_texture_ || !text_texture_) fail("cannot make the screen texture");
   SDL_SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
@@ -112,7 +112,7 @@ void SdlScreen::show(const Display& display, uint64_t refresh) {
 SDL_Texture* SdlScreen::enlarged_texture(int width, int height) {
   if (enlarged_ && enlarged_width_ == width && enlarged_height_ == height) return enlarged_;
   if (enlarged_) SDL_DestroyTexture(enlarged_);
-  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
   enlarged_width_ = width;
   enlarged_height_ = height;
   if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
@@ -123,7 +123,7 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   const int width = layout.area.width, height = layout.area.height;
   if (!scaled_ || scaled_width_ != width || scaled_height_ != height) {
     if (scaled_) SDL_DestroyTexture(scaled_);
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     scaled_width_ = width;
     scaled_height_ = height;
     if (!scaled_) return nullptr;
