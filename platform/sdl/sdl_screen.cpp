@@ -143,6 +143,8 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
     SDL_Rect rows{0, first, width, last - first + 1};
     SDL_UpdateTexture(scaled_, &rows, scaled_frame_.data() + size_t(first) * width, width * int(sizeof(uint32_t)));
   }
+  scaled_rows_ = {first, last};
+  scaled_whole_ = whole;
   return scaled_;
 }
 
@@ -155,6 +157,18 @@ void SdlScreen::draw() {
   int big_width = picture.width * layout.scale_x, big_height = picture.height * layout.scale_y;
 
   SDL_Texture* finished = software_ ? scaled_on_cpu(layout) : nullptr;
+  if (finished && !scaled_whole_ && redraws_left_ == 0) {
+    // The software renderer draws into the window's own surface, which keeps the last frame:
+    // only the rows that changed are copied (a resize or an expose draws it all again).
+    const auto [first, last] = scaled_rows_;
+    if (first <= last) {
+      SDL_Rect source{0, first, area.w, last - first + 1};
+      SDL_Rect target{area.x, area.y + first, area.w, last - first + 1};
+      SDL_RenderCopy(renderer_, finished, &source, &target);
+    }
+    SDL_RenderPresent(renderer_);
+    return;
+  }
   if (!finished) {
     SDL_Texture* source = picture.width == screen_width ? graphics_texture_ : text_texture_;
     SDL_UpdateTexture(source, nullptr, picture.pixels.data(), picture.width * int(sizeof(uint32_t)));

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -63,6 +64,8 @@ class SdlScreen {
   std::vector<uint32_t> scaled_frame_;  // what scaled_ holds, kept to rescale changed rows only
   int scaled_source_width_ = 0;         // the width of the picture it was scaled from
   std::vector<uint8_t> dirty_rows_;     // graphics rows changed at this refresh; empty: all
+  std::pair<int, int> scaled_rows_{0, -1};  // the rows of scaled_ the last scaling wrote
+  bool scaled_whole_ = true;                // and whether it scaled the whole picture
   std::unique_ptr<Picture> picture_;
   std::unique_ptr<Snapshot> snapshot_;
   static constexpr int redraw_refreshes = 35;  // half a second
