@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "assets/loaders.h"
 #include "gameplay/gameplay.h"
 #include "shell/game.h"
 #include "tests/support/test_machine.h"
@@ -30,17 +29,7 @@ struct WaveRecord {
 class EveryWave : public ::testing::Test {
  protected:
   EveryWave() : game(machine.pc) {
-    copy_game_folder(machine.dir);
-    Pc& pc = machine.pc;
-    pc.set_graphics_mode();
-    game.screen_max_x = 319;
-    game.screen_max_y = 199;
-    interval_elapsed(game, 6, SLOT_SENTINEL);
-    load_palette(pc, game.assets);
-    send_palette_to_dac(pc, game.assets.palette);
-    load_font(pc, game.assets);
-    load_sprite_sheet(pc, game.assets, "zorbalon.img");
-    setup_playfield(game);
+    start_playfield_on_shipped_files(machine, game);
   }
 
   // Whether, with invader k gone, the one left moves past a side at its next step, which

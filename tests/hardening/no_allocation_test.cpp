@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "assets/loaders.h"
 #include "gameplay/gameplay.h"
 #include "shell/game.h"
 #include "shell/keys.h"
@@ -36,18 +35,9 @@ namespace {
 
 TEST(NoAllocation, FramesOfPlayAllocateNothing) {
   TestMachine machine;
-  copy_game_folder(machine.dir);
   Game game(machine.pc);
   Pc& pc = machine.pc;
-  pc.set_graphics_mode();
-  game.screen_max_x = 319;
-  game.screen_max_y = 199;
-  interval_elapsed(game, 6, SLOT_SENTINEL);
-  load_palette(pc, game.assets);
-  send_palette_to_dac(pc, game.assets.palette);
-  load_font(pc, game.assets);
-  load_sprite_sheet(pc, game.assets, "zorbalon.img");
-  setup_playfield(game);
+  start_playfield_on_shipped_files(machine, game);
   setup_wave(game);
 
   int hits = 0, ship_frames = 0;

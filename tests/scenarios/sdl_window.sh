@@ -15,6 +15,15 @@ if [ "${1:-}" = "--inside" ]; then
   work=$2
   cd "$work" || exit 2
   fail() { echo "FAIL: $*" >&2; exit 1; }
+  # Waits up to tenths/10 s for the game to end (else kills it and fails with what), then
+  # sets status to its exit status.
+  await_end() {
+    local tenths=$1 what=$2
+    for _ in $(seq "$tenths"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "$what"; }
+    wait "$pid"
+    status=$?
+  }
   for tool in xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare xlogo python3; do
     command -v "$tool" >/dev/null || fail "$tool is needed (apt-get install xdotool imagemagick x11-apps python3)"
   done
@@ -165,10 +174,7 @@ PY
   press Escape
   expect_screen farewell "$work/farewell.png"
   press Return
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end after the farewell key"
-  wait "$pid"
-  status=$?
+  await_end 50 "the program did not end after the farewell key"
   [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/run1.err")"
   grep -q "^Thanks for playing Zorbalon!" "$work/run1.out" ||
     fail "the farewell was not printed to the terminal: $(head -3 "$work/run1.out")"
@@ -198,10 +204,7 @@ PY
   press F11
   sleep 0.5
   close_window "$wid"
-  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "closing the window did not end the program within 3 s"; }
-  wait "$pid"
-  status=$?
+  await_end 30 "closing the window did not end the program within 3 s"
   [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status: $(cat "$work/run2.err")"
   grep -q "^Use Right Alt and Ctrl keys to move.$" "$work/run2.out" ||
     fail "after F11 and closing, the instructions were not the last text screen: $(cat "$work/run2.out")"
@@ -252,10 +255,7 @@ PY
   wait "$other_pid" 2>/dev/null
   [ -n "$stood" ] || fail "the cannon was not on the screen through the focus change"
   close_window "$wid"
-  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "closing the window did not end the program within 3 s"; }
-  wait "$pid"
-  status=$?
+  await_end 30 "closing the window did not end the program within 3 s"
   [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status: $(cat "$work/run3.err")"
   [ -s "$work/run3.out" ] && fail "closed in graphics mode, yet text was printed: $(head -2 "$work/run3.out")"
   echo "ok: closing the window in the middle of play ended the program"
@@ -272,10 +272,7 @@ PY
   done
   [ -n "$reported" ] || fail "no error report for the missing palette: $(cat "$work/run4.err")"
   close_window "$wid"
-  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "closing the window did not end the program within 3 s"; }
-  wait "$pid"
-  status=$?
+  await_end 30 "closing the window did not end the program within 3 s"
   [ "$status" -ne 0 ] || fail "closed on an error report, the program ended with status 0"
   grep -q "^File not found in module ZORBALON at address " "$work/run4.out" ||
     fail "the error report was not printed to the terminal: $(cat "$work/run4.out")"

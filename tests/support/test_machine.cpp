@@ -5,6 +5,10 @@
 #include <random>
 #include <sstream>
 
+#include "assets/loaders.h"
+#include "gameplay/gameplay.h"
+#include "shell/game.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -73,4 +77,18 @@ std::string error_of(const std::function<void()>& action) {
     return error.what();
   }
   return "";
+}
+
+void start_playfield_on_shipped_files(TestMachine& machine, Game& game) {
+  copy_game_folder(machine.dir);
+  Pc& pc = machine.pc;
+  pc.set_graphics_mode();
+  game.screen_max_x = 319;
+  game.screen_max_y = 199;
+  interval_elapsed(game, 6, SLOT_SENTINEL);
+  load_palette(pc, game.assets);
+  send_palette_to_dac(pc, game.assets.palette);
+  load_font(pc, game.assets);
+  load_sprite_sheet(pc, game.assets, "zorbalon.img");
+  setup_playfield(game);
 }

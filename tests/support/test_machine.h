@@ -29,3 +29,8 @@ void copy_game_folder(const std::filesystem::path& dir);
 
 // The message of the error report an action raises, or "" when it returns normally.
 std::string error_of(const std::function<void()>& action);
+
+struct Game;
+// Copies the shipped game folder into the machine's and brings game to where play begins:
+// the graphics screen, the slots, the shipped palette, font and zorbalon.img, the playfield.
+void start_playfield_on_shipped_files(TestMachine& machine, Game& game);
