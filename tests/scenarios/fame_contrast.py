@@ -9,9 +9,13 @@ this screenshot, and those of every invader sprite the backdrop may be tiled wit
 the set), by the relative-luminance contrast ratio of the web's accessibility guidelines.
 Prints one line per text colour with its lowest ratio; fails below MINIMUM (default 4.5).
 """
+import os
 import struct
 import sys
-import zlib
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gameplay"))
+import scenario_tools  # noqa: E402  (the screenshots' pixels)
 
 TEXT_COLOURS = {7: "caption", 191: "ranks and names", 29: "dates and scores"}
 SHADOW_COLOUR = 19
@@ -19,42 +23,17 @@ BACKDROP_SPRITES = range(12)
 SPRITE_BYTES, SPRITE_PIXELS, SET_HEADER_BYTES = 286, 280, 7
 
 
-def read_indexed_png(path):
-    """(width, rows of palette indices, palette as (r, g, b) 0-255) of an 8-bit indexed PNG."""
+def read_palette(path):
+    """The PNG's palette as (r, g, b) 0-255: the DAC as the screenshot caught it."""
     data = open(path, "rb").read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(path + ": not a PNG")
-    pos, idat, width, height, palette = 8, b"", 0, 0, []
+    pos = 8
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour != 3:
-                raise ValueError(path + ": not an 8-bit indexed PNG")
-        elif kind == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            idat += body
+        if kind == b"PLTE":
+            body = data[pos + 8:pos + 8 + length]
+            return [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
         pos += 12 + length
-    raw, rows, prev, stride = zlib.decompress(idat), [], bytearray(width), width + 1
-    for y in range(height):
-        filt, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-        for x in range(width):
-            a, b, c = (line[x - 1] if x else 0), prev[x], (prev[x - 1] if x else 0)
-            if filt == 1:
-                line[x] = (line[x] + a) & 255
-            elif filt == 2:
-                line[x] = (line[x] + b) & 255
-            elif filt == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif filt == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    return width, rows, palette
+    raise ValueError(path + ": no palette")
 
 
 def sprite_colours(set_path, sprite):
@@ -79,7 +58,8 @@ def contrast(a, b):
 def main():
     screen_path, set_path = sys.argv[1], sys.argv[2]
     minimum = float(sys.argv[3]) if len(sys.argv) > 3 else 4.5
-    _, rows, palette = read_indexed_png(screen_path)
+    _, _, rows = scenario_tools.read_png(screen_path)
+    palette = read_palette(screen_path)
     on_screen = {c for row in rows for c in row}
     missing = [c for c in TEXT_COLOURS if c not in on_screen]
     if missing:
