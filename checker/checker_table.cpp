@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::string_view file_list = "ZORBALON.EXEDEFAULT.PALZORBALON.FNTVINTO.IMGZORBALON.IMG";
-
 // Lines 7 to 14 are read with the rest but never shown.
 constexpr std::array<std::string_view, checker_message_count> message_lines = {
     "File Checker Ver 1 ",
@@ -31,9 +29,11 @@ constexpr std::array<std::string_view, checker_message_count> message_lines = {
 
 }  // namespace
 
-std::vector<int32_t> checker_table(std::span<const int32_t, checker_file_count> expected_sums) {
-  std::vector<int32_t> table(expected_sums.begin(), expected_sums.end());
-  for (char c : file_list) table.push_back(uint8_t(c));
+std::vector<int32_t> checker_table(std::span<const CheckedFile, checker_file_count> files) {
+  std::vector<int32_t> table;
+  for (const CheckedFile& file : files) table.push_back(file.sum);
+  for (const CheckedFile& file : files)
+    for (char c : file.name) table.push_back(uint8_t(c));
   for (std::string_view line : message_lines) {
     for (char c : line) table.push_back(uint8_t(c));
     table.push_back(0);

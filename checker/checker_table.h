@@ -5,14 +5,21 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr int checker_file_count = 5;
 constexpr int checker_message_count = 17;
 
+// A file the checker checks: its name as the table spells it, and its sum as shipped.
+struct CheckedFile {
+  std::string_view name;
+  int32_t sum;
+};
+
 // The sequence: the five expected sums, the codes of the five file names one after the
 // other with no separator, then the seventeen message lines, each ended by a code 0.
-std::vector<int32_t> checker_table(std::span<const int32_t, checker_file_count> expected_sums);
+std::vector<int32_t> checker_table(std::span<const CheckedFile, checker_file_count> files);
 
 // Reads a table in order; reading past its end ends the program with "Out of DATA".
 class TableReader {

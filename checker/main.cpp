@@ -1,5 +1,5 @@
 // tallyr: checks the game's support files against the sums they were shipped with.
-#include <array>
+#include <iterator>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,10 +12,12 @@
 
 namespace {
 
-// The sums of the shipped files, computed by the build with the checker's own checksum.
-constexpr std::array<int32_t, checker_file_count> expected_sums = {
-#include "expected_sums.inc"
+// The shipped files and their sums, in the checker's order, computed by the build with the
+// checker's own checksum.
+constexpr CheckedFile checked_files[] = {
+#include "checked_files.inc"
 };
+static_assert(std::size(checked_files) == checker_file_count, "the build's file table is incomplete");
 
 }  // namespace
 
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
     if (i > 1) pc.command_tail += ' ';
     pc.command_tail += argv[i];
   }
-  std::vector<int32_t> table = checker_table(expected_sums);
+  std::vector<int32_t> table = checker_table(checked_files);
   int status = run_program(pc, [&table](Pc& p) { run_tallyr(p, table); });
   backend.flush();
   return status;

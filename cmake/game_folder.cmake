@@ -19,15 +19,16 @@ if(TARGET zorbalon)
   set(zorb_game_dep zorbalon)
 endif()
 
-# tallyr's expected sums: the checker's own checksum over the five files, after zorbalon is linked.
-set(zorb_sums ${PROJECT_BINARY_DIR}/generated/expected_sums.inc)
-add_custom_command(OUTPUT ${zorb_sums}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated
-  COMMAND zorbtool sum --cpp ${zorb_game_exe} ${ZORB_GAME_DIR}/default.pal
-          ${ZORB_GAME_DIR}/zorbalon.fnt ${ZORB_GAME_DIR}/VINTO.IMG ${ZORB_GAME_DIR}/zorbalon.img
-          > ${zorb_sums}
-  DEPENDS zorbtool ${zorb_game_dep} ${zorb_support_files}
-  COMMENT "Computing tallyr's expected sums")
+# tallyr's file table: the five files in the checker's order, each with the checker's own
+# checksum, after zorbalon is linked. Without the window there is no zorbalon, and building
+# tallyr stops there.
+include(${PROJECT_SOURCE_DIR}/cmake/checker_table.cmake)
+set(zorb_sums ${PROJECT_BINARY_DIR}/generated/checked_files.inc)
+zorb_checker_table(${zorb_sums}
+  FILES ZORBALON.EXE=${zorb_game_exe} DEFAULT.PAL=${ZORB_GAME_DIR}/default.pal
+        ZORBALON.FNT=${ZORB_GAME_DIR}/zorbalon.fnt VINTO.IMG=${ZORB_GAME_DIR}/VINTO.IMG
+        ZORBALON.IMG=${ZORB_GAME_DIR}/zorbalon.img
+  DEPENDS ${zorb_game_dep} ${zorb_support_files})
 
 add_executable(tallyr ${PROJECT_SOURCE_DIR}/checker/main.cpp ${zorb_sums})
 target_include_directories(tallyr PRIVATE ${PROJECT_BINARY_DIR}/generated)

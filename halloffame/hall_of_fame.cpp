@@ -1,5 +1,6 @@
 #include <string>
 
+#include "halloffame/fame_backup.h"
 #include "halloffame/fame_records.h"
 #include "halloffame/halloffame.h"
 #include "platform/text_forms.h"
@@ -15,8 +16,10 @@ constexpr int name_entry_limit = 199;
 void hall_of_fame(Game& game) {
   FameTable table = read_fame_file(game.pc);
 
-  // A missing or empty file, or one whose best score reads as nothing, starts afresh.
+  // A missing or empty file, or one whose best score reads as nothing, starts afresh; what
+  // such a file held is kept beside it.
   if (fame_row_score(table[1]) == 0) {
+    keep_fame_backup(game.pc);
     fill_default_fame_table(table);
     save_fame_file(game.pc, table);
   }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/pc.h"
@@ -33,10 +33,16 @@ std::string checker_name() {
   pc.end_program();
 }
 
-bool is_empty_file(Pc& pc, std::string_view name) {
+// Empty, or only blanks and line ends: reading a number would run past the end of the file.
+bool holds_no_number(Pc& pc, std::string_view name) {
   auto path = pc.disk().find(name);
-  std::error_code error;
-  return path && std::filesystem::file_size(*path, error) == 0 && !error;
+  if (!path) return false;
+  std::ifstream file(*path, std::ios::binary);
+  if (!file) return false;
+  char c;
+  while (file.get(c))
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return file.eof();
 }
 
 }  // namespace
@@ -75,9 +81,9 @@ int16_t check_support_files(Pc& pc) {
 
   int16_t result = 0;
   if (file_exists(pc, RESULT_FILE_NAME) == 1) {
-    // An empty result file (a checker stopped while writing it) holds no number; reading
-    // one would end the game, so it counts as no warning and is only removed.
-    if (is_empty_file(pc, RESULT_FILE_NAME)) {
+    // A result file with no number in it (a checker stopped while writing it) would end the
+    // game when read, so it counts as no warning and is only removed.
+    if (holds_no_number(pc, RESULT_FILE_NAME)) {
       pc.disk().delete_file(RESULT_FILE_NAME);
       return 0;
     }

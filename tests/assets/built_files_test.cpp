@@ -116,13 +116,21 @@ TEST(BuiltFiles, BothImageSetsDrawEveryRole) {
     std::set<std::vector<uint8_t>> digits;
     for (int k = 30; k < 40; ++k) digits.insert(sheet.pixels(k));
     EXPECT_EQ(digits.size(), 10u);
-    // Bunkers are solid material: their two bottom rows are full.
+    // Bunkers stand on two feet with an arch between: a shot fired from the cannon's start
+    // (x 231, column 11 of bunker 3) is first drawn over their two bottom rows, so those are
+    // open across the middle, and it meets material higher up. The cannon's top two rows are
+    // clear where the shot is drawn over them (its column 10).
     for (int k = 21; k <= 23; ++k) {
       std::vector<uint8_t> pixels = sheet.pixels(k);
-      for (int x = 0; x < 20; ++x) {
-        EXPECT_NE(pixels[12 * 20 + x], 0) << k;
-        EXPECT_NE(pixels[13 * 20 + x], 0) << k;
+      for (int y : {12, 13}) {
+        for (int x : {0, 1, 18, 19}) EXPECT_NE(pixels[y * 20 + x], 0) << k << " foot " << x << "," << y;
+        for (int x = 8; x <= 11; ++x) EXPECT_EQ(pixels[y * 20 + x], 0) << k << " arch " << x << "," << y;
       }
+      bool roof = false;
+      for (int y = 0; y < 12; ++y) roof = roof || pixels[y * 20 + 11] != 0;
+      EXPECT_TRUE(roof) << k;
     }
+    for (int k : {14, 15})
+      for (int y : {0, 1}) EXPECT_EQ(sheet.pixels(k)[y * 20 + 10], 0) << k;
   }
 }

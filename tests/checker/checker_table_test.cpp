@@ -16,15 +16,20 @@ std::vector<int32_t> codes(std::string_view text) {
 }  // namespace
 
 TEST(CheckerTable, ReadsSumsNamesAndMessagesInOrder) {
-  const std::array<int32_t, 5> sums = {-7, 0, 2147483647, -2147483647 - 1, 12345};
-  std::vector<int32_t> table = checker_table(sums);
+  const std::array<CheckedFile, 5> files = {{{"ZORBALON.EXE", -7},
+                                              {"DEFAULT.PAL", 0},
+                                              {"ZORBALON.FNT", 2147483647},
+                                              {"VINTO.IMG", -2147483647 - 1},
+                                              {"ZORBALON.IMG", 12345}}};
+  std::vector<int32_t> table = checker_table(files);
   TableReader reader(table);
   CheckerTables tables = read_checker_tables(reader);
 
-  EXPECT_EQ(tables.expected_sums, sums);
-  const std::array<std::string, 5> names = {"ZORBALON.EXE", "DEFAULT.PAL", "ZORBALON.FNT", "VINTO.IMG",
-                                            "ZORBALON.IMG"};
-  EXPECT_EQ(tables.file_names, names);
+  // Each name keeps its own sum: the sums come first, then the names, in the same order.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(tables.expected_sums[i], files[i].sum) << i;
+    EXPECT_EQ(tables.file_names[i], files[i].name) << i;
+  }
   // The lines the user sees as they were always worded, typos and blanks included.
   const std::pair<int, std::string_view> fixed_lines[] = {
       {1, "File Checker Ver 1 "},

@@ -47,20 +47,22 @@ std::vector<EdgeFile> edge_files() {
 TEST(ChecksumEdges, TallyrAgreesWithHandSumsAndZorbtool) {
   TestMachine machine(ModuleName::tallyr);
   std::vector<EdgeFile> files = edge_files();
-  std::array<int32_t, checker_file_count> sums{};
-  std::string command = tool_from_environment("ZORBTOOL").string() + " sum";
+  std::array<CheckedFile, checker_file_count> sums{};
+  std::string command = tool_from_environment("ZORBTOOL").string() + " sum --table";
   for (size_t i = 0; i < files.size(); ++i) {
     machine.write_file(files[i].name, files[i].bytes);
-    sums[i] = files[i].sum;
-    command += " " + (machine.dir / files[i].name).string();
+    sums[i] = {files[i].name, files[i].sum};
+    command += std::string(" ") + files[i].name + "=" + (machine.dir / files[i].name).string();
   }
 
-  // zorbtool computes the build's expected sums; it must agree with the hand sums.
+  // zorbtool writes the build's table; each line must name its file with the hand sum.
   std::FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   for (const EdgeFile& file : files) {
+    char name[16] = {};
     long value = 0;
-    ASSERT_EQ(std::fscanf(pipe, "%ld", &value), 1);
+    ASSERT_EQ(std::fscanf(pipe, " {\"%15[^\"]\", %ld},", name, &value), 2);
+    EXPECT_STREQ(name, file.name);
     EXPECT_EQ(value, file.sum) << file.name;
   }
   pclose(pipe);
@@ -81,10 +83,10 @@ TEST(ChecksumEdges, OneSumOffIsCaught) {
   std::vector<EdgeFile> files = edge_files();
   for (int wrong = 0; wrong < checker_file_count; ++wrong) {
     TestMachine machine(ModuleName::tallyr);
-    std::array<int32_t, checker_file_count> sums{};
+    std::array<CheckedFile, checker_file_count> sums{};
     for (size_t i = 0; i < files.size(); ++i) {
       machine.write_file(files[i].name, files[i].bytes);
-      sums[i] = files[i].sum + (int(i) == wrong ? 1 : 0);
+      sums[i] = {files[i].name, files[i].sum + (int(i) == wrong ? 1 : 0)};
     }
     machine.pc.command_tail = " l";
     std::vector<int32_t> table = checker_table(sums);

@@ -114,6 +114,10 @@ TEST(SupportCheckResult, ResultFileContents) {
       {"7\\r\\n", 0},
       {"abc\\r\\n", 1},  // no number reads as 0
       {"", 0},           // empty: no number to read, so no warning
+      {"   ", 0},        // blanks and line ends hold no number either
+      {" \\t\\r\\n  \\n", 0},
+      {"\\r\\n", 0},
+      {" x ", 1},
       {std::nullopt, 0},
   };
   for (const auto& [contents, expected] : cases) {

@@ -81,21 +81,42 @@ struct Folder {
 
 }  // namespace
 
-TEST(ZorbtoolSum, PrintsTheCheckersSumsInOrderPlainOrAsInitializers) {
+TEST(ZorbtoolSum, PrintsTheCheckersSumsInOrderPlainOrAsTheTable) {
   Folder f;
   std::vector<std::string> files = {f / "VINTO.IMG", f / "default.pal", f / "zorbalon.fnt"};
   std::vector<int32_t> sums = checksum_files(files);
-  std::string plain, cpp;
-  for (int32_t s : sums) {
-    plain += std::to_string(s) + "\n";
-    cpp += "  " + std::to_string(s) + ",\n";
+  std::string plain, table;
+  const char* names[] = {"VINTO.IMG", "DEFAULT.PAL", "ZORBALON.FNT"};
+  for (size_t i = 0; i < sums.size(); ++i) {
+    plain += std::to_string(sums[i]) + "\n";
+    table += std::string("  {\"") + names[i] + "\", " + std::to_string(sums[i]) + "},\n";
   }
   std::string list = files[0] + " " + files[1] + " " + files[2];
   ToolRun run = zorbtool("sum " + list);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, plain);
-  EXPECT_EQ(zorbtool("sum --cpp " + list).output, cpp);
+  std::string pairs = std::string(names[0]) + "=" + files[0] + " " + names[1] + "=" + files[1] + " " +
+                      names[2] + "=" + files[2];
+  EXPECT_EQ(zorbtool("sum --table " + pairs).output, table);
   EXPECT_NE(zorbtool("sum " + f / "missing").status, 0);
+}
+
+TEST(ZorbtoolSum, TableStopsAtAMissingFileAndNamesIt) {
+  // A file left out must stop the build, never shift the other sums into its place.
+  Folder f;
+  const std::pair<std::string, std::string> cases[] = {
+      {"DEFAULT.PAL=" + f / "default.pal" + " ZORBALON.EXE= VINTO.IMG=" + f / "VINTO.IMG",
+       "ZORBALON.EXE: this build makes no such file"},
+      {"VINTO.IMG=" + f / "gone.img", "VINTO.IMG: " + f / "gone.img" + " is missing"},
+      {"VINTO.IMG=" + f / "", "VINTO.IMG: " + f / "" + " is missing"},  // a folder is no file
+      {f / "VINTO.IMG", "expected NAME=FILE"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    ToolRun run = zorbtool("sum --table " + arguments);
+    EXPECT_NE(run.status, 0) << arguments;
+    EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("},"), std::string::npos) << "no table printed: " << run.output;
+  }
 }
 
 TEST(ZorbtoolSheets, ExportThenImportGivesTheSameBytes) {

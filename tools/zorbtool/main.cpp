@@ -16,8 +16,11 @@ const char* const usage =
     "  zorbtool import-png [--palette FILE.pal] [--size WxH] SHEET.png SET.img\n"
     "      a sprite sheet of 9 x 5 cells in a 1-pixel grid; the palette is default.pal beside\n"
     "      the set unless --palette names one\n"
-    "  zorbtool sum [--cpp] FILE...\n"
+    "  zorbtool sum FILE...\n"
     "      tallyr's checksum of each file, in order, sharing one block buffer\n"
+    "  zorbtool sum --table NAME=FILE...\n"
+    "      the same sums as tallyr's built-in table: each name with its sum; stops at a\n"
+    "      missing file\n"
     "  zorbtool preview GAME_DIR OUT_DIR\n"
     "      pictures of both image sets and a line of each font\n";
 
