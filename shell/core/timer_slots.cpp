@@ -1,9 +1,9 @@
-#include "shell/timer_slots.h"
+#include "shell/core/timer_slots.h"
 
 #include <cmath>
 
 #include "platform/pc.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 int16_t interval_elapsed(Pc& pc, TimerSlots& slots, int16_t slot, float seconds) {
   if (seconds == SLOT_SENTINEL && slot >= 0) {
