@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/pc.h"
-#include "shell/state/game.h"
 
 int16_t interval_elapsed(Pc& pc, TimerSlots& slots, int16_t slot, float seconds) {
   if (seconds == SLOT_SENTINEL && slot >= 0) {
@@ -26,8 +25,4 @@ int16_t interval_elapsed(Pc& pc, TimerSlots& slots, int16_t slot, float seconds)
     return 1;
   }
   return 0;
-}
-
-int16_t interval_elapsed(Game& game, int16_t slot, float seconds) {
-  return interval_elapsed(game.pc, game.slots, slot, seconds);
 }
