@@ -1,7 +1,7 @@
 // The cannon's explosion: sprites 16 to 19, then the blank, one every 0.4 s.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace {
 constexpr int explosion_steps = 5;

@@ -2,8 +2,8 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
 #include "halloffame/halloffame.h"
-#include "shell/game.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
+#include "shell/state/game.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The once-per-game set-up of the playfield records and variables.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 void setup_playfield(Game& game) {
   Playfield& f = game.field;

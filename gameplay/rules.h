@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gameplay/playfield.h"
+#include "shell/state/playfield.h"
 
 struct Game;
 

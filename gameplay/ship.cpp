@@ -1,7 +1,7 @@
 // The mystery ship: a pass across the status strip from right to left, animated up and
 // down through six frames, carrying the bonus while it shows the last one.
 #include "gameplay/gameplay.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace {
 

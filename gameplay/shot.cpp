@@ -1,7 +1,7 @@
 // The cannon's one shot: fired with the space bar, two rows a frame upwards.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace {
 constexpr int16_t space_key = 32;

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "gameplay/gameplay.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "halloffame/fame_records.h"
 #include "halloffame/halloffame.h"
 #include "platform/text_forms.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace {
 

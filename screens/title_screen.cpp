@@ -9,8 +9,8 @@
 #include "platform/pc.h"
 #include "screens/screens.h"
 #include "screens/title_texts.h"
-#include "shell/game.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
+#include "shell/state/game.h"
 
 namespace {
 

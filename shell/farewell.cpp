@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace {
 

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-class Pc;
+#include "platform/result_file.h"
 
-// The result file the checker leaves; the same name in both programs.
-inline constexpr const char* RESULT_FILE_NAME = "59.301";
+class Pc;
 
 int16_t check_support_files(Pc& pc);
 int16_t file_exists(Pc& pc, std::string_view name);

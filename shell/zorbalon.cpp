@@ -6,10 +6,10 @@
 #include "gameplay/gameplay.h"
 #include "platform/program.h"
 #include "screens/screens.h"
-#include "shell/delay.h"
+#include "shell/core/delay.h"
+#include "shell/core/keys.h"
 #include "shell/farewell.h"
-#include "shell/game.h"
-#include "shell/keys.h"
+#include "shell/state/game.h"
 #include "shell/support_check.h"
 
 namespace {

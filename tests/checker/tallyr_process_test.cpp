@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "shell/support_check.h"
+#include "platform/result_file.h"
 #include "tests/checker/checker_fixture.h"
 
 namespace fs = std::filesystem;

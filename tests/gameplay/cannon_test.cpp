@@ -1,6 +1,6 @@
 // The cannon on its track, its shot, and the loss of a cannon.
 #include "playfield_fixture.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace {
 

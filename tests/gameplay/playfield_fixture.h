@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gameplay/gameplay.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 #include "support/test_machine.h"
 
 inline int sprite_colour(int k) { return k == 20 ? 0 : 100 + k; }

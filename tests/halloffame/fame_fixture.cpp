@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "assets/loaders.h"
-#include "shell/timer_slots.h"
+#include "shell/core/timer_slots.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gameplay/gameplay.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <new>
 
 #include "gameplay/gameplay.h"
-#include "shell/game.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
+#include "shell/state/game.h"
 #include "tests/support/test_machine.h"
 
 namespace {

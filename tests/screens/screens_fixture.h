@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "assets/loaders.h"
-#include "shell/game.h"
-#include "shell/timer_slots.h"
+#include "shell/core/timer_slots.h"
+#include "shell/state/game.h"
 #include "tests/support/test_machine.h"
 
 struct Key {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/delay.h"
-#include "shell/keys.h"
+#include "shell/core/delay.h"
+#include "shell/core/keys.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "assets/loaders.h"
 #include "gameplay/gameplay.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace fs = std::filesystem;
 

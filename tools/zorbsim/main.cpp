@@ -11,7 +11,7 @@
 #include "platform/headless/screenshot.h"
 #include "platform/headless/wav_recorder.h"
 #include "platform/pc.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 #include "shell/zorbalon.h"
 #include "zorbsim/options.h"
 #include "zorbsim/script.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 std::string trace_line(const Game& game, unsigned long long refresh) {
   const Playfield& f = game.field;

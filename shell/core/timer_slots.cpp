@@ -1,9 +1,8 @@
-#include "shell/timer_slots.h"
+#include "shell/core/timer_slots.h"
 
 #include <cmath>
 
 #include "platform/pc.h"
-#include "shell/game.h"
 
 int16_t interval_elapsed(Pc& pc, TimerSlots& slots, int16_t slot, float seconds) {
   if (seconds == SLOT_SENTINEL && slot >= 0) {
@@ -26,8 +25,4 @@ int16_t interval_elapsed(Pc& pc, TimerSlots& slots, int16_t slot, float seconds)
     return 1;
   }
   return 0;
-}
-
-int16_t interval_elapsed(Game& game, int16_t slot, float seconds) {
-  return interval_elapsed(game.pc, game.slots, slot, seconds);
 }

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "assets/assets.h"
-#include "gameplay/playfield.h"
 #include "platform/pc.h"
-#include "shell/timer_slots.h"
+#include "shell/core/timer_slots.h"
+#include "shell/state/playfield.h"
 
 struct Game {
   explicit Game(Pc& pc) : pc(pc) {}

@@ -1,4 +1,4 @@
-#include "shell/delay.h"
+#include "shell/core/delay.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,0 +1,41 @@
+# One library per folder, and a folder sees only the headers of its own library and of the
+# libraries it links. The links are the layers' arrows: a PUBLIC one where the folder's
+# headers include (or hand out) the other's types, PRIVATE otherwise. tests/layers checks
+# the sources against them.
+
+# Each library's headers are linked into an include root of its own,
+# build/include/<library>/<folder>/, so an include against the layers does not build.
+function(zorb_headers name dir)
+  set(root ${PROJECT_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${dir})
+  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+  foreach(header ${headers})
+    get_filename_component(file ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${dir}/${file} SYMBOLIC)
+  endforeach()
+  target_include_directories(${name} PUBLIC ${root})
+  set_property(GLOBAL APPEND PROPERTY zorb_layers "${dir}|${name}")
+endfunction()
+
+# Every folder is a library built from all its sources, so a new file needs no CMake edit.
+function(zorb_library name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX ".*/main\\.cpp$")
+  add_library(${name} STATIC ${srcs})
+  zorb_headers(${name} ${dir})
+endfunction()
+
+# The folders, their libraries and the libraries each links, as the layer test reads them:
+# one line a folder, "folder library linked...", written once every link is known.
+function(zorb_write_layers file)
+  get_property(layers GLOBAL PROPERTY zorb_layers)
+  set(lines "")
+  foreach(layer ${layers})
+    string(REPLACE "|" ";" layer ${layer})
+    list(GET layer 0 dir)
+    list(GET layer 1 name)
+    string(APPEND lines "${dir} ${name} $<JOIN:$<TARGET_PROPERTY:${name},LINK_LIBRARIES>, >\n")
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${lines}")
+endfunction()
