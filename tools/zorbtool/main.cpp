@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "commands.h"
+#include "platform/info_options.h"
 
 namespace {
 
@@ -19,11 +20,13 @@ const char* const usage =
     "  zorbtool sum [--cpp] FILE...\n"
     "      tallyr's checksum of each file, in order, sharing one block buffer\n"
     "  zorbtool preview GAME_DIR OUT_DIR\n"
-    "      pictures of both image sets and a line of each font\n";
+    "      pictures of both image sets and a line of each font\n"
+    "  zorbtool --version | --help\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = answer_info_option(argc, argv, "zorbtool", usage)) return *status;
   if (argc < 2) {
     std::fputs(usage, stderr);
     return 2;
