@@ -21,6 +21,8 @@ const char* const usage =
     "      tallyr's checksum of each file, in order, sharing one block buffer\n"
     "  zorbtool preview GAME_DIR OUT_DIR\n"
     "      pictures of both image sets and a line of each font\n"
+    "  zorbtool icon SET.img SIZE ICON.png\n"
+    "      the desktop icon: the set's first invader on a clear square of SIZE pixels\n"
     "  zorbtool --version | --help\n";
 
 }  // namespace
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "import-png") == 0) return import_png_command(arguments);
     if (std::strcmp(command, "sum") == 0) return sum_command(arguments);
     if (std::strcmp(command, "preview") == 0) return preview_command(arguments);
+    if (std::strcmp(command, "icon") == 0) return icon_command(arguments);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zorbtool %s: %s\n", command, error.what());
     return 1;
