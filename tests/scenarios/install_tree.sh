@@ -68,8 +68,7 @@ rm "$user/59.301"
   echo "641 up alt"
   for r in $(seq 1000 150 12000); do echo "$r key enter"; done
 } >"$work/script.txt"
-out=$("$ZORBSIM" --dir "$shared" --user-dir "$user" --script "$work/script.txt" --frames 12000 \
-)
+out=$("$ZORBSIM" --dir "$shared" --user-dir "$user" --script "$work/script.txt" --frames 12000)
 [[ "$out" == "stopped 12000" ]] || fail "the game ended early: $out"
 [[ -f "$user/zorbfame.scr" ]] || fail "no hall of fame in the player's folder"
 [[ $(stat -c %s "$user/zorbfame.scr") -eq 690 ]] || fail "the hall of fame is not 690 bytes"
