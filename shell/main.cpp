@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     {
       // Stops before the machine it plays goes away.
       SdlAudio audio(pc.speaker(), backend);
+      backend.on_silence = [&audio](bool silent) { audio.set_silenced(silent); };
       try {
         status = zorbalon_program(pc);
       } catch (const PowerOff&) {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         status = pc.last_error_report.empty() ? 0 : 1;
       }
     }
+    backend.on_silence = nullptr;  // the device is gone
     // The farewell (or the last report) stays above the prompt.
     if (pc.display().mode() == VideoMode::text) print_text_screen(pc.display(), stdout, isatty(STDOUT_FILENO));
     return status;

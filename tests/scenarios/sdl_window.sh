@@ -219,8 +219,9 @@ PY
   expect_screen menu3 "$work/menu.png"
   into_play
   # A key let go while another window has the focus never reaches the game: losing the
-  # focus must let go of everything, or the cannon would drive on by itself. (A bomb may
-  # take the cannon meanwhile, so a few tries are allowed.)
+  # focus must let go of everything, or the cannon would drive on by itself once the focus
+  # is back. Meanwhile the game is paused: nothing on the screen moves, which is dimmed.
+  # (A bomb may take the cannon meanwhile, so a few tries are allowed.)
   xlogo -geometry 100x100+0+0 &
   other_pid=$!
   other=
@@ -239,11 +240,19 @@ PY
     xdotool keyup 108
     sleep 0.3
     shot unfocused-1
-    sleep 0.5
+    sleep 0.7
     shot unfocused-2
-    u1=$(cannon_x unfocused-1)
-    u2=$(cannon_x unfocused-2)
-    echo "try $try: without the focus the cannon stands at $u1, then $u2"
+    still=$(/usr/bin/compare -metric AE -fuzz 5% "$work/win-unfocused-1.png" "$work/win-unfocused-2.png" null: 2>&1)
+    [ "$still" = 0 ] || fail "the screen moved on while the window had no focus ($still pixels)"
+    [ "$(cannon_x unfocused-1)" = -1 ] || fail "the paused picture is not dimmed"
+    xdotool windowfocus --sync "$wid"
+    sleep 0.3
+    shot focused-1
+    sleep 0.5
+    shot focused-2
+    u1=$(cannon_x focused-1)
+    u2=$(cannon_x focused-2)
+    echo "try $try: with the focus back the cannon stands at $u1, then $u2"
     if [ "$u1" -ge 0 ] && [ "$u2" -ge 0 ]; then
       [ "$u1" = "$u2" ] || fail "the cannon moved on after the focus was lost ($u1 -> $u2)"
       stood=1
