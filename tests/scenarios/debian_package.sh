@@ -14,7 +14,8 @@ if [ "${1:-}" = "--inside" ]; then
   user=$HOME/.local/share/zorbalon
   cd "$HOME" || exit 2
   start_game() {  # $1 name; sets pid and wid
-    env SDL_AUDIODRIVER=dummy "$root/usr/games/zorbalon" >"$work/$1.out" 2>"$work/$1.err" &
+    # (X11 libraries leak a little at exit, which a sanitized build would report.)
+    env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$root/usr/games/zorbalon" >"$work/$1.out" 2>"$work/$1.err" &
     pid=$!
     wid=
     for _ in $(seq 100); do
