@@ -7,6 +7,8 @@
 #include "checker/checker_table.h"
 #include "checker/tallyr.h"
 #include "checker/terminal_backend.h"
+#include "platform/game_folder.h"
+#include "platform/info_options.h"
 #include "platform/pc.h"
 #include "platform/program.h"
 
@@ -19,11 +21,19 @@ constexpr CheckedFile checked_files[] = {
 };
 static_assert(std::size(checked_files) == checker_file_count, "the build's file table is incomplete");
 
+const char* const help =
+    "usage: tallyr [L | --version | --help]\n"
+    "Checks Zorbalon's five support files against the sums they were shipped with and\n"
+    "leaves the verdict for the game; with L, lists the verdict for every file.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = answer_info_option(argc, argv, "tallyr", help)) return *status;
   TerminalBackend backend;
-  Pc pc(backend, ModuleName::tallyr, std::filesystem::current_path());
+  const GameFolder folder = choose_game_folder();
+  Pc pc(backend, ModuleName::tallyr, folder.own);
+  pc.disk().set_shared_directory(folder.shared);
   pc.terminal_mirror = [&backend](std::string_view bytes) { backend.write(bytes); };
   for (int i = 1; i < argc; ++i) {
     if (i > 1) pc.command_tail += ' ';

@@ -85,6 +85,16 @@ Lookup lookup(const fs::path& cwd, std::string_view dos_name) {
   return result;
 }
 
+// A name as the program reads it: from the current directory, else from the shared folder
+// under it. Names with a folder of their own are not looked up there.
+Lookup lookup_for_reading(const fs::path& cwd, const fs::path& shared, std::string_view dos_name) {
+  Lookup own = lookup(cwd, dos_name);
+  if (own.found || own.directory_missing || shared.empty()) return own;
+  if (dos_name.find_first_of("/\\") != std::string_view::npos) return own;
+  Lookup below = lookup(shared, dos_name);
+  return below.found ? below : own;
+}
+
 [[noreturn]] void raise_errno(int error_number) {
   raise_error(DosDisk::message_for_errno(error_number));
 }
@@ -171,7 +181,7 @@ bool DosDisk::matches_pattern(std::string_view dos_name, std::string_view patter
 }
 
 std::optional<fs::path> DosDisk::find(std::string_view dos_name) const {
-  return lookup(cwd_, dos_name).found;
+  return lookup_for_reading(cwd_, shared_, dos_name).found;
 }
 
 bool DosDisk::ordinary_file_exists(std::string_view dos_name) const {
@@ -199,8 +209,18 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
   if (channels_[channel].file) raise_error("File already open");
   if (mode == FileMode::record && (record_length < 1 || record_length > 32767))
     raise_error(illegal_function_call);
-  Lookup l = lookup(cwd_, name);
+  Lookup l = mode == FileMode::input ? lookup_for_reading(cwd_, shared_, name) : lookup(cwd_, name);
   if (l.directory_missing) raise_error("Path not found");
+  if (!l.found && mode == FileMode::record) {
+    // A record file of the shared folder is changed in a copy of the player's own.
+    Lookup below = lookup_for_reading(cwd_, shared_, name);
+    std::error_code copy_error;
+    const fs::path copy = l.directory / (below.found ? below.found->filename() : fs::path());
+    if (below.found && fs::is_regular_file(*below.found, copy_error) &&
+        !fs::copy_file(*below.found, copy, copy_error))
+      raise_errno(copy_error.value());
+    if (below.found) l.found = copy;
+  }
   // DOS files are plain files: a folder, a pipe (which would block the open) or a device
   // (which never ends) is refused before it is opened.
   std::error_code ec;
@@ -290,6 +310,8 @@ void DosDisk::write_text(int channel, std::string_view text) {
 void DosDisk::delete_file(std::string_view name) {
   Lookup l = lookup(cwd_, name);
   if (l.directory_missing) raise_error("Path not found");
+  // A file of the shared folder alone is out of the program's reach, like a protected one.
+  if (!l.found && lookup_for_reading(cwd_, shared_, name).found) raise_error("Path/File access error");
   if (!l.found) raise_error("File not found");
   std::error_code ec;
   if (fs::is_directory(*l.found, ec)) raise_error("Path/File access error");
@@ -304,25 +326,28 @@ std::optional<std::string> DosDisk::find_first(std::string_view pattern) {
   search_next_ = 0;
   std::string pat(pattern);
   std::replace(pat.begin(), pat.end(), '\\', '/');
-  fs::path dir = cwd_;
+  std::vector<fs::path> dirs{cwd_};
+  if (!shared_.empty()) dirs.push_back(shared_);
   if (auto slash = pat.rfind('/'); slash != std::string::npos) {
     Lookup l = lookup(cwd_, pat.substr(0, slash + 1) + "x");
     if (l.directory_missing) return std::nullopt;
-    dir = l.directory;
+    dirs = {l.directory};
     pat = pat.substr(slash + 1);
   }
   std::error_code ec;
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (!entry.is_regular_file(ec)) continue;  // directories and devices are not ordinary files
-    auto dos = dos_name_of(entry.path().filename().string());
-    if (!dos) continue;
-    if (dos->find('.') == std::string::npos && is_executable_file(entry.path())) {
-      // A host program answers to its DOS name too, unless that name exists itself.
-      std::string exe = *dos + ".EXE";
-      if (!find_in(dir, exe) && matches_pattern(exe, pat)) names.push_back(exe);
+  for (const fs::path& dir : dirs) {
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+      if (!entry.is_regular_file(ec)) continue;  // directories and devices are not ordinary files
+      auto dos = dos_name_of(entry.path().filename().string());
+      if (!dos) continue;
+      if (dos->find('.') == std::string::npos && is_executable_file(entry.path())) {
+        // A host program answers to its DOS name too, unless that name exists itself.
+        std::string exe = *dos + ".EXE";
+        if (!find_in(dir, exe) && matches_pattern(exe, pat)) names.push_back(exe);
+      }
+      if (matches_pattern(*dos, pat)) names.push_back(*dos);
     }
-    if (matches_pattern(*dos, pat)) names.push_back(*dos);
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -336,9 +361,11 @@ std::optional<std::string> DosDisk::find_next() {
 }
 
 uint16_t DosDisk::handle_open(std::string_view name, uint16_t access_mode, uint16_t& handle) {
-  Lookup l = lookup(cwd_, name);
+  Lookup own = lookup(cwd_, name);
+  Lookup l = lookup_for_reading(cwd_, shared_, name);
   if (l.directory_missing) return 3;
   if (!l.found) return 2;
+  if (!own.found && (access_mode & 3) != 0) return 5;  // the shared folder is read only
   std::error_code ec;
   if (!fs::is_regular_file(*l.found, ec)) return 5;  // a folder, a pipe or a device
   const char* how = (access_mode & 3) == 0 ? "rb" : "r+b";

@@ -2,6 +2,8 @@
 // DOS file services on a case-sensitive host disk. A DOS name is looked up in the current
 // directory case-insensitively; "X.EXE" also finds the host executable "x"; names starting
 // with a dot are hidden. Every failure is raised as the matching error report.
+// A shared folder (an installed game) may lie under the current directory: a name not found
+// in the current directory is read from it, while everything written goes to the current one.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,9 @@ class DosDisk {
   DosDisk& operator=(const DosDisk&) = delete;
 
   const std::filesystem::path& current_directory() const { return cwd_; }
+  // The read-only folder under the current directory (empty: none).
+  void set_shared_directory(std::filesystem::path shared) { shared_ = std::move(shared); }
+  const std::filesystem::path& shared_directory() const { return shared_; }
 
   // The host path a DOS name stands for, if such a file exists (any case; directories too).
   std::optional<std::filesystem::path> find(std::string_view dos_name) const;
@@ -67,6 +72,7 @@ class DosDisk {
   Channel& open_channel(int channel);
 
   std::filesystem::path cwd_;
+  std::filesystem::path shared_;
   std::array<Channel, 16> channels_{};
   std::array<std::FILE*, 20> handles_{};
   std::vector<std::string> search_results_;

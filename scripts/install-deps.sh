@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing. With
+# --game, only those that building and playing the game needs.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick)
+game_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps
+               imagemagick desktop-file-utils appstream dpkg-dev file)
+packages=("${game_packages[@]}")
+[ "${1:-}" = "--game" ] || packages+=("${test_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

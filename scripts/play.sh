@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the game folder and starts the game in it.
+# Builds the game folder and starts the game in it. Needs only what the game needs: a first
+# build here leaves the tests out (scripts/test.sh turns them on).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+"$root/scripts/install-deps.sh" --game
+testing=()
+[ -f "$root/build/CMakeCache.txt" ] || testing=(-DBUILD_TESTING=OFF)
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${testing[@]}" >/dev/null
 cmake --build "$root/build" --target game_folder
 cd "$root/build/game" && exec ./zorbalon

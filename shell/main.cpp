@@ -1,4 +1,4 @@
-// zorbalon: the game on the desktop, in the current directory, in a window.
+// zorbalon: the game on the desktop, in its game folder, in a window.
 #include <unistd.h>
 
 #include <cstdio>
@@ -6,20 +6,41 @@
 #include <filesystem>
 
 #include "platform/errors.h"
+#include "platform/game_folder.h"
+#include "platform/info_options.h"
 #include "platform/pc.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/terminal_screen.h"
 #include "shell/zorbalon.h"
 
-int main() {
+namespace {
+
+const char* const help =
+    "usage: zorbalon [--version | --help]\n"
+    "Plays Zorbalon in a window. Ctrl moves the cannon right, Alt left, Space fires, Esc\n"
+    "leaves; F11 toggles full screen, F12 mutes. Started inside a folder that holds the game\n"
+    "it plays there, else in the folder of its program file; an installed game keeps the\n"
+    "player's files in $XDG_DATA_HOME/zorbalon (~/.local/share/zorbalon).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = answer_info_option(argc, argv, "zorbalon", help)) return *status;
+  if (argc > 1) {
+    std::fprintf(stderr, "zorbalon: takes no arguments but --version or --help\n");
+    return 2;
+  }
   try {
     SdlBackend backend;
-    Pc pc(backend, ModuleName::zorbalon, std::filesystem::current_path());
+    const GameFolder folder = choose_game_folder();
+    Pc pc(backend, ModuleName::zorbalon, folder.own);
+    pc.disk().set_shared_directory(folder.shared);
     int status = 0;
     {
       // Stops before the machine it plays goes away.
       SdlAudio audio(pc.speaker(), backend);
+      backend.on_silence = [&audio](bool silent) { audio.set_silenced(silent); };
       try {
         status = zorbalon_program(pc);
       } catch (const PowerOff&) {
@@ -28,6 +49,7 @@ int main() {
         status = pc.last_error_report.empty() ? 0 : 1;
       }
     }
+    backend.on_silence = nullptr;  // the device is gone
     // The farewell (or the last report) stays above the prompt.
     if (pc.display().mode() == VideoMode::text) print_text_screen(pc.display(), stdout, isatty(STDOUT_FILENO));
     return status;

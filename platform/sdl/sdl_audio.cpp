@@ -82,6 +82,11 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudio::set_silenced(bool silenced) {
+  // A paused device asks for nothing; when it plays again far off the clock, it resyncs.
+  if (device_ != 0) SDL_PauseAudioDevice(device_, silenced ? 1 : 0);
+}
+
 void SdlAudio::observe(Observer observer) {
   if (device_ == 0) return;
   SDL_LockAudioDevice(device_);

@@ -25,6 +25,8 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool playing() const { return device_ != 0; }
+  // Stops the device (muted, or the game paused) or lets it play again.
+  void set_silenced(bool silenced);
   int device_buffer_samples() const { return device_samples_; }
   // Sees every buffer as it is handed to the device, on the audio thread: the host time of
   // the callback, the machine time of the first sample and of each step (for measurements).

@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/pc.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/sdl_screen.h"
 
@@ -35,6 +36,8 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
   screen_ = std::make_unique<SdlScreen>();
+  gamepads_ = std::make_unique<Gamepads>();
+  pause_picture_ = std::make_unique<Display>();
   // Drivers without a window system have nothing to wait on: SDL would poll every
   // millisecond, so those waits simply sleep to the next moment that matters.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -44,6 +47,7 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
 }
 
 SdlBackend::~SdlBackend() {
+  gamepads_.reset();
   screen_.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   SDL_Quit();
@@ -51,19 +55,22 @@ SdlBackend::~SdlBackend() {
 
 const char* SdlBackend::renderer_name() const { return screen_->renderer_name(); }
 
-double SdlBackend::now_s() {
+double SdlBackend::host_s() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
 }
 
+double SdlBackend::now_s() { return clock_.machine_s(host_s()); }
+
 void SdlBackend::sleep_until(double t_s) {
   std::this_thread::sleep_until(origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                              std::chrono::duration<double>(t_s)));
+                                              std::chrono::duration<double>(clock_.host_s_for(t_s))));
 }
 
 void SdlBackend::wait_until(Pc& pc, double t_s) {
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(pc, event);
+    if (focus_lost_) hold_while_paused(pc);
     double now = now_s();
     uint64_t refresh = pc.refresh_index(now);
     if (refresh > shown_refresh_) {
@@ -84,6 +91,7 @@ void SdlBackend::wait_until(Pc& pc, double t_s) {
 }
 
 void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
+  if (gamepads_->handle(pc, event)) return;
   switch (event.type) {
     case SDL_QUIT:
       throw PowerOff{};
@@ -94,6 +102,10 @@ void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window has the focus never reach us.
           pc.keyboard().release_all(pc.memory());
+          focus_lost_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focus_lost_ = false;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -112,6 +124,13 @@ void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
       if (event.key.repeat) break;
       if (event.key.keysym.scancode == SDL_SCANCODE_F11) {
         if (event.type == SDL_KEYDOWN) screen_->toggle_fullscreen();
+        break;
+      }
+      if (event.key.keysym.scancode == SDL_SCANCODE_F12) {
+        if (event.type == SDL_KEYDOWN) {
+          muted_ = !muted_;
+          tell_silence();
+        }
         break;
       }
       if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) pc.keyboard_event(*key);

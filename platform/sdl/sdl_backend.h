@@ -1,15 +1,19 @@
 #pragma once
 // The desktop backend: the machine's clock is the host's monotonic clock from start-up;
 // waits sleep while the window's events are pumped, and the screen is shown at every
-// display refresh that passes. Closing the window throws PowerOff out of the wait.
+// display refresh that passes. Closing the window throws PowerOff out of the wait. While the
+// window has lost the focus the machine is paused: its clock stands still. F12 mutes.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/sdl/pausable_clock.h"
 
 union SDL_Event;
+class Display;
+class Gamepads;
 class SdlScreen;
 
 class SdlBackend : public Backend {
@@ -26,10 +30,16 @@ class SdlBackend : public Backend {
   // Called when a refresh is shown, with its index and the host time at which the wait
   // noticed it (for pacing measurements).
   std::function<void(uint64_t refresh, double host_s)> on_refresh;
+  // Called when the sound must stop (true: muted or paused) or may play again (false).
+  std::function<void(bool silent)> on_silence;
 
  private:
   void handle(Pc& pc, const SDL_Event& event);
   void sleep_until(double t_s);
+  double host_s() const;
+  // Shows the paused picture and waits for the focus to come back; the clock stands still.
+  void hold_while_paused(Pc& pc);
+  void tell_silence() const;
 
   std::chrono::steady_clock::time_point origin_;
   double start_tod_s_ = 0;
@@ -37,4 +47,9 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlScreen> screen_;
   uint64_t shown_refresh_ = 0;
   bool event_wait_ = true;  // the video driver can sleep until an event comes
+  PausableClock clock_;
+  std::unique_ptr<Gamepads> gamepads_;
+  std::unique_ptr<Display> pause_picture_;
+  bool focus_lost_ = false;
+  bool muted_ = false;  // until the program ends
 };

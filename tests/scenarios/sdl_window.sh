@@ -30,31 +30,7 @@ if [ "${1:-}" = "--inside" ]; then
 
   # Sends the request a window manager's close button sends.
   close_window() {
-    python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-d = x.XOpenDisplay(None)
-ev = ClientMessage()
-ev.type = 33  # ClientMessage
-ev.window = int(sys.argv[1])
-ev.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-ev.format = 32
-ev.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, ev.window, 0, 0, ctypes.byref(ev))
-x.XFlush(d)
-x.XCloseDisplay(d)
-PY
+    python3 "$(dirname "$0")/close_window.py" "$1"
   }
 
   start_game() {  # $1 folder, $2 name, $3 render driver (empty: SDL's choice); sets pid and wid
@@ -219,8 +195,9 @@ PY
   expect_screen menu3 "$work/menu.png"
   into_play
   # A key let go while another window has the focus never reaches the game: losing the
-  # focus must let go of everything, or the cannon would drive on by itself. (A bomb may
-  # take the cannon meanwhile, so a few tries are allowed.)
+  # focus must let go of everything, or the cannon would drive on by itself once the focus
+  # is back. Meanwhile the game is paused: nothing on the screen moves, which is dimmed.
+  # (A bomb may take the cannon meanwhile, so a few tries are allowed.)
   xlogo -geometry 100x100+0+0 &
   other_pid=$!
   other=
@@ -239,11 +216,19 @@ PY
     xdotool keyup 108
     sleep 0.3
     shot unfocused-1
-    sleep 0.5
+    sleep 0.7
     shot unfocused-2
-    u1=$(cannon_x unfocused-1)
-    u2=$(cannon_x unfocused-2)
-    echo "try $try: without the focus the cannon stands at $u1, then $u2"
+    still=$(/usr/bin/compare -metric AE -fuzz 5% "$work/win-unfocused-1.png" "$work/win-unfocused-2.png" null: 2>&1)
+    [ "$still" = 0 ] || fail "the screen moved on while the window had no focus ($still pixels)"
+    [ "$(cannon_x unfocused-1)" = -1 ] || fail "the paused picture is not dimmed"
+    xdotool windowfocus --sync "$wid"
+    sleep 0.3
+    shot focused-1
+    sleep 0.5
+    shot focused-2
+    u1=$(cannon_x focused-1)
+    u2=$(cannon_x focused-2)
+    echo "try $try: with the focus back the cannon stands at $u1, then $u2"
     if [ "$u1" -ge 0 ] && [ "$u2" -ge 0 ]; then
       [ "$u1" = "$u2" ] || fail "the cannon moved on after the focus was lost ($u1 -> $u2)"
       stood=1

@@ -10,6 +10,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/screenshot.h"
 #include "platform/headless/wav_recorder.h"
+#include "platform/info_options.h"
 #include "platform/pc.h"
 #include "shell/state/game.h"
 #include "shell/zorbalon.h"
@@ -38,6 +39,7 @@ void write_text_screen(const Display& display, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = answer_info_option(argc, argv, "zorbsim", zorbsim_usage)) return *status;
   SimOptions options;
   try {
     options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
@@ -46,6 +48,9 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   if (!fs::is_directory(options.dir, ec)) return fail("no such folder: " + options.dir);
+  if (!options.user_dir.empty() && !fs::is_directory(options.user_dir, ec))
+    return fail("no such folder: " + options.user_dir);
+  for (const std::string& warning : option_warnings(options)) std::cerr << "zorbsim: warning: " << warning << "\n";
 
   for (const auto& [refresh, path] : options.shots) {
     const fs::path folder = fs::absolute(path).parent_path();
@@ -68,7 +73,8 @@ int main(int argc, char** argv) {
   for (const ScriptEvent& event : events) backend.schedule(event.refresh, event.key);
   backend.last_refresh = options.frames;
   backend.realtime = options.realtime;
-  Pc pc(backend, ModuleName::zorbalon, fs::absolute(options.dir));
+  Pc pc(backend, ModuleName::zorbalon, fs::absolute(options.user_dir.empty() ? options.dir : options.user_dir));
+  if (!options.user_dir.empty()) pc.disk().set_shared_directory(fs::absolute(options.dir));
 
   std::multimap<uint64_t, std::string> shots(options.shots.begin(), options.shots.end());
   WavRecorder wav;

@@ -44,6 +44,7 @@ SimOptions parse_options(const std::vector<std::string>& args) {
       return args[++i];
     };
     if (arg == "--dir") options.dir = value();
+    else if (arg == "--user-dir") options.user_dir = value();
     else if (arg == "--script") options.script = value();
     else if (arg == "--frames") options.frames = whole_number(value(), arg, 100'000'000);
     else if (arg == "--clock") options.clock_s = parse_clock(value());
@@ -66,3 +67,25 @@ SimOptions parse_options(const std::vector<std::string>& args) {
   if (options.dir.empty()) throw std::invalid_argument("--dir DIR is required");
   return options;
 }
+
+std::vector<std::string> option_warnings(const SimOptions& options) {
+  std::vector<std::string> warnings;
+  for (const auto& [refresh, path] : options.shots) {
+    if (refresh > options.frames)
+      warnings.push_back("--shot " + std::to_string(refresh) + ":" + path + " comes after the last refresh (--frames " +
+                         std::to_string(options.frames) + "), so it is never taken");
+  }
+  return warnings;
+}
+
+const char* const zorbsim_usage =
+    "usage: zorbsim --dir DIR [--user-dir DIR] [--script FILE] [--frames N]\n"
+    "               [--clock HH:MM:SS.CC] [--date YYYY-MM-DD] [--shot N:FILE.png]...\n"
+    "               [--text FILE] [--wav FILE] [--trace FILE] [--realtime]\n"
+    "       zorbsim --version | --help\n"
+    "Runs the game headless in DIR (with --user-dir, that folder is laid over DIR as an\n"
+    "installed game's player folder: it takes every write). A script line is REFRESH VERB [ARG]:\n"
+    "REFRESH counts display refreshes from the start, +N from the previous line; the verbs are\n"
+    "key NAME, down NAME, up NAME and type TEXT; a NAME is a printable character or one of\n"
+    "space enter esc backspace tab up down left right delete home end f1 ... f12 shift ctrl\n"
+    "rctrl alt ralt (the r- names are the right-hand keys).\n";

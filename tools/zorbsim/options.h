@@ -9,6 +9,7 @@
 
 struct SimOptions {
   std::string dir;
+  std::string user_dir;  // the player's own folder, laid over dir (empty: none)
   std::string script;
   uint64_t frames = 70 * 60 * 60;  // an hour of play unless told otherwise
   double clock_s = 12 * 3600.0;
@@ -20,3 +21,8 @@ struct SimOptions {
 
 // Throws std::invalid_argument with a message that names the bad option.
 SimOptions parse_options(const std::vector<std::string>& args);
+
+// Warnings about options that are valid but do nothing (a --shot after the last frame).
+std::vector<std::string> option_warnings(const SimOptions& options);
+
+extern const char* const zorbsim_usage;

@@ -10,3 +10,4 @@ int export_png_command(const Arguments& arguments);
 int import_png_command(const Arguments& arguments);
 int sum_command(const Arguments& arguments);
 int preview_command(const Arguments& arguments);
+int icon_command(const Arguments& arguments);

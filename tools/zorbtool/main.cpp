@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "commands.h"
+#include "platform/info_options.h"
 
 namespace {
 
@@ -22,11 +23,15 @@ const char* const usage =
     "      the same sums as tallyr's built-in table: each name with its sum; stops at a\n"
     "      missing file\n"
     "  zorbtool preview GAME_DIR OUT_DIR\n"
-    "      pictures of both image sets and a line of each font\n";
+    "      pictures of both image sets and a line of each font\n"
+    "  zorbtool icon SET.img SIZE ICON.png\n"
+    "      the desktop icon: the set's first invader on a clear square of SIZE pixels\n"
+    "  zorbtool --version | --help\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = answer_info_option(argc, argv, "zorbtool", usage)) return *status;
   if (argc < 2) {
     std::fputs(usage, stderr);
     return 2;
@@ -39,6 +44,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "import-png") == 0) return import_png_command(arguments);
     if (std::strcmp(command, "sum") == 0) return sum_command(arguments);
     if (std::strcmp(command, "preview") == 0) return preview_command(arguments);
+    if (std::strcmp(command, "icon") == 0) return icon_command(arguments);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zorbtool %s: %s\n", command, error.what());
     return 1;

@@ -43,7 +43,7 @@ void png_warning_ignored(png_structp, png_const_charp) {}
 }  // namespace
 
 void write_indexed_png(const std::filesystem::path& path, const IndexedPicture& picture,
-                       const Palette& palette) {
+                       const Palette& palette, bool colour_0_clear) {
   FileHandle out{std::fopen(path.c_str(), "wb")};
   if (!out.file) throw ToolError(path.string() + ": cannot write");
   PngFailure failure;
@@ -64,6 +64,8 @@ void write_indexed_png(const std::filesystem::path& path, const IndexedPicture& 
       colours[i] = {rgb[0], rgb[1], rgb[2]};
     }
     png_set_PLTE(png, info, colours.data(), 256);
+    png_byte clear = 0;
+    if (colour_0_clear) png_set_tRNS(png, info, &clear, 1, nullptr);
     png_write_info(png, info);
     for (int y = 0; y < picture.height; ++y)
       png_write_row(png, picture.pixels.data() + size_t(y) * picture.width);

@@ -17,8 +17,9 @@ struct IndexedPicture {
 // A 6-bit DAC component as the 8-bit level a picture shows.
 inline uint8_t dac_to_8bit(int component) { return uint8_t((component * 255 + 31) / 63); }
 
+// With colour_0_clear, index 0 is transparent (an icon's background).
 void write_indexed_png(const std::filesystem::path& path, const IndexedPicture& picture,
-                       const Palette& palette);
+                       const Palette& palette, bool colour_0_clear = false);
 
 // Reads any PNG and gives every pixel its palette index: an indexed picture whose colour
 // at an index is the palette's keeps that index; any other pixel takes the index of its

@@ -1,0 +1,58 @@
+#include "platform/game_folder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos_disk.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game and its palette are there: a game folder, not just a player's saved files.
+bool holds_the_game(const fs::path& folder) {
+  DosDisk disk(folder);
+  return disk.ordinary_file_exists("ZORBALON.EXE") && disk.ordinary_file_exists("DEFAULT.PAL");
+}
+
+bool writable_folder(const fs::path& folder) { return ::access(folder.c_str(), W_OK) == 0; }
+
+}  // namespace
+
+fs::path per_user_game_folder() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home && data_home[0] == '/') return fs::path(data_home) / "zorbalon";
+  const char* home = std::getenv("HOME");
+  std::string home_folder = home && home[0] ? home : "";
+  if (home_folder.empty()) {
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) home_folder = user->pw_dir;
+  }
+  return fs::path(home_folder) / ".local" / "share" / "zorbalon";
+}
+
+fs::path program_file_folder() {
+  std::error_code ec;
+  fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : program.parent_path();
+}
+
+GameFolder choose_game_folder(const fs::path& working_folder, const fs::path& program_folder,
+                              const fs::path& user_folder) {
+  const fs::path folder = holds_the_game(working_folder) ? working_folder : program_folder;
+  std::error_code ec;
+  const bool shared = fs::exists(folder / std::string(shared_folder_marker), ec);
+  if (!shared && writable_folder(folder)) return {folder, {}};
+  return {user_folder, folder};
+}
+
+GameFolder choose_game_folder() {
+  GameFolder chosen = choose_game_folder(fs::current_path(), program_file_folder(), per_user_game_folder());
+  if (!chosen.shared.empty()) {
+    std::error_code ec;
+    fs::create_directories(chosen.own, ec);  // a failure shows when something is written
+  }
+  return chosen;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Which folder a program plays in. Started inside a folder that holds the game, it plays
+// there; started elsewhere, it plays in the folder its program file is in. An installed
+// game (a folder marked as shared) or one that may not be written is laid under the
+// player's own folder, which takes every write and wins over the shared files.
+#include <filesystem>
+#include <string_view>
+
+struct GameFolder {
+  std::filesystem::path own;     // the current directory: reads and every write
+  std::filesystem::path shared;  // read below it where own lacks a file (empty: none)
+};
+
+// The file that marks an installed, shared game folder (hidden from the programs).
+inline constexpr std::string_view shared_folder_marker = ".shared-game-folder";
+
+// The player's own folder: $XDG_DATA_HOME/zorbalon, by default ~/.local/share/zorbalon.
+std::filesystem::path per_user_game_folder();
+// The folder of the running program's file, links resolved.
+std::filesystem::path program_file_folder();
+
+GameFolder choose_game_folder(const std::filesystem::path& working_folder,
+                              const std::filesystem::path& program_folder,
+                              const std::filesystem::path& user_folder);
+// The choice for this process; the player's folder is made when it is used.
+GameFolder choose_game_folder();

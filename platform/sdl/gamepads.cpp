@@ -1,0 +1,113 @@
+#include "platform/sdl/gamepads.h"
+
+#include <algorithm>
+
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+
+namespace {
+
+// The left-hand modifiers, so that a pad and the right-hand keys do not let go of each other.
+constexpr KeyEvent direction_key[] = {{scan::alt, false, true, 0}, {scan::ctrl, false, true, 0}};
+
+struct ButtonKey {
+  SDL_GameControllerButton button;
+  KeyEvent key;
+};
+constexpr ButtonKey button_keys[] = {
+    {SDL_CONTROLLER_BUTTON_A, {scan::space, false, true, ' '}},
+    {SDL_CONTROLLER_BUTTON_B, {scan::space, false, true, ' '}},
+    {SDL_CONTROLLER_BUTTON_START, {scan::enter, false, true, 0}},
+    {SDL_CONTROLLER_BUTTON_BACK, {scan::esc, false, true, 0}},
+};
+
+}  // namespace
+
+Gamepads::Gamepads() {
+  ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  // Pads already plugged in arrive as "added" events too.
+}
+
+Gamepads::~Gamepads() {
+  for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
+  if (ready_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+Gamepads::Pad* Gamepads::pad_of(SDL_JoystickID id) {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [id](const Pad& pad) { return pad.id == id; });
+  return it == pads_.end() ? nullptr : &*it;
+}
+
+void Gamepads::open(int device_index) {
+  if (!SDL_IsGameController(device_index)) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+  if (!controller) return;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (pad_of(id)) {
+    SDL_GameControllerClose(controller);  // opened twice: SDL counts, we keep one
+    return;
+  }
+  pads_.push_back(Pad{id, controller, {}, {}});
+}
+
+void Gamepads::close(Pc& pc, SDL_JoystickID id) {
+  Pad* pad = pad_of(id);
+  if (!pad) return;
+  SDL_GameControllerClose(pad->controller);
+  pads_.erase(pads_.begin() + (pad - pads_.data()));
+  settle_directions(pc);
+}
+
+void Gamepads::settle_directions(Pc& pc) {
+  for (int d = 0; d < direction_count; ++d) {
+    const bool held = std::any_of(pads_.begin(), pads_.end(),
+                                  [d](const Pad& pad) { return pad.dpad[d] || pad.stick[d]; });
+    if (held == held_[d]) continue;
+    held_[d] = held;
+    KeyEvent key = direction_key[d];
+    key.down = held;
+    pc.keyboard_event(key);
+  }
+}
+
+bool Gamepads::handle(Pc& pc, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      open(event.cdevice.which);
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      close(pc, event.cdevice.which);
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      Pad* pad = pad_of(event.cbutton.which);
+      if (!pad) return true;
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      const auto button = SDL_GameControllerButton(event.cbutton.button);
+      if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+        pad->dpad[button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? left : right] = down;
+        settle_directions(pc);
+        return true;
+      }
+      for (const ButtonKey& entry : button_keys) {
+        if (entry.button != button) continue;
+        KeyEvent key = entry.key;
+        key.down = down;
+        pc.keyboard_event(key);
+      }
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      Pad* pad = pad_of(event.caxis.which);
+      if (!pad) return true;
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        pad->stick[left] = event.caxis.value < -stick_dead_zone;
+        pad->stick[right] = event.caxis.value > stick_dead_zone;
+        settle_directions(pc);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}

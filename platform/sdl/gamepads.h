@@ -1,0 +1,43 @@
+#pragma once
+// Gamepads through SDL's game-controller layer, played as the keys they stand for: the
+// d-pad or the left stick held left is Alt, held right is Ctrl (in the shift flags, as the
+// keys would set them), A or B is Space, Start is Enter and Back is Esc. Pads may come and
+// go during play; one that goes lets go of everything it held.
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class Pc;
+
+class Gamepads {
+ public:
+  Gamepads();  // without a game-controller subsystem there are simply no pads
+  ~Gamepads();
+  Gamepads(const Gamepads&) = delete;
+  Gamepads& operator=(const Gamepads&) = delete;
+
+  // Takes the pad events (true) and leaves every other event alone (false).
+  bool handle(Pc& pc, const SDL_Event& event);
+  // How far the stick must lean, out of 32767, to count as held.
+  static constexpr int stick_dead_zone = 12000;
+
+ private:
+  enum Direction { left, right, direction_count };
+  struct Pad {
+    SDL_JoystickID id = -1;
+    SDL_GameController* controller = nullptr;
+    std::array<bool, direction_count> dpad{}, stick{};
+  };
+  Pad* pad_of(SDL_JoystickID id);
+  void open(int device_index);
+  void close(Pc& pc, SDL_JoystickID id);
+  // Presses or releases the Ctrl or Alt that stands for a direction when, over all pads,
+  // that direction has just begun or ended being held.
+  void settle_directions(Pc& pc);
+
+  bool ready_ = false;
+  std::vector<Pad> pads_;
+  std::array<bool, direction_count> held_{};
+};
