@@ -10,10 +10,12 @@
 namespace {
 
 // The strings as the game builds them from their pieces.
+// clang-format off
 constexpr const char* invader_hit_music = "MB" "O0" "L64" "A" "B" "C" "B" "C" "A";
 constexpr const char* ship_hit_music = "MB" "O1" "L20" "G" "G" "G ";
 constexpr const char* ship_bonus_hit_music = "MB" "O2" "L30" "C" "D" "E " "F";
 constexpr const char* ship_tune_music = "MB" "O0" "L40" "C" "D" "E" "F" "G" "F" "E" "D";
+// clang-format on
 
 int16_t whole_hz(float f) { return static_cast<int16_t>(std::nearbyint(f)); }
 
