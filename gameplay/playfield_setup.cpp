@@ -15,7 +15,7 @@ void setup_playfield(Game& game) {
   f.column_pitch = 35;
   f.row_pitch = 20;
   f.formation_left = 35;
-  f.step_down = f.row_pitch / 2;
+  f.step_down = int16_t(f.row_pitch / 2);
   f.frame_span = int16_t(2 * words);
   f.lives = 3;
 

@@ -83,9 +83,11 @@ TEST_F(Screen, SpriteModesAndLimits) {
   m.pc.put_sprite(10, 10, sprite, PutMode::exclusive_or);
   m.pc.put_sprite(10, 10, sprite, PutMode::exclusive_or);
   EXPECT_EQ(row(10, 10, 29), std::vector<int>(20, 9));  // twice restores the screen
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{301, 186}, {300, 187}, {-1, 0}, {0, -1}})
-    EXPECT_EQ(error_of([&] { m.pc.put_sprite(x, y, sprite, PutMode::copy); }), "Illegal function call")
-        << x << "," << y;
+  // Corners as pairs, not a structured binding: clang-tidy's parser cannot capture one.
+  for (const auto& at : std::vector<std::pair<int, int>>{{301, 186}, {300, 187}, {-1, 0}, {0, -1}})
+    EXPECT_EQ(error_of([&] { m.pc.put_sprite(at.first, at.second, sprite, PutMode::copy); }),
+              "Illegal function call")
+        << at.first << "," << at.second;
   // A record that claims more pixels than it holds is refused rather than read past.
   EXPECT_EQ(error_of([&] { m.pc.put_sprite(0, 0, std::span(sprite).first(100), PutMode::copy); }),
             "Illegal function call");
