@@ -16,7 +16,7 @@ void draw_rom_text(Pc& pc, std::string_view text, int x, int y, int colour) {
       uint8_t bits = pc.peek_byte(rom_font_offset + 8 * code + row);
       if (bits == 0) continue;  // draws nothing either way
       auto style = int16_t(bits * 128);
-      pc.draw_line(left, y + row, left + 8, y + row, colour, style, int(LineKind::line));
+      pc.draw_line(left, y + row, left + 8, y + row, colour, style, LineKind::line);
     }
   }
   pc.set_memory_segment();

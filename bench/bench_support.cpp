@@ -64,6 +64,7 @@ PacingReport pacing_report(const std::vector<uint64_t>& refreshes, const std::ve
   report.mean_period_s = sum / double(periods.size());
   const double nominal = 1.0 / Pc::refresh_hz;
   std::vector<double> errors;
+  errors.reserve(periods.size());
   for (double p : periods) errors.push_back(std::abs(p - nominal));
   std::vector<double> lateness;
   double earliest = 1e300;

@@ -34,7 +34,7 @@ void steer_cannon(Game& game) {
 // Nothing else of the game runs until the explosion has played out.
 void lose_cannon(Game& game) {
   Playfield& f = game.field;
-  play_effect(game, 2);
+  play_effect(game, effect::cannon_destroyed);
   while (f.cannon_alive != 1) {
     // Keys pressed during the explosion must not fire a shot afterwards.
     flush_keyboard(game.pc);
@@ -42,8 +42,8 @@ void lose_cannon(Game& game) {
       f.lives = int16_t(f.lives - 1);
       add_score(game, 0);
       if (f.lives == 0) game_over(game);
-      for (int b = 1; b <= 3; ++b) {
-        f.bombs[b].state = 0;
+      for (int b = 1; b <= f.bombs.count; ++b) {
+        f.bombs[b].state = entity_state::gone;
         erase_bomb_at_current(game, f.bombs[b]);
       }
       f.cannon_alive = 1;

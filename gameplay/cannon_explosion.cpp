@@ -5,13 +5,11 @@
 
 namespace {
 constexpr int explosion_steps = 5;
-// Shared with the mystery ship's timer, so losing a cannon delays the next ship.
-constexpr int16_t explosion_slot = 3;
 }  // namespace
 
 int16_t cannon_explosion_step(Game& game, int16_t x, int16_t y) {
   Playfield& f = game.field;
-  if (interval_elapsed(game, explosion_slot, 0.4f) != 1) return 0;
+  if (interval_elapsed(game, timer_slot::cannon_explosion, 0.4f) != 1) return 0;
   draw_sprite(game, (sprite_role::first_explosion + f.explosion_frame) * game.assets.sprite_words, x, y);
   f.explosion_frame = int16_t((f.explosion_frame + 1) % explosion_steps);
   return f.explosion_frame == 0 ? 1 : 0;

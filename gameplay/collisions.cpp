@@ -10,16 +10,16 @@ namespace {
 // Both ends included both ways: the box is width + 1 columns by height + 1 rows.
 void shot_against_invaders(Game& game) {
   Playfield& f = game.field;
-  for (int k = 1; k <= 36; ++k) {
+  for (int k = 1; k <= f.invaders.count; ++k) {
     Entity& inv = f.invaders[k];
-    if (inv.state != 1 || f.shot_active != 1) continue;
+    if (inv.state != entity_state::alive || f.shot_active != 1) continue;
     if (f.shot_y < inv.y || f.shot_y > inv.y + inv.height) continue;
     if (f.shot_x < inv.x || f.shot_x > inv.x + inv.width) continue;
     draw_sprite(game, inv.drawn_frame, inv.drawn_x, inv.drawn_y, true);
     // Also clears what the exclusive-or left where the shot overlapped the invader.
     erase_shot_segment(game, f.shot_drawn_x, f.shot_drawn_y);
-    play_effect(game, 4);
-    inv.state = 0;
+    play_effect(game, effect::invader_hit);
+    inv.state = entity_state::gone;
     f.shot_active = 0;
     f.invaders_left = int16_t(f.invaders_left - 1);
     add_score(game, invader_points(f, k));
@@ -29,14 +29,14 @@ void shot_against_invaders(Game& game) {
 
 void bombs_against_track_ends(Game& game) {
   Playfield& f = game.field;
-  for (int b = 1; b <= 3; ++b) {
+  for (int b = 1; b <= f.bombs.count; ++b) {
     Entity& bomb = f.bombs[b];
-    for (int e = 1; e <= 2; ++e) {
+    for (int e = 1; e <= f.track_ends.count; ++e) {
       const Entity& end = f.track_ends[e];
-      if (bomb.state == 0) continue;
+      if (bomb.state == entity_state::gone) continue;
       if (!(end.y < bomb.y && bomb.y < end.y + game.assets.sprite_height)) continue;
       if (bomb.x < end.x || bomb.x > end.x + game.assets.sprite_width) continue;
-      bomb.state = 0;
+      bomb.state = entity_state::gone;
       erase_bomb_at_drawn(game, bomb);
     }
   }
@@ -45,12 +45,12 @@ void bombs_against_track_ends(Game& game) {
 // Bombs fall one row a frame, so a bomb is at the cannon's row in exactly one frame.
 void bombs_against_cannon(Game& game) {
   Playfield& f = game.field;
-  for (int b = 1; b <= 3; ++b) {
+  for (int b = 1; b <= f.bombs.count; ++b) {
     Entity& bomb = f.bombs[b];
-    if (bomb.state != 1) continue;
+    if (bomb.state != entity_state::falling) continue;
     if (!(f.cannon_x + 4 < bomb.x && bomb.x < f.cannon_x + f.cannon_width - 4)) continue;
     if (bomb.y != f.cannon_y) continue;
-    bomb.state = 0;
+    bomb.state = entity_state::gone;
     f.cannon_alive = 0;
     erase_bomb_at_drawn(game, bomb);
   }
@@ -58,15 +58,15 @@ void bombs_against_cannon(Game& game) {
 
 void shot_against_bombs(Game& game) {
   Playfield& f = game.field;
-  for (int b = 1; b <= 3; ++b) {
+  for (int b = 1; b <= f.bombs.count; ++b) {
     Entity& bomb = f.bombs[b];
-    if (bomb.state != 1 || f.shot_active != 1 || bomb.x != f.shot_x) continue;
+    if (bomb.state != entity_state::falling || f.shot_active != 1 || bomb.x != f.shot_x) continue;
     if (bomb.y < f.shot_y || bomb.y > f.shot_y + f.shot_length) continue;
-    bomb.state = 0;
+    bomb.state = entity_state::gone;
     f.shot_active = 0;
     erase_bomb_at_drawn(game, bomb);
     erase_shot_segment(game, f.shot_x, f.shot_y);
-    play_effect(game, 3);
+    play_effect(game, effect::shot_meets_bomb);
   }
 }
 
@@ -77,9 +77,9 @@ void shot_against_ship(Game& game) {
   if (!(f.ship_x < f.shot_x && f.shot_x < f.ship_x + game.assets.sprite_width)) return;
   if (f.ship_bonus != 0) {
     f.lives = int16_t(f.lives + 1);
-    play_effect(game, 7);
+    play_effect(game, effect::ship_bonus_hit);
   } else {
-    play_effect(game, 6);
+    play_effect(game, effect::ship_hit);
   }
   f.ship_active = 0;
   f.shot_active = 0;
@@ -92,10 +92,10 @@ void shot_against_ship(Game& game) {
 // only a living invader can land.
 void invaders_against_cannon_row(Game& game) {
   Playfield& f = game.field;
-  for (int k = 1; k <= 36; ++k) {
+  for (int k = 1; k <= f.invaders.count; ++k) {
     const Entity& inv = f.invaders[k];
     if (inv.y + inv.height < f.cannon_y) continue;
-    play_effect(game, 5);
+    play_effect(game, effect::invaders_landed);
     flush_keyboard(game.pc);
     wait_for_key(game.pc);
     game_over(game);

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int16_t march_slot = 1;
-
 // A grown step can carry the last invader up to 3 pixels past a side; only then is the
 // sprite clipped, so the game never stops there while its x still follows the rule.
 void draw_invader_sprite(Game& game, int word_offset, int x, int y) {
@@ -21,9 +19,9 @@ void march_tick(Game& game) {
   Playfield& f = game.field;
   int seen = 0;
   bool at_edge = false;
-  for (int k = 1; k <= 36; ++k) {
+  for (int k = 1; k <= f.invaders.count; ++k) {
     Entity& inv = f.invaders[k];
-    if (inv.state == 0) continue;
+    if (inv.state == entity_state::gone) continue;
     ++seen;
     if (f.march_direction == 1) {
       inv.x = int16_t(inv.x - f.march_step);
@@ -34,8 +32,10 @@ void march_tick(Game& game) {
     }
     // Only once the pass has moved every living invader does the whole formation step down.
     if (seen == f.invaders_left && at_edge) {
-      for (int j = 1; j <= 36; ++j)
-        if (f.invaders[j].state != 0) f.invaders[j].y = int16_t(f.invaders[j].y + f.step_down);
+      for (int j = 1; j <= f.invaders.count; ++j) {
+        Entity& other = f.invaders[j];
+        if (other.state != entity_state::gone) other.y = int16_t(other.y + f.step_down);
+      }
       at_edge = false;
       f.march_direction = int16_t(f.march_direction == 0 ? 1 : 0);
     }
@@ -46,9 +46,9 @@ void march_tick(Game& game) {
 void redraw_formation(Game& game) {
   Playfield& f = game.field;
   const int16_t words = game.assets.sprite_words;
-  for (int k = 36; k >= 1; --k) {
+  for (int k = f.invaders.count; k >= 1; --k) {
     Entity& inv = f.invaders[k];
-    if (inv.state == 0) continue;
+    if (inv.state == entity_state::gone) continue;
     draw_invader_sprite(game, sprite_role::blank * words, inv.drawn_x, inv.drawn_y);
     inv.frame = next_frame(inv.frame, inv.frame_base, words, f.frame_span);
     draw_invader_sprite(game, inv.frame, inv.x, inv.y);
@@ -56,14 +56,14 @@ void redraw_formation(Game& game) {
     inv.drawn_y = inv.y;
     inv.drawn_frame = inv.frame;
   }
-  play_effect(game, 1);
+  play_effect(game, effect::march_beat);
   f.formation_redraw = 0;
 }
 
 }  // namespace
 
 void march_formation(Game& game) {
-  if (interval_elapsed(game, march_slot, game.field.march_interval) == 1) march_tick(game);
+  if (interval_elapsed(game, timer_slot::march, game.field.march_interval) == 1) march_tick(game);
   // The one retrace wait of play: it paces every frame, tick or not.
   game.pc.wait_for_retrace();
   if (game.field.formation_redraw == 1) redraw_formation(game);

@@ -9,13 +9,13 @@ void setup_playfield(Game& game) {
   const int16_t sprite_w = game.assets.sprite_width;
 
   f.invaders = {};
-  f.invaders_left = 36;
+  f.invaders_left = f.invaders_total;
   f.formation_columns = 6;
   f.formation_rows = 6;
   f.column_pitch = 35;
   f.row_pitch = 20;
   f.formation_left = 35;
-  f.step_down = f.row_pitch / 2;
+  f.step_down = int16_t(f.row_pitch / 2);
   f.frame_span = int16_t(2 * words);
   f.lives = 3;
 
@@ -34,17 +34,17 @@ void setup_playfield(Game& game) {
   f.shot_speed = 2;
 
   f.bombs = {};
-  for (int b = 1; b <= 3; ++b) {
+  for (int b = 1; b <= f.bombs.count; ++b) {
     f.bombs[b].width = 1;
     f.bombs[b].height = 4;
-    f.bombs[b].state = 0;
+    f.bombs[b].state = entity_state::gone;
   }
   f.bomb_speed = 1;
   f.bomb_interval = 0.2f;
 
   f.bunkers = {};
   const int16_t bunker_x[3] = {80, 150, 220};
-  for (int u = 1; u <= 3; ++u) {
+  for (int u = 1; u <= f.bunkers.count; ++u) {
     f.bunkers[u].x = bunker_x[u - 1];
     f.bunkers[u].y = 170;
     f.bunkers[u].width = 20;
@@ -59,7 +59,7 @@ void setup_playfield(Game& game) {
   f.track_ends[2].x = int16_t(f.cannon_max_x + sprite_w);
   f.track_ends[2].y = f.cannon_y;
   f.track_ends[2].frame = int16_t(sprite_role::right_track_end * words);
-  for (int e = 1; e <= 2; ++e)
+  for (int e = 1; e <= f.track_ends.count; ++e)
     draw_sprite(game, f.track_ends[e].frame, f.track_ends[e].x, f.track_ends[e].y);
 
   add_score(game, 0);

@@ -7,17 +7,6 @@
 
 struct Game;
 
-// The sheet's sprite indices by role.
-namespace sprite_role {
-constexpr int left_track_end = 12;
-constexpr int right_track_end = 13;
-constexpr int cannon = 14;          // and 15: the cannon's two frames, also the spare-life icon
-constexpr int first_explosion = 16;  // 16 to 19, then the blank
-constexpr int blank = 20;            // all colour 0: the eraser
-constexpr int first_bunker = 21;     // 21, 22, 23
-constexpr int first_digit = 30;      // digit d is 30 + d
-}  // namespace sprite_role
-
 // Nearest integer, halves to even, of a value the game computes in single precision.
 inline int16_t round_half_even(float value) {
   return static_cast<int16_t>(std::lrint(value));

@@ -2,11 +2,10 @@
 // down through six frames, carrying the bonus while it shows the last one.
 #include "gameplay/gameplay.h"
 #include "shell/state/game.h"
+#include "shell/state/playfield.h"
 
 namespace {
 
-constexpr int ship_sprite = 24;  // frames 0-5 are sprites 24-29
-constexpr int blank_sprite = 20;
 constexpr int16_t start_x = 300;
 constexpr int16_t strip_y = 1;
 
@@ -16,25 +15,26 @@ void put(Game& game, int sprite, int x, int y) {
 
 void start_pass(Game& game) {
   Playfield& f = game.field;
-  f.ship_frame_base = static_cast<int16_t>(ship_sprite * game.assets.sprite_words);
+  f.ship_frame_base = static_cast<int16_t>(sprite_role::first_ship * game.assets.sprite_words);
   f.ship_x = start_x;
   f.ship_y = strip_y;
   // The score and the spare cannons make way for the ship until the pass ends.
-  for (int x = 1; x <= 300; x += 20) put(game, blank_sprite, x, strip_y);
-  play_effect(game, 8);
+  for (int x = 1; x <= 300; x += 20) put(game, sprite_role::blank, x, strip_y);
+  play_effect(game, effect::ship_tune);
   f.ship_shown = 1;
 }
 
 void animate(Game& game) {
   Playfield& f = game.field;
   if (f.ship_counting_down == 0) {
-    if (interval_elapsed(game, 4, 1.1f) == 1) f.ship_frame = static_cast<int16_t>((f.ship_frame + 1) % 6);
+    if (interval_elapsed(game, timer_slot::ship_animation, 1.1f) == 1)
+      f.ship_frame = static_cast<int16_t>((f.ship_frame + 1) % 6);
     if (f.ship_frame == 5) {
       f.ship_counting_down = 1;
       f.ship_bonus = 1;
     }
   } else {
-    if (interval_elapsed(game, 4, 1.1f) == 1) {
+    if (interval_elapsed(game, timer_slot::ship_animation, 1.1f) == 1) {
       --f.ship_frame;
       f.ship_bonus = 0;
     }
@@ -45,13 +45,13 @@ void animate(Game& game) {
 // The frame after the pass ended, at the left edge or shot down.
 void end_pass(Game& game) {
   Playfield& f = game.field;
-  put(game, blank_sprite, f.ship_x, strip_y);
+  put(game, sprite_role::blank, f.ship_x, strip_y);
   f.ship_x = start_x;
   // Polling with another interval re-arms a slot: the next pass, its animation and its tune
   // all count afresh from their next polls.
-  interval_elapsed(game, 3, 0.0f);
-  interval_elapsed(game, 4, 0.0f);
-  interval_elapsed(game, 5, 0.0f);
+  interval_elapsed(game, timer_slot::ship_pass, 0.0f);
+  interval_elapsed(game, timer_slot::ship_animation, 0.0f);
+  interval_elapsed(game, timer_slot::ship_tune, 0.0f);
   f.ship_shown = 0;
   f.ship_active = 0;
   f.ship_counting_down = 0;  // ship_frame and ship_bonus carry over to the next pass
@@ -64,8 +64,9 @@ void update_ship(Game& game) {
   Playfield& f = game.field;
   if (f.ship_active == 1) {
     if (f.ship_shown == 0) start_pass(game);
-    if (interval_elapsed(game, 5, 3.0f) == 1) play_effect(game, 8);
-    put(game, blank_sprite, f.ship_prev_x, f.ship_y);
+    if (interval_elapsed(game, timer_slot::ship_tune, 3.0f) == 1)
+      play_effect(game, effect::ship_tune);
+    put(game, sprite_role::blank, f.ship_prev_x, f.ship_y);
     game.pc.put_sprite(f.ship_x, f.ship_y,
                        game.assets.sprite_at(f.ship_frame_base + f.ship_frame * game.assets.sprite_words),
                        PutMode::copy);

@@ -1,16 +1,13 @@
 // The cannon's one shot: fired with the space bar, two rows a frame upwards.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
+#include "shell/core/keys.h"
 #include "shell/state/game.h"
-
-namespace {
-constexpr int16_t space_key = 32;
-}
 
 void update_shot(Game& game) {
   Playfield& f = game.field;
   if (f.shot_active == 0) {
-    if (game.last_key != space_key) return;
+    if (game.last_key != key_code::space) return;
     f.shot_x = round_half_even(float(f.cannon_x) + float(f.cannon_width) / 2.0f);
     f.shot_y = int16_t(f.cannon_y - 1);
     f.shot_active = 1;
@@ -30,7 +27,7 @@ void update_shot(Game& game) {
   }
   f.shot_colour = int16_t((f.shot_colour + 1) % 16 + 48);
   game.pc.draw_line(f.shot_x, f.shot_y, f.shot_x, f.shot_y + f.shot_length, f.shot_colour, -1,
-                    int(LineKind::filled_box));
+                    LineKind::filled_box);
   f.shot_drawn_x = f.shot_x;
   f.shot_drawn_y = f.shot_y;
 }

@@ -9,24 +9,24 @@ void setup_wave(Game& game) {
 
   apply_wave_table(game);
 
-  for (int b = 1; b <= 3; ++b) {
-    f.bombs[b].state = 0;
+  for (int b = 1; b <= f.bombs.count; ++b) {
+    f.bombs[b].state = entity_state::gone;
     erase_bomb_at_drawn(game, f.bombs[b]);
     erase_bomb_at_current(game, f.bombs[b]);
   }
 
-  for (int u = 1; u <= 3; ++u)
+  for (int u = 1; u <= f.bunkers.count; ++u)
     draw_sprite(game, (sprite_role::first_bunker + u - 1) * words, f.bunkers[u].x, f.bunkers[u].y);
 
   draw_sprite(game, sprite_role::blank * words, f.cannon_x, f.cannon_y);
   f.cannon_x = f.cannon_drawn_x = int16_t(f.cannon_max_x - 18);
   draw_sprite(game, f.cannon_frame, f.cannon_x, f.cannon_y);
 
-  f.invaders_left = 36;
+  f.invaders_left = f.invaders_total;
   f.formation_redraw = 1;
 
   // Nothing of the formation is drawn here: the first march call of the wave draws it.
-  for (int k = 1; k <= 36; ++k) {
+  for (int k = 1; k <= f.invaders.count; ++k) {
     const int r = (k - 1) / f.formation_columns;
     const int c = (k - 1) % f.formation_columns;
     Entity& inv = f.invaders[k];
@@ -35,7 +35,7 @@ void setup_wave(Game& game) {
     inv.width = game.assets.sprite_width;
     inv.height = game.assets.sprite_height;
     inv.reserved_a = 1;
-    inv.state = 1;
+    inv.state = entity_state::alive;
     inv.frame_base = inv.frame = inv.drawn_frame = int16_t(2 * r * words);
   }
 }

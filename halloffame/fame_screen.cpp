@@ -54,7 +54,7 @@ int16_t show_hall_of_fame(Game& game, const FameTable& table, int mode) {
 
   if (mode != 0) return 1;
   for (;;) {
-    if (interval_elapsed(game, 6, 120.0f)) return 1;
+    if (interval_elapsed(game, timer_slot::fame_time_out, 120.0f)) return 1;
     if (int16_t key = poll_key(game.pc); key != 0) return key;
   }
 }

@@ -17,7 +17,6 @@ constexpr int text_colour = 191;
 constexpr int cell_width = 7;
 constexpr int cell_height = 9;
 constexpr int cell_words = 2 + (cell_width * cell_height + 1) / 2;
-constexpr int16_t key_backspace = 8, key_enter = 13, key_esc = 27, key_left = -75;
 
 bool cell_fits(int x, int y) {
   return x >= 0 && y >= 0 && x + cell_width <= screen_width && y + cell_height <= screen_height;
@@ -65,10 +64,10 @@ class NameEntry {
     const int16_t key = poll_key(game_.pc);
     pulse_.step();
     game_.pc.set_palette_entry(cursor_colour, pulse_.red);
-    if (key == key_enter || key == key_esc) return false;
+    if (key == key_code::enter || key == key_code::esc) return false;
     if (is_character(key))
       add(uint8_t(key));
-    else if (key == key_backspace || key == key_left)
+    else if (key == key_code::backspace || key == key_code::left)
       take_back();
     return true;
   }

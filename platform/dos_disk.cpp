@@ -104,8 +104,7 @@ uint16_t dos_error_for_errno(int error_number) {
     case ENOENT: return 2;
     case ENOTDIR: return 3;
     case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case EROFS: return 5;
-    default: return 5;
+    case EACCES: case EPERM: case EISDIR: case EROFS: default: return 5;
   }
 }
 
@@ -127,7 +126,7 @@ std::string padded(std::string_view name) {
     base = std::string(name.substr(0, dot));
     ext = std::string(name.substr(dot + 1));
   }
-  auto expand = [](std::string part, size_t width) {
+  auto expand = [](const std::string& part, size_t width) {
     std::string out;
     for (char c : part) {
       if (out.size() >= width) break;

@@ -26,8 +26,8 @@ class Reader {
     return next();
   }
   // Arguments (accidentals, numbers, dots) follow their command directly.
-  char next() { return pos_ < text_.size() ? upper(text_[pos_++]) : 0; }
-  char peek() const { return pos_ < text_.size() ? upper(text_[pos_]) : 0; }
+  char next() { return pos_ < text_.size() ? upper(text_[pos_++]) : '\0'; }
+  char peek() const { return pos_ < text_.size() ? upper(text_[pos_]) : '\0'; }
   bool peek_digit() const {
     const char c = peek();
     return c >= '0' && c <= '9';

@@ -27,7 +27,7 @@ Pc::Pc(Backend& backend, ModuleName module, std::filesystem::path current_direct
 void Pc::reset_for_restart() {
   // The BIOS keeps its keyboard ring and shift state across a program's restart.
   std::array<uint8_t, 0x40> keyboard_area{};
-  for (uint16_t i = 0; i < keyboard_area.size(); ++i) keyboard_area[i] = memory_.bios(i);
+  for (size_t i = 0; i < keyboard_area.size(); ++i) keyboard_area[i] = memory_.bios(uint16_t(i));
   const uint8_t right_hand_flags = memory_.bios(0x96);  // right Ctrl and Alt, still held
   memory_.reset();
   for (uint16_t i = 0x17; i < 0x3E; ++i) memory_.set_bios(i, keyboard_area[i]);

@@ -51,7 +51,7 @@ class Pc {
   void clear_screen();  // the graphics screen to 0, or the text screen blank with the cursor home
   void set_pixel(int x, int y, int colour);
   int16_t get_pixel(int x, int y) const;
-  void draw_line(int x1, int y1, int x2, int y2, int colour, int16_t style, int kind);
+  void draw_line(int x1, int y1, int x2, int y2, int colour, int16_t style, LineKind kind);
   // dest: the destination array from the given element to its end.
   void get_sprite(int x1, int y1, int x2, int y2, std::span<int16_t> dest);
   void put_sprite(int x, int y, std::span<const int16_t> sprite, PutMode mode);

@@ -58,15 +58,15 @@ int16_t Pc::get_pixel(int x, int y) const {
   return display_.pixels()[y * screen_width + x];
 }
 
-void Pc::draw_line(int x1, int y1, int x2, int y2, int colour, int16_t style, int kind) {
-  if (kind == int(LineKind::filled_box)) {
+void Pc::draw_line(int x1, int y1, int x2, int y2, int colour, int16_t style, LineKind kind) {
+  if (kind == LineKind::filled_box) {
     const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), screen_width - 1);
     const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), screen_height - 1);
     for (int y = top; y <= bottom; ++y)
       for (int x = left; x <= right; ++x) display_.pixels()[y * screen_width + x] = uint8_t(colour);
     return;
   }
-  if (kind != int(LineKind::line) && kind != int(LineKind::box)) raise_error(illegal_function_call);
+  if (kind != LineKind::line && kind != LineKind::box) raise_error(illegal_function_call);
 
   uint16_t mask = uint16_t(style);
   auto styled_pixel = [&](int x, int y) {
@@ -95,7 +95,7 @@ void Pc::draw_line(int x1, int y1, int x2, int y2, int colour, int16_t style, in
       }
     }
   };
-  if (kind == int(LineKind::line)) {
+  if (kind == LineKind::line) {
     line(x1, y1, x2, y2);
     return;
   }

@@ -7,7 +7,7 @@ constexpr int16_t solid = -1;
 }
 
 void draw_bevel(Pc& pc, const Rect& r, int top_right_colour, int left_bottom_colour) {
-  const int line = int(LineKind::line);
+  const LineKind line = LineKind::line;
   pc.draw_line(r.x1, r.y1, r.x2, r.y1, top_right_colour, solid, line);
   pc.draw_line(r.x2, r.y1, r.x2, r.y2, top_right_colour, solid, line);
   pc.draw_line(r.x1, r.y1, r.x1, r.y2, left_bottom_colour, solid, line);
@@ -15,5 +15,5 @@ void draw_bevel(Pc& pc, const Rect& r, int top_right_colour, int left_bottom_col
 }
 
 void fill_rect(Pc& pc, const Rect& r, int colour) {
-  pc.draw_line(r.x1, r.y1, r.x2, r.y2, colour, solid, int(LineKind::filled_box));
+  pc.draw_line(r.x1, r.y1, r.x2, r.y2, colour, solid, LineKind::filled_box);
 }

@@ -13,9 +13,7 @@ namespace {
 constexpr int caption_x = 130;
 constexpr int caption_y = 80;
 constexpr int caption_colour = 190;
-constexpr int16_t blink_slot = 5;
 constexpr float blink_interval_s = 0.4f;
-constexpr int16_t time_slot = 6;
 constexpr float display_time_s = 4.0f;
 
 void draw_caption(Game& game, const std::string& wave_line, int colour) {
@@ -28,12 +26,13 @@ void draw_caption(Game& game, const std::string& wave_line, int colour) {
 void get_ready_screen(Game& game) {
   const std::string wave_line = "Wave " + number_text(game.field.wave);
   bool visible = true;
-  // Slot 6 is not reset here: a screen ended early by a key leaves it armed, so the next
+  // The time slot is not reset here: a screen ended early by a key leaves it armed, so the next
   // wave's caption ends after one pass.
   while (true) {
-    if (interval_elapsed(game, blink_slot, blink_interval_s) == 1) visible = !visible;
+    if (interval_elapsed(game, timer_slot::get_ready_blink, blink_interval_s) == 1)
+      visible = !visible;
     draw_caption(game, wave_line, visible ? caption_colour : 0);
-    if (interval_elapsed(game, time_slot, display_time_s) == 1) break;
+    if (interval_elapsed(game, timer_slot::get_ready_time, display_time_s) == 1) break;
     if (poll_key(game.pc) != 0) break;
     game.pc.wait_for_retrace();  // once a refresh: the blink and the end keep their times
   }

@@ -27,9 +27,6 @@ constexpr int name_colour = 177;
 constexpr int highlight_colour = 199;
 constexpr int title_colour = 199;
 
-constexpr int16_t key_up = -72, key_down = -80;
-constexpr int16_t key_enter = 13, key_space = 32, key_esc = 27;
-
 // Every rectangle of the menu for R visible rows.
 struct MenuGeometry {
   explicit MenuGeometry(int rows)
@@ -108,23 +105,23 @@ std::string choose_image_set(Game& game, std::string_view pattern) {
 
     bool chosen = false;
     bool redraw = false;
-    if (key == key_up || key == '8') {
+    if (key == key_code::up || key == '8') {
       if (menu.cursor > 1) {
         --menu.cursor;
       } else if (menu.top > 1) {
         --menu.top;
         redraw = true;
       }
-    } else if (key == key_down || key == '2') {
+    } else if (key == key_code::down || key == '2') {
       if (menu.cursor < menu.rows) {
         ++menu.cursor;
       } else if (menu.top < menu.count - menu.rows + 1) {
         ++menu.top;
         redraw = true;
       }
-    } else if (key == key_enter || key == key_space) {
+    } else if (key == key_code::enter || key == key_code::space) {
       chosen = true;
-    } else if (key == key_esc) {
+    } else if (key == key_code::esc) {
       sel = 0;
       break;  // the highlight stays as it is; the caller clears the screen
     }

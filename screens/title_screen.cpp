@@ -11,6 +11,7 @@
 #include "screens/title_texts.h"
 #include "shell/core/keys.h"
 #include "shell/state/game.h"
+#include "shell/state/playfield.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr int march_start_x = 300;
 constexpr int march_end_x = 95;
 constexpr int title_offset = 20;  // the name trails the invader by one sprite width
 constexpr int title_colour = 155;
-constexpr int blank_sprite = 20;
 constexpr int fade_steps = 60;
 constexpr float ship_interval_s = 5.0f;
 
@@ -49,7 +49,7 @@ void march(Game& game, int k, int& frame) {
   for (int x = march_start_x; x >= march_end_x; --x) {
     step = (step + 1) % 6;
     if (step == 2) frame ^= 1;
-    put(game, blank_sprite, previous_x, march_y);
+    put(game, sprite_role::blank, previous_x, march_y);
     draw_text(pc, game.assets.font, previous_x + title_offset, march_y, title_name, 0);
     game.last_key = poll_key(pc);
     if (game.last_key != 0) return;
@@ -85,7 +85,8 @@ void title_screen(Game& game) {
   // The mystery ship crosses the top every few seconds until a key; that key is not kept.
   while (true) {
     pc.wait_for_retrace();
-    if (interval_elapsed(game, 3, ship_interval_s) == 1) game.field.ship_active = 1;
+    if (interval_elapsed(game, timer_slot::ship_pass, ship_interval_s) == 1)
+      game.field.ship_active = 1;
     update_ship(game);
     if (poll_key(pc) != 0) break;
   }

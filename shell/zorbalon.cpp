@@ -34,7 +34,7 @@ void start_up(Game& game) {
   game.screen_max_x = 319;
   game.screen_max_y = 199;
   set_fastest_repeat_rate(pc);
-  interval_elapsed(game, 6, SLOT_SENTINEL);
+  interval_elapsed(game, timer_slot::highest, SLOT_SENTINEL);
   delay_ms(pc, 1);
   load_palette(pc, game.assets);
   send_palette_to_dac(pc, game.assets.palette);
@@ -50,10 +50,10 @@ void start_up(Game& game) {
 // One frame of play, in its fixed order; false when Esc ended it.
 bool play_frame(Game& game) {
   game.last_key = poll_key(game.pc);
-  if (game.last_key == 27) return false;
+  if (game.last_key == key_code::esc) return false;
   update_bombs(game);
   march_formation(game);  // waits for the retrace: one frame per display refresh
-  if (interval_elapsed(game, 3, 15.0f) == 1) game.field.ship_active = 1;
+  if (interval_elapsed(game, timer_slot::ship_pass, 15.0f) == 1) game.field.ship_active = 1;
   update_ship(game);
   resolve_collisions(game);
   update_cannon(game);
@@ -74,7 +74,7 @@ void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame) {
     while (play_frame(*game) && game->field.invaders_left != 0) {
     }
     game->field.wave += 1;
-  } while (game->last_key != 27);
+  } while (game->last_key != key_code::esc);
   farewell_screen(pc);
 }
 

@@ -4,6 +4,18 @@
 
 class Pc;
 
+// The codes the game gives a meaning to: a character code, or minus a scan code.
+namespace key_code {
+constexpr int16_t none = 0;
+constexpr int16_t backspace = 8;
+constexpr int16_t enter = 13;
+constexpr int16_t esc = 27;
+constexpr int16_t space = 32;
+constexpr int16_t up = -72;
+constexpr int16_t left = -75;
+constexpr int16_t down = -80;
+}  // namespace key_code
+
 // 0 none, the character code, or minus the scan code of a two-byte key.
 int16_t poll_key(Pc& pc);
 // Empties the BIOS keyboard ring; leaves the memory segment at the BIOS data area.

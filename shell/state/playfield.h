@@ -3,6 +3,26 @@
 #include <array>
 #include <cstdint>
 
+// The sheet's sprite indices by role.
+namespace sprite_role {
+constexpr int first_invader = 0;  // row r (1 = top) uses 2(r - 1) and the one after it
+constexpr int left_track_end = 12;
+constexpr int right_track_end = 13;
+constexpr int cannon = 14;           // and 15: the cannon's two frames, also the spare-life icon
+constexpr int first_explosion = 16;  // 16 to 19, then the blank
+constexpr int blank = 20;            // all colour 0: the eraser
+constexpr int first_bunker = 21;     // 21, 22, 23
+constexpr int first_ship = 24;       // the mystery ship's frames 0 to 5 are 24 to 29
+constexpr int first_digit = 30;      // digit d is 30 + d
+}  // namespace sprite_role
+
+// Entity::state: what a record holds now.
+namespace entity_state {
+constexpr int16_t gone = 0;     // a shot invader, a bomb not in the air
+constexpr int16_t alive = 1;    // an invader of the formation
+constexpr int16_t falling = 1;  // a bomb on its way down
+}  // namespace entity_state
+
 // One playfield object; twelve signed 16-bit fields in this order.
 struct Entity {
   int16_t x = 0;
@@ -38,7 +58,7 @@ struct Playfield {
   int16_t wave = 0;
   int32_t score = 0;
   int16_t lives = 0;
-  int16_t invaders_total = 36;
+  int16_t invaders_total = decltype(invaders)::count;
   int16_t invaders_left = 0;
   int16_t formation_columns = 0, formation_rows = 0;
   int16_t column_pitch = 0, row_pitch = 0;

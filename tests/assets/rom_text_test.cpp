@@ -17,7 +17,7 @@ TEST(DrawRomText, LightsExactlyTheGlyphBitsOnePixelRightOfTheCell) {
   TestMachine m;
   m.pc.set_graphics_mode();
   // A backdrop, so that unlit pixels can be seen to be left alone.
-  m.pc.draw_line(80, 50, 110, 65, 5, -1, int(LineKind::filled_box));
+  m.pc.draw_line(80, 50, 110, 65, 5, -1, LineKind::filled_box);
   draw_rom_text(m.pc, "A", 88, 54, 199);
   for (int y = 50; y <= 65; ++y)
     for (int x = 80; x <= 110; ++x) {

@@ -143,7 +143,7 @@ TEST_F(CannonTest, LosingACannonPlaysTheExplosionAndClearsTheBombs) {
     f().bombs[b].state = 1;
     f().bombs[b].x = int16_t(100 + b);
     f().bombs[b].y = 120;
-    pc().draw_line(100 + b, 120, 100 + b, 124, 138, -1, 0);
+    pc().draw_line(100 + b, 120, 100 + b, 124, 138, -1, LineKind::line);
   }
   // Keys pressed before and during the explosion are lost.
   machine.type("  ");

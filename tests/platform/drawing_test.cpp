@@ -39,34 +39,35 @@ TEST_F(Screen, LineStylesRotateFromBit15) {
   };
   for (const Case& c : cases) {
     m.pc.clear_screen();
-    m.pc.draw_line(c.x1, 5, c.x2, 5, 7, c.style, 0);
+    m.pc.draw_line(c.x1, 5, c.x2, 5, 7, c.style, LineKind::line);
     EXPECT_EQ(row(5, 10, 25), c.expected) << std::hex << c.style;
   }
 }
 
 TEST_F(Screen, LongerLinesRepeatTheStyleAndClipAtTheEdges) {
-  m.pc.draw_line(0, 0, 17, 0, 3, int16_t(0x8000), 0);
+  m.pc.draw_line(0, 0, 17, 0, 3, int16_t(0x8000), LineKind::line);
   EXPECT_EQ(m.pc.get_pixel(0, 0), 3);
   EXPECT_EQ(m.pc.get_pixel(16, 0), 3);
   EXPECT_EQ(m.pc.get_pixel(1, 0), 0);
-  m.pc.draw_line(310, 199, 330, 199, 4, -1, 0);
+  m.pc.draw_line(310, 199, 330, 199, 4, -1, LineKind::line);
   EXPECT_EQ(m.pc.get_pixel(319, 199), 4);
-  m.pc.draw_line(5, 190, 5, 210, 6, -1, 0);  // vertical past the bottom
+  m.pc.draw_line(5, 190, 5, 210, 6, -1, LineKind::line);  // vertical past the bottom
   EXPECT_EQ(m.pc.get_pixel(5, 199), 6);
 }
 
 TEST_F(Screen, BoxesInEitherCornerOrder) {
-  m.pc.draw_line(5, 5, 0, 0, 2, -1, 2);
+  m.pc.draw_line(5, 5, 0, 0, 2, -1, LineKind::filled_box);
   for (int y = 0; y <= 6; ++y)
     for (int x = 0; x <= 6; ++x)
       EXPECT_EQ(m.pc.get_pixel(x, y), (x <= 5 && y <= 5) ? 2 : 0) << x << "," << y;
   m.pc.clear_screen();
-  m.pc.draw_line(40, 30, 30, 20, 5, -1, 1);
+  m.pc.draw_line(40, 30, 30, 20, 5, -1, LineKind::box);
   EXPECT_EQ(m.pc.get_pixel(30, 20), 5);
   EXPECT_EQ(m.pc.get_pixel(40, 30), 5);
   EXPECT_EQ(m.pc.get_pixel(35, 20), 5);
   EXPECT_EQ(m.pc.get_pixel(35, 25), 0);
-  EXPECT_EQ(error_of([&] { m.pc.draw_line(0, 0, 1, 1, 1, -1, 3); }), "Illegal function call");
+  EXPECT_EQ(error_of([&] { m.pc.draw_line(0, 0, 1, 1, 1, -1, LineKind{3}); }),
+            "Illegal function call");
 }
 
 TEST_F(Screen, SpriteModesAndLimits) {
@@ -75,16 +76,18 @@ TEST_F(Screen, SpriteModesAndLimits) {
   sprite[1] = 14;
   auto* bytes = reinterpret_cast<uint8_t*>(sprite.data()) + 4;
   for (int i = 0; i < 280; ++i) bytes[i] = uint8_t(i % 5);  // colour 0 included
-  m.pc.draw_line(0, 0, 319, 199, 9, -1, 2);
+  m.pc.draw_line(0, 0, 319, 199, 9, -1, LineKind::filled_box);
   m.pc.put_sprite(300, 186, sprite, PutMode::copy);  // lower-right corner exactly (319, 199)
   EXPECT_EQ(m.pc.get_pixel(300, 186), 0);             // black is not transparent
   EXPECT_EQ(m.pc.get_pixel(301, 186), 1);
   m.pc.put_sprite(10, 10, sprite, PutMode::exclusive_or);
   m.pc.put_sprite(10, 10, sprite, PutMode::exclusive_or);
   EXPECT_EQ(row(10, 10, 29), std::vector<int>(20, 9));  // twice restores the screen
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{301, 186}, {300, 187}, {-1, 0}, {0, -1}})
-    EXPECT_EQ(error_of([&] { m.pc.put_sprite(x, y, sprite, PutMode::copy); }), "Illegal function call")
-        << x << "," << y;
+  // Corners as pairs, not a structured binding: clang-tidy's parser cannot capture one.
+  for (const auto& at : std::vector<std::pair<int, int>>{{301, 186}, {300, 187}, {-1, 0}, {0, -1}})
+    EXPECT_EQ(error_of([&] { m.pc.put_sprite(at.first, at.second, sprite, PutMode::copy); }),
+              "Illegal function call")
+        << at.first << "," << at.second;
   // A record that claims more pixels than it holds is refused rather than read past.
   EXPECT_EQ(error_of([&] { m.pc.put_sprite(0, 0, std::span(sprite).first(100), PutMode::copy); }),
             "Illegal function call");
