@@ -62,6 +62,19 @@ bool play_frame(Game& game) {
   return true;
 }
 
+// While it lives a game is being played; however the frame loop is left (Esc, a cleared
+// wave, a restart or an error report unwinding through it), the play ends with it.
+class PlayInProgress {
+ public:
+  explicit PlayInProgress(Pc& pc) : pc_(pc) { pc_.set_game_in_play(true); }
+  ~PlayInProgress() { pc_.set_game_in_play(false); }
+  PlayInProgress(const PlayInProgress&) = delete;
+  PlayInProgress& operator=(const PlayInProgress&) = delete;
+
+ private:
+  Pc& pc_;
+};
+
 }  // namespace
 
 void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame) {
@@ -71,7 +84,10 @@ void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame) {
   do {
     setup_wave(*game);
     get_ready_screen(*game);
-    while (play_frame(*game) && game->field.invaders_left != 0) {
+    {
+      PlayInProgress play(pc);
+      while (play_frame(*game) && game->field.invaders_left != 0) {
+      }
     }
     game->field.wave += 1;
   } while (game->last_key != 27);

@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/pc.h"
+#include "platform/sdl/play_keyboard.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/sdl_screen.h"
 
@@ -39,11 +40,11 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
   // millisecond, so those waits simply sleep to the next moment that matters.
   const char* driver = SDL_GetCurrentVideoDriver();
   event_wait_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
-  // Keys are read by position; no text input or input method is needed.
-  SDL_StopTextInput();
+  play_keyboard_ = std::make_unique<PlayKeyboard>(SDL_GetWindowFromID(screen_->window_id()));
 }
 
 SdlBackend::~SdlBackend() {
+  play_keyboard_.reset();
   screen_.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   SDL_Quit();
@@ -64,6 +65,7 @@ void SdlBackend::wait_until(Pc& pc, double t_s) {
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(pc, event);
+    play_keyboard_->follow(pc.game_in_play());
     double now = now_s();
     uint64_t refresh = pc.refresh_index(now);
     if (refresh > shown_refresh_) {
@@ -114,7 +116,10 @@ void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
         if (event.type == SDL_KEYDOWN) screen_->toggle_fullscreen();
         break;
       }
-      if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) pc.keyboard_event(*key);
+      if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) {
+        key->layout_shifted = shifted_character_typed(event.key);
+        pc.keyboard_event(*key);
+      }
       break;
     }
   }

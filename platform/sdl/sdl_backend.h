@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 
 union SDL_Event;
+class PlayKeyboard;
 class SdlScreen;
 
 class SdlBackend : public Backend {
@@ -35,6 +36,7 @@ class SdlBackend : public Backend {
   double start_tod_s_ = 0;
   Date date_;
   std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<PlayKeyboard> play_keyboard_;
   uint64_t shown_refresh_ = 0;
   bool event_wait_ = true;  // the video driver can sleep until an event comes
 };
