@@ -14,6 +14,7 @@
 #include "platform/sdl/play_keyboard.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/sdl/window_driver.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  if (auto refusal = invisible_window_refusal()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error(*refusal);
   }
   screen_ = std::make_unique<SdlScreen>();
   // Drivers without a window system have nothing to wait on: SDL would poll every

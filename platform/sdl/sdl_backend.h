@@ -15,7 +15,9 @@ class SdlScreen;
 
 class SdlBackend : public Backend {
  public:
-  SdlBackend();  // opens the window; throws std::runtime_error when there is no display
+  // Opens the window; throws std::runtime_error when there is no display, also when SDL
+  // would fall back by itself to a driver that shows nothing (offscreen, dummy).
+  SdlBackend();
   ~SdlBackend() override;
 
   double now_s() override;  // safe to call from the audio thread
