@@ -116,8 +116,8 @@ class Pc {
   void pace_empty_key_poll();
   // Called by the backend for every input event.
   void keyboard_event(const KeyEvent& key);
-  // Whether a game is being played (the frame loop runs): a desktop backend then keeps the
-  // desktop's shortcuts from the game's keys.
+  // Whether a game is being played (its waves, from the first caption to the game's end): a
+  // desktop backend then keeps the desktop's shortcuts from the game's keys.
   void set_game_in_play(bool in_play) { game_in_play_ = in_play; }
   bool game_in_play() const { return game_in_play_; }
 
