@@ -34,11 +34,11 @@ struct KeyCharacters {
 KeyCharacters characters_of(const KeyEvent& key) {
   const uint8_t s = key.scan_code;
   if (!printable(key.layout_character)) return {us_character(s, false), us_character(s, true)};
-  const char plain = key.layout_character;
-  if (printable(key.layout_shifted)) return {plain, key.layout_shifted};
-  if (plain >= 'a' && plain <= 'z') return {plain, char(plain - 'a' + 'A')};
-  if (plain == us_character(s, false)) return {plain, us_character(s, true)};
-  return {plain, plain};
+  const KeyCharacters alone{key.layout_character, key.layout_character};
+  if (printable(key.layout_shifted)) return {alone.plain, key.layout_shifted};
+  if (alone.letter()) return {alone.plain, char(alone.plain - 'a' + 'A')};
+  if (alone.plain == us_character(s, false)) return {alone.plain, us_character(s, true)};
+  return alone;
 }
 
 // Keys that give no character: the cursor block and the function keys.
