@@ -41,7 +41,10 @@ void lose_cannon(Game& game) {
     if (cannon_explosion_step(game, f.cannon_x, f.cannon_y) == 1) {
       f.lives = int16_t(f.lives - 1);
       add_score(game, 0);
-      if (f.lives == 0) game_over(game);
+      if (f.lives == 0) {
+        game.pc.set_game_in_play(false);  // the hall of fame that follows is no play
+        game_over(game);
+      }
       for (int b = 1; b <= f.bombs.count; ++b) {
         f.bombs[b].state = entity_state::gone;
         erase_bomb_at_current(game, f.bombs[b]);

@@ -96,6 +96,7 @@ void invaders_against_cannon_row(Game& game) {
     const Entity& inv = f.invaders[k];
     if (inv.y + inv.height < f.cannon_y) continue;
     play_effect(game, effect::invaders_landed);
+    game.pc.set_game_in_play(false);  // the game is over: its key wait is no play
     flush_keyboard(game.pc);
     wait_for_key(game.pc);
     game_over(game);

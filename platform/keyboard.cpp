@@ -19,9 +19,26 @@ bool is_modifier(uint8_t scan_code) {
          scan_code == scan::num_lock || scan_code == scan::scroll_lock;
 }
 
-bool is_letter_key(uint8_t scan_code) {
-  char c = us_character(scan_code, false);
-  return c >= 'a' && c <= 'z';
+constexpr uint8_t caps_lock_on = 0x40;  // in the shift-flag byte
+
+bool printable(char c) { return c >= 32 && c <= 126; }
+
+// What a key types alone and with Shift: the host layout's characters where it gives them,
+// else the US layout's. A key whose shifted character the host does not tell shifts as a
+// letter does, or as the US key at its place when it types the same alone, or not at all.
+struct KeyCharacters {
+  char plain = 0, shifted = 0;
+  bool letter() const { return plain >= 'a' && plain <= 'z'; }
+};
+
+KeyCharacters characters_of(const KeyEvent& key) {
+  const uint8_t s = key.scan_code;
+  if (!printable(key.layout_character)) return {us_character(s, false), us_character(s, true)};
+  const KeyCharacters alone{key.layout_character, key.layout_character};
+  if (printable(key.layout_shifted)) return {alone.plain, key.layout_shifted};
+  if (alone.letter()) return {alone.plain, char(alone.plain - 'a' + 'A')};
+  if (alone.plain == us_character(s, false)) return {alone.plain, us_character(s, true)};
+  return alone;
 }
 
 // Keys that give no character: the cursor block and the function keys.
@@ -61,6 +78,9 @@ uint8_t extended_code(uint8_t s, bool grey, bool shift, bool ctrl, bool alt) {
   return s;
 }
 
+// The BIOS keeps the lock in the flag byte, where a program may set it too.
+bool caps_lock(const Memory& memory) { return memory.bios(bios_shift_flags) & caps_lock_on; }
+
 constexpr uint16_t ring_size = bios_key_ring_end - bios_key_ring_start;
 
 uint16_t next_slot(uint16_t offset) {
@@ -93,17 +113,18 @@ std::optional<std::pair<uint8_t, bool>> us_key_for(char character) {
 void Keyboard::reset() { *this = Keyboard{}; }
 
 void Keyboard::update_flags(Memory& memory) const {
-  uint8_t flags = memory.bios(bios_shift_flags) & 0xF0;  // lock states are left as they are
+  uint8_t flags = memory.bios(bios_shift_flags) & 0xF0;  // the lock states stay as they are
   if (right_shift_) flags |= 0x01;
   if (left_shift_) flags |= 0x02;
   if (left_ctrl_ || right_ctrl_) flags |= 0x04;
   if (left_alt_ || right_alt_) flags |= 0x08;
   memory.set_bios(bios_shift_flags, flags);
-  memory.set_bios(0x18, uint8_t((memory.bios(0x18) & 0xFC) | (left_ctrl_ ? 1 : 0) | (left_alt_ ? 2 : 0)));
+  memory.set_bios(0x18, uint8_t((memory.bios(0x18) & 0xBC) | (left_ctrl_ ? 1 : 0) | (left_alt_ ? 2 : 0) |
+                                (caps_lock_held_ ? 0x40 : 0)));
   memory.set_bios(0x96, uint8_t((memory.bios(0x96) & 0xF3) | (right_ctrl_ ? 4 : 0) | (right_alt_ ? 8 : 0)));
 }
 
-std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& key) const {
+std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& key, bool caps_lock) const {
   const uint8_t s = key.scan_code;
   const bool ctrl = left_ctrl_ || right_ctrl_;
   const bool alt = left_alt_;  // right Alt is AltGr: it types the layout's characters
@@ -130,7 +151,8 @@ std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& 
   // Alt with the top row's digits, minus and equals: codes 0x78 to 0x83.
   if (alt && !ctrl && s >= 0x02 && s <= 0x0D) return Entry{0, uint8_t(s - 0x02 + 0x78)};
   if (alt && !ctrl) return Entry{0, s};
-  if (ctrl && is_letter_key(s)) return Entry{uint8_t(us_character(s, false) - 'a' + 1), s};
+  const KeyCharacters characters = characters_of(key);
+  if (ctrl && characters.letter()) return Entry{uint8_t(characters.plain - 'a' + 1), s};
   if (ctrl) {
     // The other control characters the BIOS types: Ctrl+2 is NUL (a two-byte key), Ctrl+6,
     // Ctrl+-, Ctrl+[ (Esc), Ctrl+] and Ctrl+\ give codes 30, 31, 27, 29 and 28.
@@ -145,8 +167,9 @@ std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& 
     }
   }
 
-  char c = key.layout_character;
-  if (c < 32 || c > 126) c = us_character(s, shift);
+  // Caps Lock turns letters only, and Shift turns them back.
+  const bool upper = shift != (caps_lock && characters.letter());
+  char c = upper ? characters.shifted : characters.plain;
   if (s == 0x37) c = '*';
   if (s == 0x4A) c = '-';
   if (s == 0x4E) c = '+';
@@ -160,6 +183,11 @@ void Keyboard::event(const KeyEvent& key, double now_s, Memory& memory) {
   if (s == scan::alt) (key.extended ? right_alt_ : left_alt_) = key.down;
   if (s == scan::left_shift) left_shift_ = key.down;
   if (s == scan::right_shift) right_shift_ = key.down;
+  if (s == scan::caps_lock) {
+    if (key.down && !caps_lock_held_)
+      memory.set_bios(bios_shift_flags, uint8_t(memory.bios(bios_shift_flags) ^ caps_lock_on));
+    caps_lock_held_ = key.down;
+  }
   update_flags(memory);
   if (is_modifier(s)) {
     // The keyboard repeats only the last key pressed, a shift key too (whose repeats type
@@ -173,20 +201,21 @@ void Keyboard::event(const KeyEvent& key, double now_s, Memory& memory) {
     return;
   }
   if (held_ && held_->scan_code == s && held_->extended == key.extended) return;  // host repeat
-  if (auto entry = bios_entry(key)) append_entry(memory, entry->first, entry->second);
+  if (auto entry = bios_entry(key, caps_lock(memory))) append_entry(memory, entry->first, entry->second);
   held_ = key;
   next_repeat_s_ = now_s + repeat_delay_s_;
 }
 
 void Keyboard::advance(double now_s, Memory& memory) {
   while (held_ && next_repeat_s_ <= now_s) {
-    if (auto entry = bios_entry(*held_)) append_entry(memory, entry->first, entry->second);
+    if (auto entry = bios_entry(*held_, caps_lock(memory))) append_entry(memory, entry->first, entry->second);
     next_repeat_s_ += repeat_interval_s_;
   }
 }
 
 void Keyboard::release_all(Memory& memory) {
   left_ctrl_ = right_ctrl_ = left_alt_ = right_alt_ = left_shift_ = right_shift_ = false;
+  caps_lock_held_ = false;  // the lock itself stays as it was
   held_.reset();
   update_flags(memory);
 }

@@ -18,12 +18,15 @@ constexpr uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, ctrl =
 
 // One physical key going down or up. `extended` marks the grey keys and the right-hand
 // Ctrl and Alt (the E0 prefix on a PC). `layout_character` is what the host's layout
-// types for this key (ASCII 32-126), or 0 when the host gives none.
+// types for this key alone and `layout_shifted` what it types with Shift (ASCII 32-126),
+// each 0 when the host gives none; Shift and Caps Lock choose between them here, as the
+// BIOS did.
 struct KeyEvent {
   uint8_t scan_code = 0;
   bool extended = false;
   bool down = true;
   char layout_character = 0;
+  char layout_shifted = 0;
 };
 
 // The US layout, unshifted and shifted, for keys whose host character is unknown.
@@ -54,7 +57,7 @@ class Keyboard {
   static std::optional<std::pair<uint8_t, uint8_t>> take_entry(Memory& memory);
 
  private:
-  std::optional<std::pair<uint8_t, uint8_t>> bios_entry(const KeyEvent& key) const;
+  std::optional<std::pair<uint8_t, uint8_t>> bios_entry(const KeyEvent& key, bool caps_lock) const;
   void update_flags(Memory& memory) const;
 
   bool awaiting_rate_ = false;
@@ -63,6 +66,8 @@ class Keyboard {
   // Modifier state: left and right apart, so releasing one keeps the other's bit.
   bool left_ctrl_ = false, right_ctrl_ = false, left_alt_ = false, right_alt_ = false,
        left_shift_ = false, right_shift_ = false;
+  // Caps Lock itself is down: its state toggles once a press, in the flag byte.
+  bool caps_lock_held_ = false;
   // The held key that repeats (the last one pressed, as on a PC).
   std::optional<KeyEvent> held_;
   double next_repeat_s_ = 0;

@@ -116,6 +116,10 @@ class Pc {
   void pace_empty_key_poll();
   // Called by the backend for every input event.
   void keyboard_event(const KeyEvent& key);
+  // Whether a game is being played (its waves, from the first caption to the game's end): a
+  // desktop backend then keeps the desktop's shortcuts from the game's keys.
+  void set_game_in_play(bool in_play) { game_in_play_ = in_play; }
+  bool game_in_play() const { return game_in_play_; }
 
   // Delay calibration (reset by a restart).
   int32_t loops_per_tick = 0;
@@ -133,6 +137,7 @@ class Pc {
   uint32_t random_state_ = 327680;
   uint16_t segment_ = program_data_segment;
   uint16_t data_top_ = 0x100;
+  bool game_in_play_ = false;
   uint32_t idle_polls_ = 0;
   uint64_t last_empty_poll_refresh_ = UINT64_MAX;
   uint16_t dta_offset_ = 0;

@@ -10,9 +10,9 @@ exclude=()
 if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-sanitize"
   flags+=(-DZORB_SANITIZE=ON)
-  # The real-window test plays in real time; slowed down by the sanitizers the game runs
+  # The real-window tests play in real time; slowed down by the sanitizers the game runs
   # ahead of the keys it sends. It runs in the normal build.
-  exclude=(-E '^scenario_sdl_window$')
+  exclude=(-E '^scenario_sdl_window')
 fi
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null

@@ -97,3 +97,14 @@ std::optional<KeyEvent> key_event_for(SDL_Scancode scancode, bool down) {
   if (symbol >= 32 && symbol <= 126) event.layout_character = char(symbol);
   return event;
 }
+
+char shifted_character_typed(const SDL_KeyboardEvent& key) {
+  const Uint16 mod = key.keysym.mod;
+  if (key.type != SDL_KEYDOWN || !(mod & KMOD_SHIFT)) return 0;
+  if (mod & (KMOD_CAPS | KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE)) return 0;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return 0;
+  if (next.type != SDL_TEXTINPUT) return 0;
+  const char* text = next.text.text;
+  return text[0] >= 32 && text[0] <= 126 && text[1] == 0 ? text[0] : 0;
+}

@@ -17,3 +17,8 @@ std::optional<PcKey> pc_key_for(SDL_Scancode scancode);
 
 // A key going down or up, with the character the host layout gives it (ASCII 32-126, or 0).
 std::optional<KeyEvent> key_event_for(SDL_Scancode scancode, bool down);
+
+// The layout's shifted character of a key pressed with Shift alone, from the text the host
+// typed for it (the event right after the key in the queue, while text input is on); 0 when
+// there is none, or when Caps Lock, Ctrl, Alt or AltGr changed what the host typed.
+char shifted_character_typed(const SDL_KeyboardEvent& key);

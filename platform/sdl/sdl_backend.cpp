@@ -12,8 +12,10 @@
 #include "platform/errors.h"
 #include "platform/pc.h"
 #include "platform/sdl/gamepads.h"
+#include "platform/sdl/play_keyboard.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/sdl/window_driver.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
+  if (auto refusal = invisible_window_refusal()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error(*refusal);
+  }
   screen_ = std::make_unique<SdlScreen>();
   gamepads_ = std::make_unique<Gamepads>();
   pause_picture_ = std::make_unique<Display>();
@@ -42,12 +48,12 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
   // millisecond, so those waits simply sleep to the next moment that matters.
   const char* driver = SDL_GetCurrentVideoDriver();
   event_wait_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
-  // Keys are read by position; no text input or input method is needed.
-  SDL_StopTextInput();
+  play_keyboard_ = std::make_unique<PlayKeyboard>(SDL_GetWindowFromID(screen_->window_id()));
 }
 
 SdlBackend::~SdlBackend() {
   gamepads_.reset();
+  play_keyboard_.reset();
   screen_.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   SDL_Quit();
@@ -71,6 +77,7 @@ void SdlBackend::wait_until(Pc& pc, double t_s) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(pc, event);
     if (focus_lost_) hold_while_paused(pc);
+    play_keyboard_->follow(pc.game_in_play());
     double now = now_s();
     uint64_t refresh = pc.refresh_index(now);
     if (refresh > shown_refresh_) {
@@ -133,7 +140,10 @@ void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
         }
         break;
       }
-      if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) pc.keyboard_event(*key);
+      if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) {
+        key->layout_shifted = shifted_character_typed(event.key);
+        pc.keyboard_event(*key);
+      }
       break;
     }
   }

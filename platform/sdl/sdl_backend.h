@@ -14,11 +14,14 @@
 union SDL_Event;
 class Display;
 class Gamepads;
+class PlayKeyboard;
 class SdlScreen;
 
 class SdlBackend : public Backend {
  public:
-  SdlBackend();  // opens the window; throws std::runtime_error when there is no display
+  // Opens the window; throws std::runtime_error when there is no display, also when SDL
+  // would fall back by itself to a driver that shows nothing (offscreen, dummy).
+  SdlBackend();
   ~SdlBackend() override;
 
   double now_s() override;  // safe to call from the audio thread
@@ -45,6 +48,7 @@ class SdlBackend : public Backend {
   double start_tod_s_ = 0;
   Date date_;
   std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<PlayKeyboard> play_keyboard_;
   uint64_t shown_refresh_ = 0;
   bool event_wait_ = true;  // the video driver can sleep until an event comes
   PausableClock clock_;

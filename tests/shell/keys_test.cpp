@@ -17,7 +17,7 @@ TEST(PollKey, CodesAsTheBiosGaveThem) {
   const KeyEvent ctrl{scan::ctrl, false, true, 0}, ralt{scan::alt, true, true, 0},
       alt{scan::alt, false, true, 0}, shift{scan::left_shift, false, true, 0};
   const std::vector<KeyCase> cases = {
-      {"A", {shift}, {0x1E, false, true, 'A'}, 65},
+      {"A", {shift}, {0x1E, false, true, 'a', 'A'}, 65},
       {"a", {}, {0x1E, false, true, 'a'}, 97},
       {"a without a host character", {}, {0x1E, false, true, 0}, 97},
       {"Esc", {}, {scan::esc}, 27},

@@ -42,7 +42,7 @@ void TestMachine::type(std::string_view text) {
     auto key = us_key_for(c);
     if (!key) continue;
     if (key->second) pc.keyboard_event(KeyEvent{scan::left_shift, false, true, 0});
-    press(key->first, c);
+    press(key->first, us_character(key->first, false));  // Shift makes the capital
     if (key->second) pc.keyboard_event(KeyEvent{scan::left_shift, false, false, 0});
   }
 }

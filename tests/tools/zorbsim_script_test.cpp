@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/test_machine.h"
 #include "zorbsim/options.h"
 #include "zorbsim/script.h"
 
@@ -20,12 +21,57 @@ TEST(ZorbsimScript, RefreshesAbsoluteAndRelative) {
 
 TEST(ZorbsimScript, TypeSendsOneCharacterARefreshWithShiftWhereNeeded) {
   const auto events = parse_script("10 type Ab c\n");
-  std::vector<std::pair<uint64_t, char>> downs;
+  std::vector<std::pair<uint64_t, uint8_t>> downs;
   for (const auto& e : events)
-    if (e.key.down && e.key.scan_code != scan::left_shift)
-      downs.emplace_back(e.refresh, e.key.layout_character ? e.key.layout_character : ' ');
-  EXPECT_EQ(downs, (std::vector<std::pair<uint64_t, char>>{{10, 'A'}, {11, 'b'}, {12, ' '}, {13, 'c'}}));
+    if (e.key.down && e.key.scan_code != scan::left_shift) downs.emplace_back(e.refresh, e.key.scan_code);
+  EXPECT_EQ(downs, (std::vector<std::pair<uint64_t, uint8_t>>{{10, 0x1E}, {11, 0x30}, {12, scan::space}, {13, 0x2E}}));
+  ASSERT_EQ(events.size(), 10u);  // Shift around the A only
   EXPECT_EQ(events.front().key.scan_code, scan::left_shift);
+  EXPECT_FALSE(events[3].key.down);
+  EXPECT_EQ(events[3].key.scan_code, scan::left_shift);
+}
+
+// The bytes the BIOS stores for a script's keys: the script gives positions and the Shift,
+// Caps Lock, Ctrl and Alt keys, and the virtual PC's keyboard makes the characters.
+std::vector<int> typed_by(std::string_view script) {
+  TestMachine m;
+  for (const ScriptEvent& e : parse_script(script)) m.pc.keyboard_event(e.key);
+  std::vector<int> bytes;
+  while (auto entry = Keyboard::take_entry(m.pc.memory())) bytes.push_back(entry->first);
+  return bytes;
+}
+
+TEST(ZorbsimScript, KeysGoThroughTheBiosTranslationAsInTheWindow) {
+  struct Case {
+    const char* script;
+    std::vector<int> bytes;
+  };
+  for (const Case& c : {Case{"+1 key shift+a\n", {65}},
+                        Case{"+1 type Ab!\n", {65, 98, 33}},
+                        Case{"1 down shift\n+1 key a\n+1 key b\n+1 key 1\n+1 up shift\n", {65, 66, 33}},
+                        Case{"1 key capslock\n+1 key a\n+1 key 1\n+1 key shift+a\n", {65, 49, 97}},
+                        Case{"1 key capslock\n+1 type A\n", {97}},  // Shift with Caps Lock
+                        Case{"1 key rshift+slash\n", {}},            // no such key
+                        Case{"1 key ctrl+c\n+1 key alt+x\n+1 key ctrl+shift+a\n", {3, 0, 1}},
+                        Case{"1 key ralt+space\n+1 key +\n+1 key rshift+=\n", {32, 43, 43}}}) {
+    try {
+      EXPECT_EQ(typed_by(c.script), c.bytes) << c.script;
+    } catch (const ScriptError& e) {
+      EXPECT_TRUE(c.bytes.empty()) << c.script << ": " << e.message;
+    }
+  }
+}
+
+TEST(ZorbsimScript, ModifiersHeldAroundAKey) {
+  const auto events = parse_script("5 key ctrl+alt+x\n+1 down shift+a\n+1 up shift+a\n");
+  std::vector<std::pair<uint8_t, bool>> order;
+  for (const auto& e : events) order.emplace_back(e.key.scan_code, e.key.down);
+  EXPECT_EQ(order, (std::vector<std::pair<uint8_t, bool>>{
+                       {scan::ctrl, true}, {scan::alt, true}, {0x2D, true}, {0x2D, false}, {scan::alt, false},
+                       {scan::ctrl, false}, {scan::left_shift, true}, {0x1E, true}, {0x1E, false},
+                       {scan::left_shift, false}}));
+  for (const char* bad : {"1 key a+b\n", "1 key shift+\n", "1 key shift+nosuch\n", "1 key capslock+a\n"})
+    EXPECT_THROW(parse_script(bad), ScriptError) << bad;
 }
 
 TEST(ZorbsimScript, BadLinesNameTheirLine) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -20,7 +21,8 @@ const std::map<std::string_view, NamedKey>& named_keys() {
       {"home", {scan::home, true}},      {"end", {scan::end, true}},
       {"ctrl", {scan::ctrl, false}},     {"rctrl", {scan::ctrl, true}},
       {"alt", {scan::alt, false}},       {"ralt", {scan::alt, true}},
-      {"shift", {scan::left_shift, false}},
+      {"shift", {scan::left_shift, false}}, {"rshift", {scan::right_shift, false}},
+      {"capslock", {scan::caps_lock, false}},
       {"f1", {0x3B, false}},  {"f2", {0x3C, false}},  {"f3", {0x3D, false}},
       {"f4", {0x3E, false}},  {"f5", {0x3F, false}},  {"f6", {0x40, false}},
       {"f7", {0x41, false}},  {"f8", {0x42, false}},  {"f9", {0x43, false}},
@@ -44,6 +46,22 @@ std::string_view next_word(std::string_view& text) {
   return word;
 }
 
+bool is_modifier_name(std::string_view name) {
+  return name == "shift" || name == "rshift" || name == "ctrl" || name == "rctrl" || name == "alt" ||
+         name == "ralt";
+}
+
+// A key as a US keyboard reports it: the position, and what the layout types there alone
+// and with Shift; the virtual PC's BIOS then applies Shift and Caps Lock, as in the window.
+KeyEvent us_key(uint8_t scan_code, bool extended, bool down) {
+  KeyEvent key{scan_code, extended, down};
+  if (!extended) {
+    key.layout_character = us_character(scan_code, false);
+    key.layout_shifted = us_character(scan_code, true);
+  }
+  return key;
+}
+
 void append(std::vector<ScriptEvent>& events, uint64_t refresh, const std::vector<KeyEvent>& keys) {
   for (const KeyEvent& key : keys) events.push_back({refresh, key});
 }
@@ -51,15 +69,23 @@ void append(std::vector<ScriptEvent>& events, uint64_t refresh, const std::vecto
 }  // namespace
 
 std::vector<KeyEvent> key_named(std::string_view name, bool down) {
+  // "shift+a", "ctrl+alt+x": the modifiers go down before the key and come up after it.
+  if (size_t plus = name.find('+'); plus != std::string_view::npos && plus > 0 && plus + 1 < name.size()) {
+    const std::string_view modifier = name.substr(0, plus);
+    std::vector<KeyEvent> keys = key_named(name.substr(plus + 1), down);
+    if (!is_modifier_name(modifier) || keys.empty()) return {};
+    const KeyEvent held = key_named(modifier, down).front();
+    keys.insert(down ? keys.begin() : keys.end(), held);
+    return keys;
+  }
   if (auto it = named_keys().find(name); it != named_keys().end())
-    return {KeyEvent{it->second.scan_code, it->second.extended, down, 0}};
+    return {us_key(it->second.scan_code, it->second.extended, down)};
   if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
+    // A character is typed by its US key, with Shift where the US layout needs it.
     auto key = us_key_for(name[0]);
     if (!key) return {};
-    KeyEvent event{key->first, false, down, name[0]};
-    if (!key->second) return {event};
-    KeyEvent shift{scan::left_shift, false, down, 0};
-    return down ? std::vector<KeyEvent>{shift, event} : std::vector<KeyEvent>{event, shift};
+    if (!key->second) return {us_key(key->first, false, down)};
+    return key_named("shift+" + std::string(1, us_character(key->first, false)), down);
   }
   return {};
 }

@@ -19,7 +19,9 @@ struct ScriptError {
 
 // Parses a whole script; throws ScriptError naming the line on anything malformed.
 std::vector<ScriptEvent> parse_script(std::string_view text);
-// The key events of one named key ("a", "space", "f1", "rctrl" ...), or empty when unknown.
+// The key events of one named key ("a", "space", "f1", "rctrl", "capslock" ...), of a
+// character typed on a US keyboard ("A" is Shift and a), or of a key with modifiers held
+// ("shift+a", "ctrl+c", "ralt+space"); empty when unknown.
 std::vector<KeyEvent> key_named(std::string_view name, bool down);
 
 constexpr uint64_t max_script_refresh = 100'000'000;  // about 16 days of play

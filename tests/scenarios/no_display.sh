@@ -1,0 +1,37 @@
+#!/bin/bash
+# Started with no display to show a window on (none set, or one that does not answer), the
+# game says so, tells how to play without a screen, and ends as failed instead of playing
+# on where nobody sees it. A driver without a window asked for by name is still used.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "no_display: $*" >&2; exit 1; }
+
+[[ -x "$ZORB_GAME_DIR/zorbalon" ]] || { echo "skipped: the game folder has no zorbalon (a build without SDL)"; exit 0; }
+cp -r "$ZORB_GAME_DIR" "$work/game"
+cd "$work/game"
+# The sanitized build: the video drivers' own libraries leak a little at start-up.
+export ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy
+
+for display in "" ":97"; do
+  status=0
+  if [ -n "$display" ]; then which_display=(DISPLAY="$display"); else which_display=(-u DISPLAY); fi
+  env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${which_display[@]}" \
+    timeout 20 ./zorbalon >"$work/out" 2>"$work/err" </dev/null || status=$?
+  what="DISPLAY=${display:-(unset)}"
+  [ "$status" -ne 124 ] || fail "$what: the game played on for 20 s with no window"
+  [ "$status" -ne 0 ] || fail "$what: the game ended with status 0"
+  grep -q "zorbalon: there is no display to open a window on" "$work/err" || fail "$what: no plain message: $(cat "$work/err")"
+  grep -q "zorbsim" "$work/err" || fail "$what: the message does not say how to play headless"
+  [ ! -s "$work/out" ] || fail "$what: the game printed to the terminal: $(head -3 "$work/out")"
+  [ ! -e "$work/game/59.301" ] || fail "$what: the checker was run although the game never started"
+  echo "ok: $what ends with status $status and says so"
+done
+
+# Asked for by name, the offscreen driver is the player's choice: the game starts on it and
+# waits at its instructions until stopped.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen timeout 3 ./zorbalon >"$work/out" 2>"$work/err" </dev/null || status=$?
+[ "$status" -eq 124 ] || fail "SDL_VIDEODRIVER=offscreen: the game did not run (status $status): $(cat "$work/err")"
+grep -q "no display" "$work/err" && fail "SDL_VIDEODRIVER=offscreen was refused"
+echo "ok: SDL_VIDEODRIVER=offscreen is used when asked for"
