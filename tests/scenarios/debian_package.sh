@@ -93,5 +93,7 @@ mkdir -p "$work/home"
 [ "$(grep -c '\.\.\. Authenticated' "$work/tallyr.txt")" -eq 5 ] || fail "tallyr L: $(cat "$work/tallyr.txt")"
 rm -rf "$work/home/.local"
 
-xvfb-run -a -s "-screen 0 1024x768x24 -ardelay 250 -arinterval 30" bash "$0" --inside "$work" "$root" || exit 1
+# A random first display number: two servers started at once by xvfb-run -a may
+# otherwise pick the same one, and the loser's programs find no display.
+xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24 -ardelay 250 -arinterval 30" bash "$0" --inside "$work" "$root" || exit 1
 echo "debian_package: ok"

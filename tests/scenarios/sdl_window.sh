@@ -299,7 +299,9 @@ sim "$keys
 grep -q "Thanks for playing Zorbalon!" "$work/farewell.txt" ||
   { echo "FAIL: the headless run did not reach the farewell" >&2; cat "$work/farewell.txt" >&2; exit 1; }
 
-xvfb-run -a -s "-screen 0 1024x768x24 -ardelay 250 -arinterval 30" bash "$0" --inside "$work"
+# A random first display number: two servers started at once by xvfb-run -a may
+# otherwise pick the same one, and the loser's programs find no display.
+xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24 -ardelay 250 -arinterval 30" bash "$0" --inside "$work"
 status=$?
 # The screenshots stay for a look when something failed.
 if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "screenshots and references kept in $work" >&2; fi

@@ -242,7 +242,9 @@ cp "$work/fame.scr" "$work/sim/zorbfame.scr"
   { echo "FAIL: zorbsim stored \"$(stored_name "$work/sim/zorbfame.scr")\", not \"$expected_name\"" >&2; exit 1; }
 echo "ok: zorbsim stored \"Ab!A\""
 
-xvfb-run -a -s "-screen 0 1024x768x24 -ardelay 250 -arinterval 30" bash "$0" --inside "$work"
+# A random first display number: two servers started at once by xvfb-run -a may
+# otherwise pick the same one, and the loser's programs find no display.
+xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24 -ardelay 250 -arinterval 30" bash "$0" --inside "$work"
 status=$?
 # The screenshots stay for a look when something failed.
 if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "screenshots kept in $work" >&2; fi
