@@ -31,8 +31,8 @@ SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()), snapshot_(std::m
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) fail("cannot open a window");
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  // No vsync: the machine's own 70.086 Hz refresh paces the frames, not the monitor's.
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  path_ = open_show_path(window_, renderer_);
+  if (path_ == ShowPath::surface) return;
   if (!renderer_) fail("cannot draw in the window");
   graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                         screen_width, screen_height);
@@ -62,6 +62,14 @@ bool same(const std::array<T, N>& a, const std::array<T, N>& b) {
   return std::memcmp(a.data(), b.data(), sizeof(T) * N) == 0;
 }
 
+// The first and last columns at which two rows differ.
+ColumnSpan changed_columns(const uint8_t* before, const uint8_t* now) {
+  int first = 0, last = screen_width - 1;
+  while (first <= last && before[first] == now[first]) ++first;
+  while (last > first && before[last] == now[last]) --last;
+  return {first, first <= last ? last : -1};
+}
+
 }  // namespace
 
 bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
@@ -75,7 +83,9 @@ bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
     for (int y = 0; y < screen_height; ++y) {
       const uint8_t* now = display.pixels().data() + y * screen_width;
       uint8_t* before = s.pixels.data() + y * screen_width;
-      if (whole || std::memcmp(now, before, screen_width) != 0) {
+      ColumnSpan& span = changed_columns_[size_t(y)];
+      span = whole ? ColumnSpan{0, screen_width - 1} : changed_columns(before, now);
+      if (span.first <= span.last) {
         std::memcpy(before, now, screen_width);
         dirty_rows_[size_t(y)] = 1;
         changed = true;
@@ -149,6 +159,10 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
 }
 
 void SdlScreen::draw() {
+  if (path_ == ShowPath::surface) {
+    draw_on_surface();
+    return;
+  }
   const Picture& picture = *picture_;
   int out_width = 0, out_height = 0;
   SDL_GetRendererOutputSize(renderer_, &out_width, &out_height);

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/sdl/changed_boxes.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sharp_scaler.h"
+#include "platform/sdl/show_path.h"
 
 class SdlScreen {
  public:
@@ -30,7 +32,9 @@ class SdlScreen {
     scaled_frame_.clear();  // the texture may be lost too: scale it all again
   }
   uint32_t window_id() const { return SDL_GetWindowID(window_); }
+  SDL_Window* window() const { return window_; }
   const char* renderer_name() const {
+    if (path_ == ShowPath::surface) return "window surface";
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
   }
@@ -50,9 +54,13 @@ class SdlScreen {
   SDL_Texture* enlarged_texture(int width, int height);
   // Without a GPU the scaling is done here, into a texture the size of the area.
   SDL_Texture* scaled_on_cpu(const PictureLayout& layout);
+  // The surface path (sdl_window_surface.cpp): the picture scaled into the window's own
+  // pixels, and only the boxes around what changed sent to the window system.
+  void draw_on_surface();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  ShowPath path_ = ShowPath::renderer;
+  SDL_Renderer* renderer_ = nullptr;  // the renderer path only
   SDL_Texture* graphics_texture_ = nullptr;  // 320 x 200
   SDL_Texture* text_texture_ = nullptr;      // 640 x 400
   SDL_Texture* enlarged_ = nullptr;          // the whole-number enlargement, scaled down smoothly
@@ -64,6 +72,9 @@ class SdlScreen {
   std::vector<uint32_t> scaled_frame_;  // what scaled_ holds, kept to rescale changed rows only
   int scaled_source_width_ = 0;         // the width of the picture it was scaled from
   std::vector<uint8_t> dirty_rows_;     // graphics rows changed at this refresh; empty: all
+  std::array<ColumnSpan, screen_height> changed_columns_{};  // and where in each row
+  SDL_Surface* surface_ = nullptr;      // the window's pixels as last drawn whole
+  int surface_width_ = 0, surface_height_ = 0;
   std::pair<int, int> scaled_rows_{0, -1};  // the rows of scaled_ the last scaling wrote
   bool scaled_whole_ = true;                // and whether it scaled the whole picture
   std::unique_ptr<Picture> picture_;
