@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 
 union SDL_Event;
+class EventWait;
 class SdlScreen;
 
 class SdlBackend : public Backend {
@@ -29,12 +30,13 @@ class SdlBackend : public Backend {
 
  private:
   void handle(Pc& pc, const SDL_Event& event);
-  void sleep_until(double t_s);
+  void handle_events(Pc& pc);
+  std::chrono::steady_clock::time_point host_time(double t_s) const;
 
   std::chrono::steady_clock::time_point origin_;
   double start_tod_s_ = 0;
   Date date_;
   std::unique_ptr<SdlScreen> screen_;
   uint64_t shown_refresh_ = 0;
-  bool event_wait_ = true;  // the video driver can sleep until an event comes
+  std::unique_ptr<EventWait> events_;
 };
