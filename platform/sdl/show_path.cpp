@@ -60,6 +60,9 @@ bool renders_in_software(SDL_Renderer* renderer) {
 
 ShowPath open_show_path(SDL_Window* window, SDL_Renderer*& renderer) {
   renderer = nullptr;
+  // The window's own pixels, not a texture of a renderer behind them: for the surface, and
+  // for SDL's software renderer, which draws into that surface. (The environment still wins.)
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const bool forced_surface = std::strcmp(video_choice(), "surface") == 0;
   const bool forced_gl = std::strcmp(video_choice(), "gl") == 0;
   const bool sdl_choice = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
@@ -74,8 +77,6 @@ ShowPath open_show_path(SDL_Window* window, SDL_Renderer*& renderer) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
   }
-  // The window's own pixels, not a texture of a renderer behind them.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Surface* pixels = SDL_GetWindowSurface(window);
   if (pixels && pixels->format->BytesPerPixel == 4 && pixels->format->Rmask == 0xFF0000 &&
       pixels->format->Gmask == 0xFF00 && pixels->format->Bmask == 0xFF) {
