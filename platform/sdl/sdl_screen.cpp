@@ -47,7 +47,6 @@ SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()), snapshot_(std::m
 
 SdlScreen::~SdlScreen() {
   if (scaled_) SDL_DestroyTexture(scaled_);
-  if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -119,16 +118,6 @@ void SdlScreen::show(const Display& display, uint64_t refresh) {
   if (redraws_left_ > 0) --redraws_left_;
 }
 
-SDL_Texture* SdlScreen::enlarged_texture(int width, int height) {
-  if (enlarged_ && enlarged_width_ == width && enlarged_height_ == height) return enlarged_;
-  if (enlarged_) SDL_DestroyTexture(enlarged_);
-  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
-  enlarged_width_ = width;
-  enlarged_height_ = height;
-  if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
-  return enlarged_;
-}
-
 SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   const int width = layout.area.width, height = layout.area.height;
   if (!scaled_ || scaled_width_ != width || scaled_height_ != height) {
@@ -158,6 +147,27 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   return scaled_;
 }
 
+void SdlScreen::upload_changed_rows(SDL_Texture* texture) {
+  const Picture& picture = *picture_;
+  const int pitch = picture.width * int(sizeof(uint32_t));
+  if (upload_whole_ || dirty_rows_.empty()) {
+    SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), pitch);
+    upload_whole_ = false;
+    return;
+  }
+  for (int y = 0; y < picture.height;) {
+    if (!dirty_rows_[size_t(y)]) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    while (end < picture.height && dirty_rows_[size_t(end)]) ++end;
+    SDL_Rect rows{0, y, picture.width, end - y};
+    SDL_UpdateTexture(texture, &rows, picture.pixels.data() + size_t(y) * size_t(picture.width), pitch);
+    y = end;
+  }
+}
+
 void SdlScreen::draw() {
   if (path_ == ShowPath::surface) {
     draw_on_surface();
@@ -168,7 +178,6 @@ void SdlScreen::draw() {
   SDL_GetRendererOutputSize(renderer_, &out_width, &out_height);
   PictureLayout layout = layout_picture(out_width, out_height, picture.width, picture.height);
   SDL_Rect area{layout.area.x, layout.area.y, layout.area.width, layout.area.height};
-  int big_width = picture.width * layout.scale_x, big_height = picture.height * layout.scale_y;
 
   SDL_Texture* finished = software_ ? scaled_on_cpu(layout) : nullptr;
   if (finished && !scaled_whole_ && redraws_left_ == 0) {
@@ -184,19 +193,10 @@ void SdlScreen::draw() {
     return;
   }
   if (!finished) {
-    SDL_Texture* source = picture.width == screen_width ? graphics_texture_ : text_texture_;
-    SDL_UpdateTexture(source, nullptr, picture.pixels.data(), picture.width * int(sizeof(uint32_t)));
-    finished = source;
-    // A whole multiple that fits exactly needs nearest neighbour alone, sharp and even;
-    // otherwise the GPU enlarges into a texture and samples that down smoothly.
-    if ((big_width != area.w || big_height != area.h) && SDL_RenderTargetSupported(renderer_)) {
-      if (SDL_Texture* big = enlarged_texture(big_width, big_height)) {
-        SDL_SetRenderTarget(renderer_, big);
-        SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        finished = big;
-      }
-    }
+    // A graphics card scales the picture itself, with nearest neighbour and the 4:3
+    // correction, in one pass; only the rows that changed are sent to it.
+    finished = picture.width == screen_width ? graphics_texture_ : text_texture_;
+    upload_changed_rows(finished);
   }
   // Black bars where the window is not 4:3; the picture covers the rest.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -1,6 +1,7 @@
 #pragma once
-// The window: shows the display as a 4:3 picture, sharp and without shimmer at any size,
-// letterboxed, resizable, in real pixels on high-DPI screens; F11 toggles full screen.
+// The window: shows the display as a 4:3 picture, letterboxed, resizable, in real pixels on
+// high-DPI screens; F11 toggles full screen. Scaled on the CPU it is sharp and without
+// shimmer at any size; a graphics card scales it in one nearest-neighbour pass.
 #include <SDL.h>
 
 #include <array>
@@ -30,6 +31,7 @@ class SdlScreen {
   void invalidate() {
     redraws_left_ = redraw_refreshes;
     scaled_frame_.clear();  // the texture may be lost too: scale it all again
+    upload_whole_ = true;
   }
   uint32_t window_id() const { return SDL_GetWindowID(window_); }
   SDL_Window* window() const { return window_; }
@@ -51,7 +53,7 @@ class SdlScreen {
   };
   bool take_snapshot(const Display& display, bool cursor_on);  // true when it differs
   void draw();
-  SDL_Texture* enlarged_texture(int width, int height);
+  void upload_changed_rows(SDL_Texture* texture);  // into the renderer's texture of the picture
   // Without a GPU the scaling is done here, into a texture the size of the area.
   SDL_Texture* scaled_on_cpu(const PictureLayout& layout);
   // The surface path (sdl_window_surface.cpp): the picture scaled into the window's own
@@ -63,8 +65,7 @@ class SdlScreen {
   SDL_Renderer* renderer_ = nullptr;  // the renderer path only
   SDL_Texture* graphics_texture_ = nullptr;  // 320 x 200
   SDL_Texture* text_texture_ = nullptr;      // 640 x 400
-  SDL_Texture* enlarged_ = nullptr;          // the whole-number enlargement, scaled down smoothly
-  int enlarged_width_ = 0, enlarged_height_ = 0;
+  bool upload_whole_ = true;                 // the textures may have been lost
   bool software_ = false;
   SharpScaler scaler_;
   SDL_Texture* scaled_ = nullptr;  // software renderers: the finished picture at the area's size
