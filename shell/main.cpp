@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/pc.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/refresh_log.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/terminal_screen.h"
 #include "shell/zorbalon.h"
@@ -16,6 +17,10 @@ int main() {
   try {
     SdlBackend backend;
     Pc pc(backend, ModuleName::zorbalon, std::filesystem::current_path());
+    auto refresh_log = RefreshLog::from_environment(backend.now_s());
+    if (refresh_log) {
+      backend.on_refresh = [&](uint64_t refresh, double host_s) { refresh_log->shown(pc.display(), refresh, host_s); };
+    }
     int status = 0;
     {
       // Stops before the machine it plays goes away.
