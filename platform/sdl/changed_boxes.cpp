@@ -25,7 +25,6 @@ int64_t join_cost(const PictureRect& a, const PictureRect& b) {
 }  // namespace
 
 int box_changes(std::span<const ColumnSpan> rows, std::span<PictureRect, max_changed_boxes> boxes) {
-  // At most one run every other row.
   std::array<PictureRect, 256> runs;
   int count = 0;
   bool in_run = false;
@@ -36,7 +35,8 @@ int box_changes(std::span<const ColumnSpan> rows, std::span<PictureRect, max_cha
       continue;
     }
     const PictureRect row{span.first, int(y), span.last - span.first + 1, 1};
-    if (in_run) {
+    // A row that changed somewhere else than the one above starts a box of its own.
+    if (in_run && (count == int(runs.size()) || join_cost(runs[size_t(count - 1)], row) < cheap_join_pixels)) {
       runs[size_t(count - 1)] = joined(runs[size_t(count - 1)], row);
     } else if (count < int(runs.size())) {
       runs[size_t(count++)] = row;
