@@ -83,7 +83,11 @@ bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
       const uint8_t* now = display.pixels().data() + y * screen_width;
       uint8_t* before = s.pixels.data() + y * screen_width;
       ColumnSpan& span = changed_columns_[size_t(y)];
-      span = whole ? ColumnSpan{0, screen_width - 1} : changed_columns(before, now);
+      if (whole) {
+        span = {0, screen_width - 1};
+      } else {
+        span = std::memcmp(now, before, screen_width) != 0 ? changed_columns(before, now) : ColumnSpan{};
+      }
       if (span.first <= span.last) {
         std::memcpy(before, now, screen_width);
         dirty_rows_[size_t(y)] = 1;
