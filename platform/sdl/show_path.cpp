@@ -73,8 +73,8 @@ ShowPath open_show_path(SDL_Window* window, SDL_Renderer*& renderer) {
   if (!surface) {
     // No vsync: the machine's own 70.086 Hz refresh paces the frames, not the monitor's.
     renderer = SDL_CreateRenderer(window, -1, forced_gl ? SDL_RENDERER_ACCELERATED : 0);
-    if (!renderer || forced_gl || sdl_choice || !renders_in_software(renderer)) return ShowPath::renderer;
-    SDL_DestroyRenderer(renderer);
+    if (renderer && (forced_gl || sdl_choice || !renders_in_software(renderer))) return ShowPath::renderer;
+    if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
   }
   SDL_Surface* pixels = SDL_GetWindowSurface(window);
@@ -82,7 +82,8 @@ ShowPath open_show_path(SDL_Window* window, SDL_Renderer*& renderer) {
       pixels->format->Gmask == 0xFF00 && pixels->format->Bmask == 0xFF) {
     return ShowPath::surface;
   }
-  // Another pixel format: SDL's software renderer converts.
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // Another pixel format: SDL's software renderer converts. No surface of the window's own
+  // (a window system without one): whatever renderer SDL has.
+  renderer = SDL_CreateRenderer(window, -1, pixels ? SDL_RENDERER_SOFTWARE : 0);
   return ShowPath::renderer;
 }
