@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -97,17 +98,52 @@ bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
     s.dac = display.dac();
     changed = changed || whole;
   } else {
-    dirty_rows_.clear();  // the text picture is drawn whole
-    if (changed || !same(s.cells, display.cells()) || s.cursor_on != cursor_on ||
-        s.cursor_row != display.cursor_row() || s.cursor_column != display.cursor_column()) {
-      s.cells = display.cells();
-      s.cursor_on = cursor_on;
-      s.cursor_row = display.cursor_row();
-      s.cursor_column = display.cursor_column();
-      changed = true;
-    }
+    changed = take_text_snapshot(display, cursor_on, changed) || changed;
   }
   return changed;
+}
+
+bool SdlScreen::take_text_snapshot(const Display& display, bool cursor_on, bool whole) {
+  Snapshot& s = *snapshot_;
+  constexpr int cell_width = 8, cell_height = 16;
+  // A blink or a typed character redraws its text row, not the screen.
+  dirty_rows_.assign(size_t(text_rows * cell_height), 0);
+  bool changed = false;
+  auto mark = [&](int row, int first_column, int last_column) {
+    for (int line = row * cell_height; line < (row + 1) * cell_height; ++line) {
+      ColumnSpan& span = changed_columns_[size_t(line)];
+      if (!dirty_rows_[size_t(line)]) span = {first_column * cell_width, (last_column + 1) * cell_width - 1};
+      span.first = std::min(span.first, first_column * cell_width);
+      span.last = std::max(span.last, (last_column + 1) * cell_width - 1);
+      dirty_rows_[size_t(line)] = 1;
+    }
+    changed = true;
+  };
+  for (int row = 0; row < text_rows; ++row) {
+    const TextCell* now = display.cells().data() + row * text_columns;
+    const TextCell* before = s.cells.data() + row * text_columns;
+    int first = 0, last = text_columns - 1;
+    if (!whole) {
+      while (first <= last && std::memcmp(&now[first], &before[first], sizeof(TextCell)) == 0) ++first;
+      while (last > first && std::memcmp(&now[last], &before[last], sizeof(TextCell)) == 0) --last;
+    }
+    if (first <= last) mark(row, first, last);
+  }
+  const bool cursor_moved = s.cursor_row != display.cursor_row() || s.cursor_column != display.cursor_column();
+  if (!whole && (s.cursor_on != cursor_on || cursor_moved)) {
+    // Where the cursor was and where it is; a cursor off the screen shows nowhere.
+    auto mark_cursor = [&](int row, int column) {
+      if (row >= 0 && row < text_rows && column >= 0 && column < text_columns) mark(row, column, column);
+    };
+    mark_cursor(s.cursor_row, s.cursor_column);
+    mark_cursor(display.cursor_row(), display.cursor_column());
+  }
+  s.cells = display.cells();
+  s.cursor_on = cursor_on;
+  s.cursor_row = display.cursor_row();
+  s.cursor_column = display.cursor_column();
+  if (whole) dirty_rows_.clear();  // a new mode: the picture is drawn whole
+  return changed || whole;
 }
 
 void SdlScreen::show(const Display& display, uint64_t refresh) {
@@ -116,7 +152,7 @@ void SdlScreen::show(const Display& display, uint64_t refresh) {
   if (display.mode() == VideoMode::graphics) {
     draw_graphics_picture(display, *picture_, dirty_rows_);
   } else {
-    draw_text_picture(display, cursor_on, *picture_);
+    draw_text_picture(display, cursor_on, *picture_, dirty_rows_);
   }
   draw();
   if (redraws_left_ > 0) --redraws_left_;

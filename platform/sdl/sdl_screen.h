@@ -52,6 +52,7 @@ class SdlScreen {
     std::array<TextCell, text_columns * text_rows> cells{};
   };
   bool take_snapshot(const Display& display, bool cursor_on);  // true when it differs
+  bool take_text_snapshot(const Display& display, bool cursor_on, bool whole);
   void draw();
   void upload_changed_rows(SDL_Texture* texture);  // into the renderer's texture of the picture
   // Without a GPU the scaling is done here, into a texture the size of the area.
@@ -72,8 +73,8 @@ class SdlScreen {
   int scaled_width_ = 0, scaled_height_ = 0;
   std::vector<uint32_t> scaled_frame_;  // what scaled_ holds, kept to rescale changed rows only
   int scaled_source_width_ = 0;         // the width of the picture it was scaled from
-  std::vector<uint8_t> dirty_rows_;     // graphics rows changed at this refresh; empty: all
-  std::array<ColumnSpan, screen_height> changed_columns_{};  // and where in each row
+  std::vector<uint8_t> dirty_rows_;     // picture rows changed at this refresh; empty: all
+  std::array<ColumnSpan, Picture::max_height> changed_columns_{};  // and where in each row
   SDL_Surface* surface_ = nullptr;      // the window's pixels as last drawn whole
   int surface_width_ = 0, surface_height_ = 0;
   std::pair<int, int> scaled_rows_{0, -1};  // the rows of scaled_ the last scaling wrote

@@ -2,6 +2,7 @@
 // into the window's own pixels, which keep the last frame, so a refresh of play rescales
 // the rows that changed and sends the window system a few boxes around them.
 #include <array>
+#include <span>
 
 #include "platform/sdl/sdl_screen.h"
 
@@ -39,7 +40,7 @@ void SdlScreen::draw_on_surface() {
     return;
   }
   std::array<PictureRect, max_changed_boxes> boxes;
-  const int count = box_changes(changed_columns_, boxes);
+  const int count = box_changes(std::span(changed_columns_).first(size_t(picture.height)), boxes);
   std::array<SDL_Rect, max_changed_boxes> rects;
   for (int i = 0; i < count; ++i) {
     const PictureRect r = box_in_area(boxes[size_t(i)], picture.width, picture.height, area);
