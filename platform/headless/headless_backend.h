@@ -23,6 +23,7 @@ class HeadlessBackend : public Backend {
   void wait_until(Pc& pc, double t_s) override;
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
+  bool children_on_virtual_time() override { return child_key_waits; }
 
   // Key events delivered when refresh `refresh` happens (refreshes count from 1).
   void schedule(uint64_t refresh, const KeyEvent& key);
@@ -32,6 +33,10 @@ class HeadlessBackend : public Backend {
   uint64_t last_refresh = 0;
   // With realtime set, waits also sleep on the host clock (for pacing measurements).
   bool realtime = false;
+  // With child_key_waits set, a program run from the machine that speaks the key-wait
+  // handshake moves virtual time only when it waits for a key: the same run however long
+  // it takes on the host.
+  bool child_key_waits = false;
 
   uint64_t refreshes_passed() const { return refresh_; }
 

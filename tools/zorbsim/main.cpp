@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   for (const ScriptEvent& event : events) backend.schedule(event.refresh, event.key);
   backend.last_refresh = options.frames;
   backend.realtime = options.realtime;
+  backend.child_key_waits = !options.realtime;
   Pc pc(backend, ModuleName::zorbalon, fs::absolute(options.dir));
 
   std::multimap<uint64_t, std::string> shots(options.shots.begin(), options.shots.end());
