@@ -4,7 +4,7 @@
 // The same script, clock and date give the same run, byte for byte.
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -45,6 +45,9 @@ class HeadlessBackend : public Backend {
   double start_tod_s_;
   Date date_;
   uint64_t refresh_ = 0;
-  std::multimap<uint64_t, KeyEvent> keys_;
+  // By refresh, in the order scheduled; keys before next_key_ are delivered. Sixteen bytes
+  // a key, so a long script stays small.
+  std::vector<std::pair<uint64_t, KeyEvent>> keys_;
+  size_t next_key_ = 0;
   double host_origin_s_ = -1;
 };

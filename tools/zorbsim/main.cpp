@@ -1,11 +1,11 @@
 // zorbsim: runs the real game headless in a folder, with scripted keys, screenshots, the
 // speaker as a WAV and a trace of every frame. Deterministic for a given script, clock and date.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/screenshot.h"
@@ -15,6 +15,7 @@
 #include "shell/zorbalon.h"
 #include "zorbsim/options.h"
 #include "zorbsim/script.h"
+#include "zorbsim/script_limits.h"
 #include "zorbsim/trace.h"
 
 namespace fs = std::filesystem;
@@ -55,17 +56,27 @@ int main(int argc, char** argv) {
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
     if (!in || fs::is_directory(options.script, ec)) return fail("cannot read the script " + options.script);
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read at most one byte past the limit, so that even an endless pipe is refused.
+    std::string text;
+    std::array<char, 65536> chunk;
+    while (text.size() <= max_script_bytes && in.read(chunk.data(), chunk.size()).gcount() > 0)
+      text.append(chunk.data(), size_t(in.gcount()));
     try {
-      events = parse_script(text.str());
+      check_script_bytes(text.size());
+      events = parse_script(text);
     } catch (const ScriptError& error) {
       return fail(options.script + " line " + std::to_string(error.line) + ": " + error.message);
+    } catch (const ScriptLimitError& error) {
+      return fail(options.script + ": " + error.message);
     }
   }
 
   HeadlessBackend backend(options.clock_s, options.date);
+  // In refresh order, so the backend only appends; the script's own copy goes at once.
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.refresh < b.refresh; });
   for (const ScriptEvent& event : events) backend.schedule(event.refresh, event.key);
+  std::vector<ScriptEvent>().swap(events);
   backend.last_refresh = options.frames;
   backend.realtime = options.realtime;
   backend.child_key_waits = !options.realtime;

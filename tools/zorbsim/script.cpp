@@ -3,6 +3,8 @@
 #include <charconv>
 #include <map>
 
+#include "zorbsim/script_limits.h"
+
 namespace {
 
 struct NamedKey {
@@ -45,6 +47,7 @@ std::string_view next_word(std::string_view& text) {
 }
 
 void append(std::vector<ScriptEvent>& events, uint64_t refresh, const std::vector<KeyEvent>& keys) {
+  check_script_events(events.size() + keys.size());
   for (const KeyEvent& key : keys) events.push_back({refresh, key});
 }
 
