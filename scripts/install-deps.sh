@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
+# With "web": the browser build's set instead (the compiler to WebAssembly, a browser).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick)
+[ "${1:-}" = "web" ] && packages=(emscripten chromium python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

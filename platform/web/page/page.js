@@ -1,0 +1,395 @@
+// The page around the game's module: the game folder (shipped files and the browser's
+// storage), the clock, keys by position, the canvas, the sound, and starting the checker's
+// module when the game runs it.
+'use strict';
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  const folder = '/game';
+  const supportFiles = ['default.pal', 'zorbalon.fnt', 'zorbalon.img', 'VINTO.IMG'];
+  const fameFile = 'zorbfame.scr';
+  // The programs of the folder, and the module factory that runs each.
+  const programFactories = { 'TALLYR.EXE': () => window.createTallyr };
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const notice = document.getElementById('notice');
+  const playAgain = document.getElementById('play-again');
+
+  // What tests and benchmarks read.
+  const page = (window.zorbPage = {
+    state: 'loading', loadedMs: performance.now(), firstPictureMs: null,
+    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [],
+  });
+
+  // --- Keys: KeyboardEvent.code to the PC's scan code; 0x100 marks the E0 (grey) keys. ---
+  const scanCodes = { Escape: 0x01, Backspace: 0x0E, Tab: 0x0F, Enter: 0x1C, ControlLeft: 0x1D,
+    ShiftLeft: 0x2A, Backslash: 0x2B, ShiftRight: 0x36, NumpadMultiply: 0x37, AltLeft: 0x38,
+    Space: 0x39, CapsLock: 0x3A, NumLock: 0x45, ScrollLock: 0x46, Numpad7: 0x47, Numpad8: 0x48,
+    Numpad9: 0x49, NumpadSubtract: 0x4A, Numpad4: 0x4B, Numpad5: 0x4C, Numpad6: 0x4D,
+    NumpadAdd: 0x4E, Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52,
+    NumpadDecimal: 0x53, IntlBackslash: 0x56, F12: 0x58,
+    ControlRight: 0x11D, AltRight: 0x138, NumpadEnter: 0x11C, NumpadDivide: 0x135,
+    Home: 0x147, ArrowUp: 0x148, PageUp: 0x149, ArrowLeft: 0x14B, ArrowRight: 0x14D,
+    End: 0x14F, ArrowDown: 0x150, PageDown: 0x151, Insert: 0x152, Delete: 0x153 };
+  const rows = [[0x02, 'Digit1 Digit2 Digit3 Digit4 Digit5 Digit6 Digit7 Digit8 Digit9 Digit0 Minus Equal'],
+    [0x10, 'KeyQ KeyW KeyE KeyR KeyT KeyY KeyU KeyI KeyO KeyP BracketLeft BracketRight'],
+    [0x1E, 'KeyA KeyS KeyD KeyF KeyG KeyH KeyJ KeyK KeyL Semicolon Quote Backquote'],
+    [0x2C, 'KeyZ KeyX KeyC KeyV KeyB KeyN KeyM Comma Period Slash'],
+    [0x3B, 'F1 F2 F3 F4 F5 F6 F7 F8 F9 F10']];
+  for (const [first, codes] of rows) codes.split(' ').forEach((code, i) => { scanCodes[code] = first + i; });
+
+  const keys = [];  // packed as the backend reads them (web_backend.h)
+  const releaseAllKeys = -2;
+  function packKey(event, down) {
+    const scan = scanCodes[event.code];
+    if (scan === undefined) return null;
+    // The character the layout types for the key, for the keyboard's BIOS rules.
+    const character = event.key.length === 1 && event.key.charCodeAt(0) >= 32 && event.key.charCodeAt(0) <= 126
+      ? event.key.charCodeAt(0) : 0;
+    return (scan & 0xFF) | ((scan >> 8) << 8) | ((down ? 1 : 0) << 9) | (character << 16);
+  }
+
+  // --- The machine clock: the page's clock, stopped while the page is hidden. -----------
+  const origin = performance.now();
+  let pausedMs = 0, hiddenAt = document.hidden ? origin : null;
+  const machineMs = () => (hiddenAt ?? performance.now()) - origin - pausedMs;
+
+  // A sleep wakes from a timer to about 2 ms before its moment (timers may be 4 ms late),
+  // then from posted messages, which come back at once; a key wakes it early.
+  let sleeper = null;
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => { if (sleeper) sleeper.step(); };
+  function sleepUntil(targetMs) {
+    return new Promise((resolve) => {
+      const s = { timer: 0, done: false };
+      s.finish = () => { if (s.done) return; s.done = true; clearTimeout(s.timer); sleeper = null; resolve(); };
+      s.step = () => {
+        s.timer = 0;
+        if (keys.length) return s.finish();
+        if (hiddenAt !== null) return;  // woken again when the page is shown
+        const left = targetMs - machineMs();
+        if (left <= 0) return s.finish();
+        if (left > 3) s.timer = setTimeout(s.step, left - 2);
+        else channel.port2.postMessage(0);
+      };
+      sleeper = s;
+      s.step();
+    });
+  }
+  const wake = () => { if (sleeper) sleeper.finish(); };
+
+  // --- The screen: the newest picture, drawn at the browser's animation frame. ----------
+  let module = null, picture = null, pictureChanged = false;
+  function drawPicture() {
+    if (!picture || !module) return;
+    const { pointer, width, height } = picture;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    const bytes = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4);
+    context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    pictureChanged = false;
+  }
+  function animationFrame(timeMs) {
+    if (pictureChanged) {
+      drawPicture();
+      if (page.drawnFrames.length < 100000) page.drawnFrames.push(timeMs);
+    }
+    requestAnimationFrame(animationFrame);
+  }
+
+  // The 4:3 screen, a whole number of times 320 x 240 where that fits, sharp.
+  function layout() {
+    const free = document.fullscreenElement ? { width: screen.width, height: screen.height }
+      : { width: stage.clientWidth, height: window.innerHeight - stage.getBoundingClientRect().top - 8 };
+    const whole = Math.floor(Math.min(free.width / 320, free.height / 240));
+    const scale = whole >= 1 ? whole : Math.min(free.width / 320, free.height / 240);
+    canvas.style.width = `${Math.max(1, Math.floor(320 * scale))}px`;
+    canvas.style.height = `${Math.max(1, Math.floor(240 * scale))}px`;
+  }
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(() => {});
+  }
+
+  // --- Sound: a script node pulls blocks from the speaker renderer. ----------------------
+  let audioContext = null, audio = null, audioNode = null;
+  function startSound() {
+    if (audioContext || !window.AudioContext) return;
+    audioContext = new AudioContext();
+    audioNode = audioContext.createScriptProcessor(1024, 0, 1);
+    audioNode.onaudioprocess = (event) => {
+      const out = event.outputBuffer.getChannelData(0);
+      if (!audio || hiddenAt !== null) return out.fill(0);
+      module._zorb_audio_fill(audio.handle, out.length, audioContext.sampleRate);
+      const samples = new Int16Array(module.HEAP16.buffer, audio.block, Math.min(out.length, audio.capacity));
+      for (let i = 0; i < samples.length; ++i) out[i] = samples[i] / 32768;
+    };
+    audioNode.connect(audioContext.destination);
+    audioContext.resume();
+  }
+
+  // --- The checker: its own module, run on a copy of the folder. -------------------------
+  let programOutput = [];
+  const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  function folderFiles(fs, dir) {
+    const files = new Map();
+    for (const name of fs.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      if (fs.isFile(fs.stat(`${dir}/${name}`).mode)) files.set(name, fs.readFile(`${dir}/${name}`));
+    }
+    return files;
+  }
+  async function runProgram(path, argumentText, dir) {
+    const fs = module.FS;
+    const factory = programFactories[path.split('/').pop().toUpperCase()];
+    if (!factory || !factory()) return -1;
+    let bytes;
+    try { bytes = fs.readFile(path); } catch (e) { return -1; }
+    if (bytes.length < 4 || bytes[0] !== 0 || bytes[1] !== 0x61) return -1;  // not a module
+    programOutput = [];
+    const logged = [];
+    let child;
+    try {
+      child = await factory()({
+        wasmBinary: bytes,
+        preRun: [(m) => m.FS.init(() => null, (c) => { if (c !== null) programOutput.push(c); },
+          (c) => { if (c !== null) logged.push(c); })],
+      });
+    } catch (e) {
+      console.warn('cannot start', path, e);
+      return -1;
+    }
+    const before = folderFiles(fs, dir);
+    child.FS.mkdirTree(dir);
+    for (const [name, data] of before) child.FS.writeFile(`${dir}/${name}`, data);
+    child.FS.chdir(dir);
+    let status;
+    try {
+      status = child.callMain(argumentText ? argumentText.split(/\s+/) : []);
+    } catch (e) {
+      status = e && typeof e.status === 'number' ? e.status : 1;
+    }
+    if (logged.length) console.log(new TextDecoder().decode(new Uint8Array(logged)));
+    const after = folderFiles(child.FS, dir);
+    for (const [name, data] of after) {
+      if (!before.has(name) || !sameBytes(before.get(name), data)) fs.writeFile(`${dir}/${name}`, data);
+    }
+    for (const name of before.keys()) if (!after.has(name)) fs.unlink(`${dir}/${name}`);
+    return status;
+  }
+
+  // --- What the module calls (Module.zorb). --------------------------------------------
+  let playAgainResolve = null;
+  const zorb = {
+    machineMs,
+    nextKey: () => (keys.length ? keys.shift() : -1),
+    sleepUntil,
+    present(pointer, width, height) {
+      picture = { pointer, width, height };
+      pictureChanged = true;
+      page.pictures += 1;
+      if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
+    },
+    openAudio(handle, block, capacity) { audio = { handle, block, capacity }; },
+    closeAudio() { audio = null; },
+    runProgram,
+    takeProgramOutput(out, capacity) {
+      const n = Math.min(capacity, programOutput.length);
+      module.HEAPU8.set(programOutput.splice(0, n), out);
+      return n;
+    },
+    programEnded(status) {
+      drawPicture();
+      page.state = 'ended';
+      page.status = status;
+      notice.textContent = 'The game has ended. Press Enter or the button to play again.';
+      notice.hidden = false;
+      playAgain.hidden = false;
+    },
+    waitForPlayAgain: () => new Promise((resolve) => { playAgainResolve = resolve; }),
+    screenTaken(refresh) {
+      drawPicture();
+      const image = context.getImageData(0, 0, canvas.width, canvas.height);
+      page.shots[refresh] = { width: image.width, height: image.height, rgba: image.data };
+    },
+    simulationDone(outcome) { page.outcome = outcome; page.state = 'ended'; },
+  };
+  function startAgain() {
+    if (!playAgainResolve) return;
+    notice.hidden = true;
+    playAgain.hidden = true;
+    page.state = 'running';
+    const resolve = playAgainResolve;
+    playAgainResolve = null;
+    resolve();
+  }
+  playAgain.addEventListener('click', startAgain);
+
+  // --- Input events. --------------------------------------------------------------------
+  let started = false, startGame = null;
+  window.addEventListener('keydown', (event) => {
+    if (event.code === 'F11') {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    const packed = packKey(event, true);
+    if (packed !== null) event.preventDefault();
+    if (!started) {
+      if (!event.repeat && startGame) startGame();
+      return;
+    }
+    if (playAgainResolve) {
+      if (event.code === 'Enter' || event.code === 'NumpadEnter') startAgain();
+      return;
+    }
+    // The virtual PC repeats held keys itself, at the rate the game set.
+    if (packed === null || event.repeat) return;
+    keys.push(packed);
+    wake();
+  });
+  window.addEventListener('keyup', (event) => {
+    const packed = packKey(event, false);
+    if (packed === null) return;
+    event.preventDefault();  // no menu from a lone Alt
+    if (!started || playAgainResolve) return;
+    keys.push(packed);
+    wake();
+  });
+  const releaseAll = () => { keys.push(releaseAllKeys); wake(); };
+  window.addEventListener('blur', releaseAll);
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (hiddenAt === null) hiddenAt = performance.now();
+      releaseAll();
+      if (audioContext) audioContext.suspend();
+    } else {
+      if (hiddenAt !== null) pausedMs += performance.now() - hiddenAt;
+      hiddenAt = null;
+      if (audioContext) audioContext.resume();
+      if (sleeper) sleeper.step();
+    }
+  });
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  window.addEventListener('error', (event) => page.errors.push(String(event.message)));
+
+  // --- The folder: the browser's storage, with the shipped files laid over it. -----------
+  const syncFolder = () => new Promise((resolve) => module.FS.syncfs(false, (error) => {
+    if (error) console.warn('the folder could not be saved', error);
+    resolve();
+  }));
+  // A DOS name for a player's image set: eight letters or digits, then .IMG.
+  function imageSetName(fileName) {
+    const base = fileName.replace(/\.img$/i, '').toUpperCase().replace(/[^A-Z0-9_-]/g, '').slice(0, 8);
+    return base ? `${base}.IMG` : null;
+  }
+  async function addImageSet(file) {
+    const name = /\.img$/i.test(file.name) ? imageSetName(file.name) : null;
+    if (!name || !module || supportFiles.some((f) => f.toUpperCase() === name)) {
+      notice.textContent = `${file.name}: only an image set of your own (*.img) can be added.`;
+      notice.hidden = false;
+      return;
+    }
+    module.FS.writeFile(`${folder}/${name}`, new Uint8Array(await file.arrayBuffer()));
+    await syncFolder();
+    notice.textContent = `${name} added: the menu lists it at the next start.`;
+    notice.hidden = false;
+  }
+  document.getElementById('add-image').addEventListener('change', (event) => {
+    for (const file of event.target.files) addImageSet(file);
+    event.target.value = '';
+  });
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    for (const file of event.dataTransfer.files) addImageSet(file);
+  });
+  document.getElementById('download-fame').addEventListener('click', () => {
+    let data;
+    try { data = module.FS.readFile(`${folder}/${fameFile}`); } catch (e) {
+      notice.textContent = 'No hall of fame yet: it is written after the first game over.';
+      notice.hidden = false;
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+    link.download = fameFile;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+
+  // --- Start-up. --------------------------------------------------------------------------
+  const two = (n) => String(n).padStart(2, '0');
+  function clockArguments() {
+    const now = new Date();
+    const clock = params.get('clock') ||
+      `${two(now.getHours())}:${two(now.getMinutes())}:${two(now.getSeconds())}.${two(Math.floor(now.getMilliseconds() / 10))}`;
+    const date = params.get('date') || `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+    return ['--dir', folder, '--clock', clock, '--date', date];
+  }
+  const fetchBytes = (url) => fetch(url).then((r) => {
+    if (!r.ok) throw new Error(`${url}: ${r.status}`);
+    return r.arrayBuffer();
+  }).then((b) => new Uint8Array(b));
+
+  async function load() {
+    layout();
+    requestAnimationFrame(animationFrame);
+    const simulate = params.has('simulate');
+    const script = params.get('script');
+    const [game, checker, script_text, ...support] = await Promise.all([
+      fetchBytes('zorbalon.wasm'), fetchBytes('tallyr.wasm'),
+      script ? fetchBytes(script) : Promise.resolve(null), ...supportFiles.map(fetchBytes)]);
+    module = await window.createZorbalon({
+      // The bytes fetched are both the module that runs and the folder's ZORBALON.EXE.
+      wasmBinary: game,
+      zorb,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      preRun: [(m) => {
+        m.FS.mkdir(folder);
+        m.FS.mount(m.FS.filesystems.IDBFS, {}, folder);
+        m.addRunDependency('game folder');
+        m.FS.syncfs(true, (error) => {
+          if (error) console.warn('the stored folder could not be read', error);
+          m.FS.writeFile(`${folder}/ZORBALON.EXE`, game);
+          m.FS.writeFile(`${folder}/TALLYR.EXE`, checker);
+          supportFiles.forEach((name, i) => m.FS.writeFile(`${folder}/${name}`, support[i]));
+          if (script_text) m.FS.writeFile('/keys.txt', script_text);
+          m.removeRunDependency('game folder');
+        });
+      }],
+    });
+    let args = ['play', ...clockArguments()];
+    if (simulate) {
+      args = ['simulate', ...clockArguments(), '--frames', params.get('frames') || '1000'];
+      if (script) args.push('--script', '/keys.txt');
+      for (const shot of (params.get('shots') || '').split(',').filter(Boolean)) args.push('--shot', `${shot}:shot.png`);
+    }
+    page.readyMs = performance.now();
+    startGame = () => {
+      started = true;
+      startGame = null;
+      notice.hidden = true;
+      page.state = 'running';
+      if (!simulate) startSound();
+      module.callMain(args);
+    };
+    if (simulate || params.has('autostart')) startGame();
+    else {
+      page.state = 'waiting';
+      notice.textContent = 'Press a key to start';
+    }
+  }
+  load().catch((error) => {
+    console.error(error);
+    page.errors.push(String(error));
+    notice.textContent = `The game could not be loaded: ${error.message}`;
+  });
+})();

@@ -1,0 +1,21 @@
+#pragma once
+// The screen in a page: the display converted, at a refresh, to the RGBA pixels a canvas
+// takes, and handed to the page, which draws the newest one at its next animation frame.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/sdl/picture.h"
+
+class Display;
+
+class WebScreen {
+ public:
+  WebScreen();
+  // cursor_on: whether the text screen's blinking cursor is lit in this picture.
+  void show(const Display& display, bool cursor_on);
+
+ private:
+  std::unique_ptr<Picture> picture_;
+  std::unique_ptr<std::array<uint32_t, Picture::max_width * Picture::max_height>> rgba_;
+};
