@@ -4,6 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+# The browser test's packages; without them that one test is reported as skipped.
+"$root/scripts/install-deps.sh" web || echo "test.sh: the browser packages could not be installed"
 build="$root/build"
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 exclude=()

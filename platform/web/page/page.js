@@ -366,6 +366,7 @@
         });
       }],
     });
+    page.module = module;  // tests read and write the folder through it
     let args = ['play', ...clockArguments()];
     if (simulate) {
       args = ['simulate', ...clockArguments(), '--frames', params.get('frames') || '1000'];

@@ -1,0 +1,260 @@
+"""The game in a real headless browser, against zorbsim on the same files, clock and date.
+
+web_page_test.py SITE_DIR ZORBSIM GAME_DIR   (the scenario web_page.sh builds the site)
+
+1. The page's test mode runs a key script in virtual time: its screens (instructions, menu,
+   title, get-ready, the first frame and a wave of play with moves and shots) equal
+   zorbsim's screenshots byte for byte; a scripted game over saves a hall-of-fame entry,
+   whose file equals zorbsim's and is still there after a reload.
+2. Played with keys by code in real time: the instructions and the menu equal zorbsim's,
+   the title, get-ready and play follow, Esc shows the farewell, the page says the game has
+   ended, and playing again starts afresh.
+3. A changed support file gives the checker's warning on the page's text screen.
+The browser console shows no error throughout.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'scenarios'))
+from browser import Browser, serve  # noqa: E402
+from screens_look import palette, pixels  # noqa: E402
+
+SITE, ZORBSIM, GAME_DIR = sys.argv[1:4]
+CLOCK, DATE = '10:00:00.00', '2026-03-07'
+work = tempfile.mkdtemp(prefix='zorb-web-test-')
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print('FAIL:', message, flush=True)
+
+
+def zorbsim(folder, script_lines, frames, shots=(), trace=None):
+    script = os.path.join(work, 'script.txt')
+    with open(script, 'w') as f:
+        f.write('\n'.join(script_lines) + '\n')
+    args = [ZORBSIM, '--dir', folder, '--script', script, '--frames', str(frames),
+            '--clock', CLOCK, '--date', DATE]
+    for refresh in shots:
+        args += ['--shot', f'{refresh}:{os.path.join(work, f"sim_{refresh}.png")}']
+    if trace:
+        args += ['--trace', trace]
+    return subprocess.run(args, capture_output=True, text=True, check=True).stdout.strip()
+
+
+def sim_rgba(refresh):
+    """zorbsim's screenshot as (width, height, RGBA bytes)."""
+    path = os.path.join(work, f'sim_{refresh}.png')
+    rows, colours = pixels(path), palette(path)
+    out = bytearray()
+    for row in rows:
+        for index in row:
+            out += colours[3 * index:3 * index + 3] + b'\xff'
+    return len(rows[0]), len(rows), bytes(out)
+
+
+def differing_pixels(a, b, rows=None):
+    """None when two pictures are the same (in their first `rows` rows), else how they differ."""
+    if a[:2] != b[:2]:
+        return f'size {a[0]}x{a[1]} against {b[0]}x{b[1]}'
+    end = len(a[2]) if rows is None else rows * a[0] * 4
+    n = sum(1 for i in range(0, end, 4) if a[2][i:i + 3] != b[2][i:i + 3])
+    return f'{n} pixels differ' if n else None
+
+
+def fresh_folder(name):
+    folder = os.path.join(work, name)
+    shutil.copytree(GAME_DIR, folder)
+    return folder
+
+
+def console_errors(browser):
+    return [text for level, text in browser.console if level == 'error']
+
+
+def wait_state(browser, state, timeout_s=30):
+    browser.wait_for(f"window.zorbPage && window.zorbPage.state === '{state}'", timeout_s, f'the page {state}')
+
+
+def canvas_becomes(browser, expected, timeout_s, what):
+    """Waits for the canvas to equal a picture (the text cursor blinks, so it may take a beat)."""
+    deadline = time.monotonic() + timeout_s
+    last = None
+    while time.monotonic() < deadline:
+        last = differing_pixels(browser.canvas_rgba(), expected)
+        if last is None:
+            return True
+        time.sleep(0.05)
+    fail(f'{what}: the canvas never equalled zorbsim\'s screen ({last})')
+    return False
+
+
+def site_url(base, **params):
+    return base + '?' + '&'.join(f'{k}={v}' for k, v in params.items())
+
+
+# --- 1. Virtual time: the page's frames are zorbsim's -----------------------------------------
+PLAY_SCRIPT = ['200 key space', '230 key enter', '1100 key space',
+               '1450 down rctrl', '1490 up rctrl', '1500 key space', '1560 down alt', '1600 up alt',
+               '1620 key space', '1700 key space', '1800 down ralt', '1840 up ralt', '1850 key space']
+trace = os.path.join(work, 'trace.jsonl')
+zorbsim(fresh_folder('trace_game'), PLAY_SCRIPT, 2000, trace=trace)
+first_play = json.loads(open(trace).readline())['refresh']
+shots = [150, 215, 1000, 1150, first_play] + list(range(first_play + 10, 2000, 25))
+zorbsim(fresh_folder('shots_game'), PLAY_SCRIPT, 2000, shots=shots)
+script_file = os.path.join(SITE, 'test-keys.txt')
+
+profile = tempfile.mkdtemp(prefix='zorb-web-profile-')
+with serve(SITE) as base:
+    try:
+        with open(script_file, 'w') as f:
+            f.write('\n'.join(PLAY_SCRIPT) + '\n')
+        with Browser(profile) as browser:
+            browser.open(site_url(base, simulate=1, script='test-keys.txt', frames=2000, clock=CLOCK,
+                                  date=DATE, shots=','.join(map(str, shots))))
+            wait_state(browser, 'ended', 120)
+            outcome = browser.evaluate('window.zorbPage.outcome')
+            if outcome != 'stopped 2000':
+                fail(f'the scripted run ended "{outcome}"')
+            names = {150: 'instructions', 215: 'menu', 1000: 'title', 1150: 'get-ready',
+                     first_play: 'the first frame of play'}
+            same = 0
+            for refresh in shots:
+                shot = browser.shot_rgba(refresh)
+                what = f'{names.get(refresh, "play")} at refresh {refresh}'
+                if shot is None:
+                    fail(f'{what}: the page took no screenshot')
+                    continue
+                difference = differing_pixels(shot, sim_rgba(refresh))
+                if difference:
+                    fail(f'{what}: {difference}')
+                else:
+                    same += 1
+            print(f'virtual time: {same} of {len(shots)} screens equal zorbsim\'s byte for byte', flush=True)
+
+            # A game over with a hall-of-fame entry, as the fame scenario plays it.
+            names15 = ['Arlo Pike', 'Bea Corwin', 'Cal Dunmore', 'Dara Fenwick', 'Eli Grange']
+            table = ''.join(f'{n:<3}{"12/11/95":<8}{names15[(n - 1) % 5]:<25}{"r" + str(n):<4}{-n:<6}'
+                            for n in range(1, 16)).encode()
+            fame_script = [f'{r} key enter' for r in (100, 200, 300, 400, 500, 600)] + ['610 down alt', '641 up alt']
+            fame_folder = fresh_folder('fame_game')
+            open(os.path.join(fame_folder, 'zorbfame.scr'), 'wb').write(table)
+            fame_trace = os.path.join(work, 'fame.jsonl')
+            zorbsim(fame_folder, fame_script, 12000, trace=fame_trace)
+            last = json.loads(open(fame_trace).read().strip().splitlines()[-1])['refresh']
+            t = last + 600
+            fame_script += [f'{last + 450} key enter', f'{last + 454} key enter', f'{t} type Zex',
+                            f'{t + 20} key backspace', f'{t + 40} type d', f'{t + 100} key enter']
+            fame_folder = fresh_folder('fame_game2')
+            open(os.path.join(fame_folder, 'zorbfame.scr'), 'wb').write(table)
+            zorbsim(fame_folder, fame_script, t + 400)
+            expected_fame = open(os.path.join(fame_folder, 'zorbfame.scr'), 'rb').read()
+            with open(script_file, 'w') as f:
+                f.write('\n'.join(fame_script) + '\n')
+            browser.evaluate("window.zorbPage.module.FS.writeFile('/game/zorbfame.scr', new Uint8Array(%s))"
+                             % json.dumps(list(table)))
+            browser.evaluate("new Promise(r => window.zorbPage.module.FS.syncfs(false, r))", await_promise=True)
+            # A new load runs the fame script, on the table just stored.
+            browser.open(site_url(base, simulate=1, script='test-keys.txt', frames=t + 400, clock=CLOCK, date=DATE))
+            wait_state(browser, 'ended', 180)
+            if browser.evaluate('window.zorbPage.outcome') != f'stopped {t + 400}':
+                fail(f'the hall-of-fame run ended "{browser.evaluate("window.zorbPage.outcome")}"')
+            errors = console_errors(browser)
+        # Closed and opened again: the table comes back from the browser's storage.
+        with Browser(profile) as browser:
+            browser.open(site_url(base, clock=CLOCK, date=DATE))
+            wait_state(browser, 'waiting')
+            stored = browser.evaluate("Array.from(window.zorbPage.module.FS.readFile('/game/zorbfame.scr'))")
+            if bytes(stored) != expected_fame:
+                fail('the hall of fame after closing the browser is not the one zorbsim saved')
+            else:
+                print('the saved hall of fame equals zorbsim\'s and survives a restart of the browser', flush=True)
+            errors += console_errors(browser)
+        if errors:
+            fail(f'console errors in virtual time: {errors}')
+    finally:
+        os.remove(script_file)
+        shutil.rmtree(profile, ignore_errors=True)
+
+    # --- 2. Real time, keys by code -----------------------------------------------------------
+    with Browser() as browser:
+        browser.open(site_url(base, clock=CLOCK, date=DATE))
+        wait_state(browser, 'waiting')
+        if browser.evaluate("document.getElementById('notice').textContent") != 'Press a key to start':
+            fail('the page does not ask for a key before it starts')
+        browser.press('KeyX', 'x', text='x')
+        wait_state(browser, 'running')
+        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions')
+        browser.press('Space', ' ', text=' ')
+        canvas_becomes(browser, sim_rgba(215), 5, 'the menu')
+        browser.press('Enter', 'Enter', text='\r')
+        time.sleep(0.5)
+        title = browser.canvas_rgba()
+        if differing_pixels(title, sim_rgba(215)) is None:
+            fail('Enter left the menu on the screen')
+        time.sleep(13)  # the title's march and fades, then its attract loop
+        browser.press('Space', ' ', text=' ')
+        time.sleep(4.5)  # the get-ready caption
+        before = browser.canvas_rgba()
+        browser.key('ControlRight', 'Control', True, location=2)
+        time.sleep(0.6)
+        browser.key('ControlRight', 'Control', False, location=2)
+        browser.press('Space', ' ', text=' ')
+        time.sleep(0.3)
+        if differing_pixels(before, browser.canvas_rgba()) is None:
+            fail('the wave does not move when played')
+        browser.key('AltRight', 'Alt', True, location=2)
+        time.sleep(0.3)
+        browser.key('AltRight', 'Alt', False, location=2)
+        browser.press('Escape', 'Escape')
+        browser.wait_for("document.getElementById('screen').width === 640", 5, 'the farewell')
+        farewell = browser.canvas_rgba()
+        browser.press('Space', ' ', text=' ')  # the farewell's key
+        wait_state(browser, 'ended', 10)
+        # Its first line (the blinking cursor is further down).
+        if differing_pixels(farewell, browser.canvas_rgba(), rows=16) is not None:
+            fail('the farewell does not stay on the screen once the game has ended')
+        if 'game has ended' not in browser.evaluate("document.getElementById('notice').textContent"):
+            fail('the page does not say the game has ended')
+        browser.press('Enter', 'Enter', text='\r')
+        wait_state(browser, 'running')
+        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions after playing again')
+        errors = console_errors(browser)
+        if errors:
+            fail(f'console errors in real time: {errors}')
+        print('real time: instructions, menu, title, get-ready, play, farewell and play again', flush=True)
+
+# --- 3. A changed support file ----------------------------------------------------------------
+changed_site = os.path.join(work, 'changed_site')
+shutil.copytree(SITE, changed_site)
+with open(os.path.join(changed_site, 'default.pal'), 'r+b') as f:
+    f.seek(20)
+    byte = f.read(1)
+    f.seek(20)
+    f.write(bytes([byte[0] ^ 0x01]))
+with serve(changed_site) as base, Browser() as browser:
+    browser.open(site_url(base, clock=CLOCK, date=DATE, autostart=1))
+    browser.wait_for('window.zorbPage && window.zorbPage.pictures > 0', 20)
+    folder = fresh_folder('changed_game')
+    shutil.copy(os.path.join(changed_site, 'default.pal'), os.path.join(folder, 'default.pal'))
+    zorbsim(folder, [], 150, shots=[149])
+    if canvas_becomes(browser, sim_rgba(149), 5, 'the checker\'s warning'):
+        print('a changed support file gives the checker\'s warning, as in zorbsim', flush=True)
+    left = browser.evaluate("window.zorbPage.module.FS.readdir('/game').filter(n => n.endsWith('.301'))")
+    if left:
+        fail(f'the checker\'s result file was left in the folder: {left}')
+    if console_errors(browser):
+        fail(f'console errors with a changed file: {console_errors(browser)}')
+
+shutil.rmtree(work, ignore_errors=True)
+if failures:
+    print(f'{len(failures)} failure(s)')
+    sys.exit(1)
+print('web page: all checks passed')
