@@ -14,11 +14,13 @@ The browser console shows no error throughout.
 """
 import json
 import os
+import struct
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'scenarios'))
@@ -69,6 +71,17 @@ def differing_pixels(a, b, rows=None):
     return f'{n} pixels differ' if n else None
 
 
+def write_rgba_png(path, picture):
+    width, height, rgba = picture
+    raw = b''.join(b'\0' + rgba[y * width * 4:(y + 1) * width * 4] for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
 def fresh_folder(name):
     folder = os.path.join(work, name)
     shutil.copytree(GAME_DIR, folder)
@@ -92,7 +105,10 @@ def canvas_becomes(browser, expected, timeout_s, what):
         if last is None:
             return True
         time.sleep(0.05)
-    fail(f'{what}: the canvas never equalled zorbsim\'s screen ({last})')
+    name = ''.join(c if c.isalnum() else '_' for c in what)
+    write_rgba_png(os.path.join(work, f'page_{name}.png'), browser.canvas_rgba())
+    write_rgba_png(os.path.join(work, f'zorbsim_{name}.png'), expected)
+    fail(f'{what}: the canvas never equalled zorbsim\'s screen ({last}); both kept in {work}')
     return False
 
 
@@ -226,10 +242,54 @@ with serve(SITE) as base:
         browser.press('Enter', 'Enter', text='\r')
         wait_state(browser, 'running')
         canvas_becomes(browser, sim_rgba(150), 5, 'the instructions after playing again')
+        if not browser.evaluate('window.zorbPage.audioPeak > 0'):
+            fail('no sound reached the audio node')
         errors = console_errors(browser)
         if errors:
             fail(f'console errors in real time: {errors}')
-        print('real time: instructions, menu, title, get-ready, play, farewell and play again', flush=True)
+        print('real time: instructions, menu, title, get-ready, play with sound, farewell, play again', flush=True)
+
+    # --- 4. A game over on a faster clock, a name typed by code with Shift ------------------
+    # The caption's key, the open row, the name, as zorbsim plays them after the same game over.
+    entry_script = fame_script[:8] + [f'{last + 200} key enter', f'{last + 500} type Zed', f'{last + 600} key enter']
+    entry_folder = fresh_folder('entry_game')
+    open(os.path.join(entry_folder, 'zorbfame.scr'), 'wb').write(table)
+    zorbsim(entry_folder, entry_script, last + 800, shots=[last + 490])
+    expected_entry = open(os.path.join(entry_folder, 'zorbfame.scr'), 'rb').read()
+    with Browser() as browser:
+        browser.open(site_url(base, clock=CLOCK, date=DATE, speed=10))
+        wait_state(browser, 'waiting')
+        browser.evaluate("window.zorbPage.module.FS.writeFile('/game/zorbfame.scr', new Uint8Array(%s))"
+                         % json.dumps(list(table)))
+        browser.press('KeyX', 'x', text='x')
+        start = browser.evaluate('window.zorbPage.machineMs()') * 70.086 / 1000
+        for refresh in (100, 200, 300, 400, 500, 600):  # the screens before play, as the script
+            browser.wait_for(f'window.zorbPage.machineMs() * 70.086 / 1000 >= {start + refresh}', 10)
+            browser.press('Enter', 'Enter', text='\r', hold_s=0.005)
+        # The "Game Over" caption waits for a key: the first picture that holds still for 1 s.
+        deadline, still_since, previous = time.monotonic() + 90, time.monotonic(), None
+        while time.monotonic() < deadline and time.monotonic() - still_since < 1:
+            now = browser.canvas_rgba()
+            if now != previous:
+                previous, still_since = now, time.monotonic()
+            time.sleep(0.05)
+        browser.press('Enter', 'Enter', text='\r', hold_s=0.005)
+        if canvas_becomes(browser, sim_rgba(last + 490), 5, 'the hall of fame with its row open'):
+            browser.key('ShiftLeft', 'Shift', True, location=1)
+            browser.press('KeyZ', 'Z', text='Z', hold_s=0.02)
+            browser.key('ShiftLeft', 'Shift', False, location=1)
+            browser.press('KeyE', 'e', text='e', hold_s=0.02)
+            browser.press('KeyD', 'd', text='d', hold_s=0.02)
+            browser.press('Enter', 'Enter', text='\r', hold_s=0.02)
+            saved = browser.wait_for("(() => { const d = Array.from(window.zorbPage.module.FS.readFile("
+                                     "'/game/zorbfame.scr')); return d.join() !== '%s' && d; })()"
+                                     % ','.join(map(str, table)), 10, 'the saved name')
+            if bytes(saved) != expected_entry:
+                fail('the name typed with Shift is not saved as zorbsim saves "Zed"')
+            else:
+                print('Shift and letters by code reach the name entry: "Zed" saved as zorbsim saves it', flush=True)
+        if console_errors(browser):
+            fail(f'console errors in the name entry: {console_errors(browser)}')
 
 # --- 3. A changed support file ----------------------------------------------------------------
 changed_site = os.path.join(work, 'changed_site')
@@ -253,7 +313,8 @@ with serve(changed_site) as base, Browser() as browser:
     if console_errors(browser):
         fail(f'console errors with a changed file: {console_errors(browser)}')
 
-shutil.rmtree(work, ignore_errors=True)
+if not failures:
+    shutil.rmtree(work, ignore_errors=True)
 if failures:
     print(f'{len(failures)} failure(s)')
     sys.exit(1)

@@ -20,7 +20,7 @@
   // What tests and benchmarks read.
   const page = (window.zorbPage = {
     state: 'loading', loadedMs: performance.now(), firstPictureMs: null,
-    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [],
+    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0,
   });
 
   // --- Keys: KeyboardEvent.code to the PC's scan code; 0x100 marks the E0 (grey) keys. ---
@@ -52,9 +52,11 @@
   }
 
   // --- The machine clock: the page's clock, stopped while the page is hidden. -----------
+  // A test may run it faster (?speed=N), to reach a game over sooner.
+  const speed = Math.max(1, Number(params.get('speed')) || 1);
   const origin = performance.now();
   let pausedMs = 0, hiddenAt = document.hidden ? origin : null;
-  const machineMs = () => (hiddenAt ?? performance.now()) - origin - pausedMs;
+  const machineMs = () => ((hiddenAt ?? performance.now()) - origin - pausedMs) * speed;
 
   // A sleep wakes from a timer to about 2 ms before its moment (timers may be 4 ms late),
   // then from posted messages, which come back at once; a key wakes it early.
@@ -69,7 +71,7 @@
         s.timer = 0;
         if (keys.length) return s.finish();
         if (hiddenAt !== null) return;  // woken again when the page is shown
-        const left = targetMs - machineMs();
+        const left = (targetMs - machineMs()) / speed;
         if (left <= 0) return s.finish();
         if (left > 3) s.timer = setTimeout(s.step, left - 2);
         else channel.port2.postMessage(0);
@@ -126,7 +128,10 @@
       if (!audio || hiddenAt !== null) return out.fill(0);
       module._zorb_audio_fill(audio.handle, out.length, audioContext.sampleRate);
       const samples = new Int16Array(module.HEAP16.buffer, audio.block, Math.min(out.length, audio.capacity));
-      for (let i = 0; i < samples.length; ++i) out[i] = samples[i] / 32768;
+      for (let i = 0; i < samples.length; ++i) {
+        out[i] = samples[i] / 32768;
+        page.audioPeak = Math.max(page.audioPeak, Math.abs(samples[i]));
+      }
     };
     audioNode.connect(audioContext.destination);
     audioContext.resume();
@@ -367,6 +372,7 @@
       }],
     });
     page.module = module;  // tests read and write the folder through it
+    page.machineMs = machineMs;
     let args = ['play', ...clockArguments()];
     if (simulate) {
       args = ['simulate', ...clockArguments(), '--frames', params.get('frames') || '1000'];
