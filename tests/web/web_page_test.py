@@ -254,7 +254,7 @@ with serve(SITE) as base:
     entry_script = fame_script[:8] + [f'{last + 200} key enter', f'{last + 500} type Zed', f'{last + 600} key enter']
     entry_folder = fresh_folder('entry_game')
     open(os.path.join(entry_folder, 'zorbfame.scr'), 'wb').write(table)
-    zorbsim(entry_folder, entry_script, last + 800, shots=[last + 490])
+    zorbsim(entry_folder, entry_script, last + 800)
     expected_entry = open(os.path.join(entry_folder, 'zorbfame.scr'), 'rb').read()
     with Browser() as browser:
         browser.open(site_url(base, clock=CLOCK, date=DATE, speed=10))
@@ -273,21 +273,28 @@ with serve(SITE) as base:
             if now != previous:
                 previous, still_since = now, time.monotonic()
             time.sleep(0.05)
-        browser.press('Enter', 'Enter', text='\r', hold_s=0.005)
-        if canvas_becomes(browser, sim_rgba(last + 490), 5, 'the hall of fame with its row open'):
-            browser.key('ShiftLeft', 'Shift', True, location=1)
-            browser.press('KeyZ', 'Z', text='Z', hold_s=0.02)
-            browser.key('ShiftLeft', 'Shift', False, location=1)
-            browser.press('KeyE', 'e', text='e', hold_s=0.02)
-            browser.press('KeyD', 'd', text='d', hold_s=0.02)
-            browser.press('Enter', 'Enter', text='\r', hold_s=0.02)
-            saved = browser.wait_for("(() => { const d = Array.from(window.zorbPage.module.FS.readFile("
-                                     "'/game/zorbfame.scr')); return d.join() !== '%s' && d; })()"
-                                     % ','.join(map(str, table)), 10, 'the saved name')
-            if bytes(saved) != expected_entry:
-                fail('the name typed with Shift is not saved as zorbsim saves "Zed"')
-            else:
-                print('Shift and letters by code reach the name entry: "Zed" saved as zorbsim saves it', flush=True)
+        caption = browser.canvas_rgba()
+        # The caption's key; the name typed when the row is open, as in the script (the hall
+        # of fame's backdrop is chosen at random, so its picture is not compared). The keys
+        # go down and up at once: on the faster clock, a held key would soon repeat.
+        browser.press('Enter', 'Enter', text='\r', hold_s=0)
+        entered = browser.evaluate('window.zorbPage.machineMs()') * 70.086 / 1000
+        browser.wait_for(f'window.zorbPage.machineMs() * 70.086 / 1000 >= {entered + 300}', 10)
+        if differing_pixels(caption, browser.canvas_rgba()) is None:
+            fail('the caption\'s key did not lead on to the hall of fame')
+        browser.key('ShiftLeft', 'Shift', True, location=1)
+        browser.press('KeyZ', 'Z', text='Z', hold_s=0)
+        browser.key('ShiftLeft', 'Shift', False, location=1)
+        browser.press('KeyE', 'e', text='e', hold_s=0)
+        browser.press('KeyD', 'd', text='d', hold_s=0)
+        browser.press('Enter', 'Enter', text='\r', hold_s=0)
+        saved = browser.wait_for("(() => { const d = Array.from(window.zorbPage.module.FS.readFile("
+                                 "'/game/zorbfame.scr')); return d.join() !== '%s' && d; })()"
+                                 % ','.join(map(str, table)), 10, 'the saved name')
+        if bytes(saved) != expected_entry:
+            fail(f'the name typed with Shift is not saved as zorbsim saves "Zed": row 1 is {bytes(saved)[:46]!r}')
+        else:
+            print('Shift and letters by code reach the name entry: "Zed" saved as zorbsim saves it', flush=True)
         if console_errors(browser):
             fail(f'console errors in the name entry: {console_errors(browser)}')
 

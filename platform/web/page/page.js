@@ -20,7 +20,7 @@
   // What tests and benchmarks read.
   const page = (window.zorbPage = {
     state: 'loading', loadedMs: performance.now(), firstPictureMs: null,
-    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0,
+    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, presentTimes: [],
   });
 
   // --- Keys: KeyboardEvent.code to the PC's scan code; 0x100 marks the E0 (grey) keys. ---
@@ -106,7 +106,8 @@
   // The 4:3 screen, a whole number of times 320 x 240 where that fits, sharp.
   function layout() {
     const free = document.fullscreenElement ? { width: screen.width, height: screen.height }
-      : { width: stage.clientWidth, height: window.innerHeight - stage.getBoundingClientRect().top - 8 };
+      : { width: stage.clientWidth, height: window.innerHeight - stage.getBoundingClientRect().top -
+          document.getElementById('controls').offsetHeight - document.getElementById('help').offsetHeight - 8 };
     const whole = Math.floor(Math.min(free.width / 320, free.height / 240));
     const scale = whole >= 1 ? whole : Math.min(free.width / 320, free.height / 240);
     canvas.style.width = `${Math.max(1, Math.floor(320 * scale))}px`;
@@ -197,6 +198,7 @@
       picture = { pointer, width, height };
       pictureChanged = true;
       page.pictures += 1;
+      if (page.presentTimes.length < 100000) page.presentTimes.push(performance.now());
       if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
     },
     openAudio(handle, block, capacity) { audio = { handle, block, capacity }; },
