@@ -6,8 +6,8 @@ QUERY: more of the page's URL parameters, e.g. "clock=10:00:00.00")
 Reports, one figure a line:
 - the module's size, raw and gzipped (targets 1 MB and 300 KB), and the whole site's;
 - the time from the start of the page's load to the instructions on the canvas (target 1 s);
-- the period between the refreshes the game hands to the page while playing (mean and p99
-  against 1/70.086 s), and between the animation frames that drew a new picture;
+- the period between the display refreshes the game's waits notice while playing (mean and
+  p99 against 1/70.086 s), and between the animation frames that drew a new picture;
 - the CPU the browser's processes used while playing, as a share of one core (all of
   Chromium: browser, renderer, GPU and audio processes), and the renderer's main thread's
   busy share from the DevTools metrics.
@@ -83,7 +83,7 @@ def main():
         time.sleep(5)  # get ready: now playing
         browser.call('Performance.enable', session=True)
         metrics = {m['name']: m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']}
-        presents_before = browser.evaluate('window.zorbPage.presentTimes.length')
+        refreshes_before = browser.evaluate('window.zorbPage.refreshTimes.length')
         drawn_before = browser.evaluate('window.zorbPage.drawnFrames.length')
         cpu0, wall0 = process_tree_cpu_s(browser.process.pid), time.monotonic()
         end = wall0 + PLAY_S
@@ -99,13 +99,13 @@ def main():
             browser.key('AltRight', 'Alt', False, location=2)
         cpu1, wall1 = process_tree_cpu_s(browser.process.pid), time.monotonic()
         after = {m['name']: m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']}
-        presents = browser.evaluate(f'window.zorbPage.presentTimes.slice({presents_before})')
+        refreshes = browser.evaluate(f'window.zorbPage.refreshTimes.slice({refreshes_before})')
         drawn = browser.evaluate(f'window.zorbPage.drawnFrames.slice({drawn_before})')
         errors = [text for level, text in browser.console if level == 'error']
 
-    mean, p99 = periods(presents)
+    mean, p99 = periods(refreshes)
     print(f'refresh period while playing: mean {mean:.3f} ms, p99 {p99:.3f} ms '
-          f'(1/70.086 s = {REFRESH_MS:.3f} ms; {len(presents)} refreshes in {PLAY_S:.0f} s)')
+          f'(1/70.086 s = {REFRESH_MS:.3f} ms; {len(refreshes)} refreshes in {PLAY_S:.0f} s)')
     mean_d, p99_d = periods(drawn)
     print(f'animation frames that drew a new picture: mean {mean_d:.3f} ms, p99 {p99_d:.3f} ms ({len(drawn)})')
     print(f'CPU while playing, all Chromium processes: {100 * (cpu1 - cpu0) / (wall1 - wall0):.1f} % of a core')

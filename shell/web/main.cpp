@@ -60,7 +60,7 @@ int simulate(const SimOptions& options) {
   backend.on_refresh = [&](Pc& machine, uint64_t refresh) {
     if (shots.count(refresh) == 0) return;
     // As zorbsim's screenshots: the text screen without its cursor.
-    screen.show(machine.display(), false);
+    screen.show(machine.display(), false, true);
     zorb_screen_taken(int(refresh));
   };
   std::string outcome;

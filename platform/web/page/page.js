@@ -20,7 +20,7 @@
   // What tests and benchmarks read.
   const page = (window.zorbPage = {
     state: 'loading', loadedMs: performance.now(), firstPictureMs: null,
-    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, presentTimes: [],
+    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
   });
 
   // --- Keys: KeyboardEvent.code to the PC's scan code; 0x100 marks the E0 (grey) keys. ---
@@ -58,8 +58,10 @@
   let pausedMs = 0, hiddenAt = document.hidden ? origin : null;
   const machineMs = () => ((hiddenAt ?? performance.now()) - origin - pausedMs) * speed;
 
-  // A sleep wakes from a timer to about 2 ms before its moment (timers may be 4 ms late),
-  // then from posted messages, which come back at once; a key wakes it early.
+  // A sleep wakes from a timer to a little before its moment (timers may wake late), then
+  // from posted messages, which come back at once; a key wakes it early. The shorter that
+  // last stretch, the less CPU: 0.3 ms used half the main thread's time of 2 ms, at the
+  // same pacing (bench/web).
   let sleeper = null;
   const channel = new MessageChannel();
   channel.port1.onmessage = () => { if (sleeper) sleeper.step(); };
@@ -73,7 +75,7 @@
         if (hiddenAt !== null) return;  // woken again when the page is shown
         const left = (targetMs - machineMs()) / speed;
         if (left <= 0) return s.finish();
-        if (left > 3) s.timer = setTimeout(s.step, left - 2);
+        if (left > 1.3) s.timer = setTimeout(s.step, left - 0.3);
         else channel.port2.postMessage(0);
       };
       sleeper = s;
@@ -198,9 +200,9 @@
       picture = { pointer, width, height };
       pictureChanged = true;
       page.pictures += 1;
-      if (page.presentTimes.length < 100000) page.presentTimes.push(performance.now());
       if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
     },
+    refreshPassed() { if (page.refreshTimes.length < 100000) page.refreshTimes.push(performance.now()); },
     openAudio(handle, block, capacity) { audio = { handle, block, capacity }; },
     closeAudio() { audio = null; },
     runProgram,
