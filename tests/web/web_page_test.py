@@ -8,8 +8,11 @@ web_page_test.py SITE_DIR ZORBSIM GAME_DIR   (the scenario web_page.sh builds th
    whose file equals zorbsim's and is still there after a reload.
 2. Played with keys by code in real time: the instructions and the menu equal zorbsim's,
    the title, get-ready and play follow, Esc shows the farewell, the page says the game has
-   ended, and playing again starts afresh.
-3. A changed support file gives the checker's warning on the page's text screen.
+   ended, and playing again starts afresh. On a faster clock, a game over opens the hall of
+   fame, and a name typed by code with Shift is saved as zorbsim saves it.
+3. An image set added through the page's file picker is listed by the menu as zorbsim lists
+   it; chosen, its broken sprite gives the error report, and its key ends the game.
+4. A changed support file gives the checker's warning on the page's text screen.
 The browser console shows no error throughout.
 """
 import json
@@ -38,22 +41,22 @@ def fail(message):
     print('FAIL:', message, flush=True)
 
 
-def zorbsim(folder, script_lines, frames, shots=(), trace=None):
+def zorbsim(folder, script_lines, frames, shots=(), trace=None, tag='', check=True):
     script = os.path.join(work, 'script.txt')
     with open(script, 'w') as f:
         f.write('\n'.join(script_lines) + '\n')
     args = [ZORBSIM, '--dir', folder, '--script', script, '--frames', str(frames),
             '--clock', CLOCK, '--date', DATE]
     for refresh in shots:
-        args += ['--shot', f'{refresh}:{os.path.join(work, f"sim_{refresh}.png")}']
+        args += ['--shot', f'{refresh}:{os.path.join(work, f"sim_{tag}{refresh}.png")}']
     if trace:
         args += ['--trace', trace]
-    return subprocess.run(args, capture_output=True, text=True, check=True).stdout.strip()
+    return subprocess.run(args, capture_output=True, text=True, check=check).stdout.strip()
 
 
-def sim_rgba(refresh):
-    """zorbsim's screenshot as (width, height, RGBA bytes)."""
-    path = os.path.join(work, f'sim_{refresh}.png')
+def sim_rgba(name):
+    """zorbsim's screenshot (by its refresh, after its tag) as (width, height, RGBA bytes)."""
+    path = os.path.join(work, f'sim_{name}.png')
     rows, colours = pixels(path), palette(path)
     out = bytearray()
     for row in rows:
@@ -249,7 +252,7 @@ with serve(SITE) as base:
             fail(f'console errors in real time: {errors}')
         print('real time: instructions, menu, title, get-ready, play with sound, farewell, play again', flush=True)
 
-    # --- 4. A game over on a faster clock, a name typed by code with Shift ------------------
+    # --- 2b. A game over on a faster clock, a name typed by code with Shift ------------------
     # The caption's key, the open row, the name, as zorbsim plays them after the same game over.
     entry_script = fame_script[:8] + [f'{last + 200} key enter', f'{last + 500} type Zed', f'{last + 600} key enter']
     entry_folder = fresh_folder('entry_game')
@@ -298,7 +301,44 @@ with serve(SITE) as base:
         if console_errors(browser):
             fail(f'console errors in the name entry: {console_errors(browser)}')
 
-# --- 3. A changed support file ----------------------------------------------------------------
+    # --- 3. A player's image set added through the page; a broken one gives the error report --
+    broken = bytearray(open(os.path.join(GAME_DIR, 'VINTO.IMG'), 'rb').read())
+    broken[7:11] = bytes(4)  # sprite 0 of 0 x 0
+    broken_path = os.path.join(work, 'aaa.img')
+    open(broken_path, 'wb').write(broken)
+    added_folder = fresh_folder('added_game')
+    shutil.copy(broken_path, os.path.join(added_folder, 'AAA.IMG'))
+    # zorbsim stops at the report, printing it above its last line.
+    report = zorbsim(added_folder, ['200 key space', '230 key enter'], 400, shots=[215], tag='added_',
+                     check=False).splitlines()[0]
+    with Browser() as browser:
+        browser.open(site_url(base, clock=CLOCK, date=DATE))
+        wait_state(browser, 'waiting')
+        document = browser.call('DOM.getDocument', session=True)['root']['nodeId']
+        node = browser.call('DOM.querySelector', session=True, nodeId=document, selector='#add-image')['nodeId']
+        browser.call('DOM.setFileInputFiles', session=True, nodeId=node, files=[broken_path])
+        browser.wait_for("document.getElementById('notice').textContent.startsWith('AAA.IMG added')", 10,
+                         'the image set added')
+        browser.press('KeyX', 'x', text='x')
+        wait_state(browser, 'running')
+        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions before the added set')
+        browser.press('Space', ' ', text=' ')
+        if canvas_becomes(browser, sim_rgba('added_215'), 5, 'the menu listing the added set'):
+            print('an image set added through the page is listed by the menu, as zorbsim lists it', flush=True)
+        browser.press('Enter', 'Enter', text='\r')
+        browser.wait_for("document.getElementById('screen').width === 640", 5, 'the error report')
+        if not any(text == report for _, text in browser.console):
+            fail(f'the page did not report "{report}": {browser.console}')
+        browser.press('Space', ' ', text=' ')  # "Hit any key"
+        wait_state(browser, 'ended', 10)
+        if browser.evaluate('window.zorbPage.status') != 1:
+            fail('the error report does not end the game as having failed')
+        else:
+            print('a broken set chosen gives the error report; its key ends the game', flush=True)
+        if console_errors(browser):
+            fail(f'console errors with an added set: {console_errors(browser)}')
+
+# --- 4. A changed support file ----------------------------------------------------------------
 changed_site = os.path.join(work, 'changed_site')
 shutil.copytree(SITE, changed_site)
 with open(os.path.join(changed_site, 'default.pal'), 'r+b') as f:
