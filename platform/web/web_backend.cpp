@@ -10,8 +10,8 @@ namespace {
 
 EM_JS(double, zorb_machine_ms, (), { return Module.zorb.machineMs(); });
 EM_JS(int, zorb_next_key, (), { return Module.zorb.nextKey(); });
-// For the page's pacing figures: a display refresh was noticed now.
-EM_JS(void, zorb_refresh_passed, (), { Module.zorb.refreshPassed(); });
+// For the page's pacing figures: display refresh `refresh` was noticed now.
+EM_JS(void, zorb_refresh_passed, (double refresh), { Module.zorb.refreshPassed(refresh); });
 // Returns at machine time `machine_ms`, or sooner when a key arrives.
 EM_ASYNC_JS(void, zorb_sleep_until, (double machine_ms), { await Module.zorb.sleepUntil(machine_ms); });
 
@@ -48,7 +48,7 @@ void WebBackend::wait_until(Pc& pc, double t_s) {
     const uint64_t refresh = pc.refresh_index(now);
     if (refresh > shown_refresh_) {
       shown_refresh_ = refresh;
-      zorb_refresh_passed();
+      zorb_refresh_passed(double(refresh));
       screen_.show(pc.display(), text_cursor_on(refresh));
     }
     if (now >= t_s) return;

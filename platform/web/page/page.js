@@ -58,10 +58,11 @@
   let pausedMs = 0, hiddenAt = document.hidden ? origin : null;
   const machineMs = () => ((hiddenAt ?? performance.now()) - origin - pausedMs) * speed;
 
-  // A sleep wakes from a timer to a little before its moment (timers may wake late), then
-  // from posted messages, which come back at once; a key wakes it early. The shorter that
-  // last stretch, the less CPU: 0.3 ms used half the main thread's time of 2 ms, at the
-  // same pacing (bench/web).
+  // A sleep wakes from a timer set half a millisecond past its moment, so it seldom wakes
+  // early; only the last half millisecond, if any, waits on posted messages, which come back
+  // at once. A key wakes it early. Spinning on messages for the last 2 ms instead (to wake
+  // within 0.05 ms) cost 1,600 tasks a second and twice the main thread's time (bench/web);
+  // a refresh noticed a millisecond late changes nothing on the screen.
   let sleeper = null;
   const channel = new MessageChannel();
   channel.port1.onmessage = () => { if (sleeper) sleeper.step(); };
@@ -75,7 +76,7 @@
         if (hiddenAt !== null) return;  // woken again when the page is shown
         const left = (targetMs - machineMs()) / speed;
         if (left <= 0) return s.finish();
-        if (left > 1.3) s.timer = setTimeout(s.step, left - 0.3);
+        if (left > 0.5) s.timer = setTimeout(s.step, left + 0.5);
         else channel.port2.postMessage(0);
       };
       sleeper = s;
@@ -97,12 +98,13 @@
     context.putImageData(new ImageData(bytes, width, height), 0, 0);
     pictureChanged = false;
   }
+  // Asked for only when there is a new picture: an idle loop of frames costs the browser.
+  let frameRequested = false;
   function animationFrame(timeMs) {
-    if (pictureChanged) {
-      drawPicture();
-      if (page.drawnFrames.length < 100000) page.drawnFrames.push(timeMs);
-    }
-    requestAnimationFrame(animationFrame);
+    frameRequested = false;
+    if (!pictureChanged) return;
+    drawPicture();
+    if (page.drawnFrames.length < 100000) page.drawnFrames.push(timeMs);
   }
 
   // The 4:3 screen, a whole number of times 320 x 240 where that fits, sharp.
@@ -199,10 +201,16 @@
     present(pointer, width, height) {
       picture = { pointer, width, height };
       pictureChanged = true;
+      if (!frameRequested) {
+        frameRequested = true;
+        requestAnimationFrame(animationFrame);
+      }
       page.pictures += 1;
       if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
     },
-    refreshPassed() { if (page.refreshTimes.length < 100000) page.refreshTimes.push(performance.now()); },
+    refreshPassed(refresh) {
+      if (page.refreshTimes.length < 100000) page.refreshTimes.push([refresh, performance.now()]);
+    },
     openAudio(handle, block, capacity) { audio = { handle, block, capacity }; },
     closeAudio() { audio = null; },
     runProgram,
@@ -349,7 +357,6 @@
 
   async function load() {
     layout();
-    requestAnimationFrame(animationFrame);
     const simulate = params.has('simulate');
     const script = params.get('script');
     const [game, checker, script_text, ...support] = await Promise.all([
