@@ -12,7 +12,8 @@ web_page_test.py SITE_DIR ZORBSIM GAME_DIR   (the scenario web_page.sh builds th
    fame, and a name typed by code with Shift is saved as zorbsim saves it.
 3. An image set added through the page's file picker is listed by the menu as zorbsim lists
    it; chosen, its broken sprite gives the error report, and its key ends the game.
-4. A changed support file gives the checker's warning on the page's text screen.
+4. A changed support file, or a changed module, gives the checker's warning on the page's
+   text screen.
 The browser console shows no error throughout.
 """
 import json
@@ -232,6 +233,20 @@ with serve(SITE) as base:
         browser.key('AltRight', 'Alt', True, location=2)
         time.sleep(0.3)
         browser.key('AltRight', 'Alt', False, location=2)
+        # Hidden (as the browser says when the tab goes to the background): the machine's
+        # clock stops and nothing runs; shown again, it goes on from where it stopped.
+        visibility = ("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+                      "document.dispatchEvent(new Event('visibilitychange'))")
+        browser.evaluate(visibility % 'true')
+        hidden_ms, hidden_refreshes = browser.evaluate('[window.zorbPage.machineMs(), window.zorbPage.refreshTimes.length]')
+        time.sleep(1)
+        if browser.evaluate('[window.zorbPage.machineMs(), window.zorbPage.refreshTimes.length]') != [hidden_ms, hidden_refreshes]:
+            fail('the game went on while the page was hidden')
+        browser.evaluate(visibility % 'false')
+        time.sleep(0.5)
+        resumed_ms = browser.evaluate('window.zorbPage.machineMs()') - hidden_ms
+        if not 300 < resumed_ms < 900 or browser.evaluate('window.zorbPage.refreshTimes.length') <= hidden_refreshes:
+            fail(f'shown again, the game did not go on from where it was ({resumed_ms:.0f} ms on after 500 ms)')
         browser.press('Escape', 'Escape')
         browser.wait_for("document.getElementById('screen').width === 640", 5, 'the farewell')
         farewell = browser.canvas_rgba()
@@ -250,7 +265,8 @@ with serve(SITE) as base:
         errors = console_errors(browser)
         if errors:
             fail(f'console errors in real time: {errors}')
-        print('real time: instructions, menu, title, get-ready, play with sound, farewell, play again', flush=True)
+        print('real time: instructions, menu, title, get-ready, play with sound, a hidden page paused, '
+              'farewell, play again', flush=True)
 
     # --- 2b. A game over on a faster clock, a name typed by code with Shift ------------------
     # The caption's key, the open row, the name, as zorbsim plays them after the same game over.
@@ -309,8 +325,8 @@ with serve(SITE) as base:
     added_folder = fresh_folder('added_game')
     shutil.copy(broken_path, os.path.join(added_folder, 'AAA.IMG'))
     # zorbsim stops at the report, printing it above its last line.
-    report = zorbsim(added_folder, ['200 key space', '230 key enter'], 400, shots=[215], tag='added_',
-                     check=False).splitlines()[0]
+    report = zorbsim(added_folder, ['200 key space', '220 key down', '240 key up', '260 key enter'], 400,
+                     shots=[215, 235], tag='added_', check=False).splitlines()[0]
     with Browser() as browser:
         browser.open(site_url(base, clock=CLOCK, date=DATE))
         wait_state(browser, 'waiting')
@@ -325,6 +341,10 @@ with serve(SITE) as base:
         browser.press('Space', ' ', text=' ')
         if canvas_becomes(browser, sim_rgba('added_215'), 5, 'the menu listing the added set'):
             print('an image set added through the page is listed by the menu, as zorbsim lists it', flush=True)
+        browser.press('ArrowDown', 'ArrowDown')
+        canvas_becomes(browser, sim_rgba('added_235'), 5, 'the menu after the down arrow')
+        browser.press('ArrowUp', 'ArrowUp')
+        canvas_becomes(browser, sim_rgba('added_215'), 5, 'the menu after the up arrow')
         browser.press('Enter', 'Enter', text='\r')
         browser.wait_for("document.getElementById('screen').width === 640", 5, 'the error report')
         if not any(text == report for _, text in browser.console):
@@ -338,20 +358,45 @@ with serve(SITE) as base:
         if console_errors(browser):
             fail(f'console errors with an added set: {console_errors(browser)}')
 
-# --- 4. A changed support file ----------------------------------------------------------------
-changed_site = os.path.join(work, 'changed_site')
-shutil.copytree(SITE, changed_site)
-with open(os.path.join(changed_site, 'default.pal'), 'r+b') as f:
-    f.seek(20)
-    byte = f.read(1)
-    f.seek(20)
-    f.write(bytes([byte[0] ^ 0x01]))
-with serve(changed_site) as base, Browser() as browser:
+# --- 4. A changed support file, a changed module ----------------------------------------------
+def changed_site(name, change):
+    site = os.path.join(work, name)
+    shutil.copytree(SITE, site)
+    change(site)
+    return site
+
+
+def flip_palette_byte(site):
+    with open(os.path.join(site, 'default.pal'), 'r+b') as f:
+        f.seek(20)
+        byte = f.read(1)
+        f.seek(20)
+        f.write(bytes([byte[0] ^ 0x01]))
+
+
+def add_module_section(site):
+    # A custom section (id 0, named "x", one byte): the module still runs, its sum changes.
+    with open(os.path.join(site, 'zorbalon.wasm'), 'ab') as f:
+        f.write(bytes([0, 3, 1, ord('x'), 42]))
+
+
+# The warning as zorbsim shows it for a changed palette (the same screen whichever file changed).
+palette_site = changed_site('palette_site', flip_palette_byte)
+folder = fresh_folder('changed_game')
+shutil.copy(os.path.join(palette_site, 'default.pal'), os.path.join(folder, 'default.pal'))
+zorbsim(folder, [], 150, shots=[149])
+
+with serve(changed_site('module_site', add_module_section)) as base, Browser() as browser:
     browser.open(site_url(base, clock=CLOCK, date=DATE, autostart=1))
     browser.wait_for('window.zorbPage && window.zorbPage.pictures > 0', 20)
-    folder = fresh_folder('changed_game')
-    shutil.copy(os.path.join(changed_site, 'default.pal'), os.path.join(folder, 'default.pal'))
-    zorbsim(folder, [], 150, shots=[149])
+    if canvas_becomes(browser, sim_rgba(149), 5, 'the checker\'s warning for a changed module'):
+        print('a changed module gives the checker\'s warning: it sums the module that runs', flush=True)
+    if console_errors(browser):
+        fail(f'console errors with a changed module: {console_errors(browser)}')
+
+with serve(palette_site) as base, Browser() as browser:
+    browser.open(site_url(base, clock=CLOCK, date=DATE, autostart=1))
+    browser.wait_for('window.zorbPage && window.zorbPage.pictures > 0', 20)
     if canvas_becomes(browser, sim_rgba(149), 5, 'the checker\'s warning'):
         print('a changed support file gives the checker\'s warning, as in zorbsim', flush=True)
     left = browser.evaluate("window.zorbPage.module.FS.readdir('/game').filter(n => n.endsWith('.301'))")
