@@ -314,6 +314,16 @@ with serve(SITE) as base:
             fail(f'the name typed with Shift is not saved as zorbsim saves "Zed": row 1 is {bytes(saved)[:46]!r}')
         else:
             print('Shift and letters by code reach the name entry: "Zed" saved as zorbsim saves it', flush=True)
+        downloads = os.path.join(work, 'downloads')
+        os.mkdir(downloads)
+        browser.call('Browser.setDownloadBehavior', behavior='allow', downloadPath=downloads)
+        browser.evaluate("document.getElementById('download-fame').click()")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(os.path.join(downloads, 'zorbfame.scr')) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        path = os.path.join(downloads, 'zorbfame.scr')
+        if not os.path.exists(path) or open(path, 'rb').read() != bytes(saved):
+            fail('"Download the hall of fame" did not give the saved table')
         if console_errors(browser):
             fail(f'console errors in the name entry: {console_errors(browser)}')
 
