@@ -18,18 +18,15 @@ The browser console shows no error throughout.
 """
 import json
 import os
-import struct
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'scenarios'))
 from browser import Browser, serve  # noqa: E402
-from screens_look import palette, pixels  # noqa: E402
+from pictures import differing_pixels, indexed_png_rgba, write_rgba_png  # noqa: E402
 
 SITE, ZORBSIM, GAME_DIR = sys.argv[1:4]
 CLOCK, DATE = '10:00:00.00', '2026-03-07'
@@ -57,33 +54,7 @@ def zorbsim(folder, script_lines, frames, shots=(), trace=None, tag='', check=Tr
 
 def sim_rgba(name):
     """zorbsim's screenshot (by its refresh, after its tag) as (width, height, RGBA bytes)."""
-    path = os.path.join(work, f'sim_{name}.png')
-    rows, colours = pixels(path), palette(path)
-    out = bytearray()
-    for row in rows:
-        for index in row:
-            out += colours[3 * index:3 * index + 3] + b'\xff'
-    return len(rows[0]), len(rows), bytes(out)
-
-
-def differing_pixels(a, b, rows=None):
-    """None when two pictures are the same (in their first `rows` rows), else how they differ."""
-    if a[:2] != b[:2]:
-        return f'size {a[0]}x{a[1]} against {b[0]}x{b[1]}'
-    end = len(a[2]) if rows is None else rows * a[0] * 4
-    n = sum(1 for i in range(0, end, 4) if a[2][i:i + 3] != b[2][i:i + 3])
-    return f'{n} pixels differ' if n else None
-
-
-def write_rgba_png(path, picture):
-    width, height, rgba = picture
-    raw = b''.join(b'\0' + rgba[y * width * 4:(y + 1) * width * 4] for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
-                + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+    return indexed_png_rgba(os.path.join(work, f'sim_{name}.png'))
 
 
 def fresh_folder(name):

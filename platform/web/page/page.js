@@ -23,33 +23,9 @@
     pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
   });
 
-  // --- Keys: KeyboardEvent.code to the PC's scan code; 0x100 marks the E0 (grey) keys. ---
-  const scanCodes = { Escape: 0x01, Backspace: 0x0E, Tab: 0x0F, Enter: 0x1C, ControlLeft: 0x1D,
-    ShiftLeft: 0x2A, Backslash: 0x2B, ShiftRight: 0x36, NumpadMultiply: 0x37, AltLeft: 0x38,
-    Space: 0x39, CapsLock: 0x3A, NumLock: 0x45, ScrollLock: 0x46, Numpad7: 0x47, Numpad8: 0x48,
-    Numpad9: 0x49, NumpadSubtract: 0x4A, Numpad4: 0x4B, Numpad5: 0x4C, Numpad6: 0x4D,
-    NumpadAdd: 0x4E, Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52,
-    NumpadDecimal: 0x53, IntlBackslash: 0x56, F12: 0x58,
-    ControlRight: 0x11D, AltRight: 0x138, NumpadEnter: 0x11C, NumpadDivide: 0x135,
-    Home: 0x147, ArrowUp: 0x148, PageUp: 0x149, ArrowLeft: 0x14B, ArrowRight: 0x14D,
-    End: 0x14F, ArrowDown: 0x150, PageDown: 0x151, Insert: 0x152, Delete: 0x153 };
-  const rows = [[0x02, 'Digit1 Digit2 Digit3 Digit4 Digit5 Digit6 Digit7 Digit8 Digit9 Digit0 Minus Equal'],
-    [0x10, 'KeyQ KeyW KeyE KeyR KeyT KeyY KeyU KeyI KeyO KeyP BracketLeft BracketRight'],
-    [0x1E, 'KeyA KeyS KeyD KeyF KeyG KeyH KeyJ KeyK KeyL Semicolon Quote Backquote'],
-    [0x2C, 'KeyZ KeyX KeyC KeyV KeyB KeyN KeyM Comma Period Slash'],
-    [0x3B, 'F1 F2 F3 F4 F5 F6 F7 F8 F9 F10']];
-  for (const [first, codes] of rows) codes.split(' ').forEach((code, i) => { scanCodes[code] = first + i; });
-
   const keys = [];  // packed as the backend reads them (web_backend.h)
   const releaseAllKeys = -2;
-  function packKey(event, down) {
-    const scan = scanCodes[event.code];
-    if (scan === undefined) return null;
-    // The character the layout types for the key, for the keyboard's BIOS rules.
-    const character = event.key.length === 1 && event.key.charCodeAt(0) >= 32 && event.key.charCodeAt(0) <= 126
-      ? event.key.charCodeAt(0) : 0;
-    return (scan & 0xFF) | ((scan >> 8) << 8) | ((down ? 1 : 0) << 9) | (character << 16);
-  }
+  const packKey = window.zorbPackKey;
 
   // --- The machine clock: the page's clock, stopped while the page is hidden. -----------
   // A test may run it faster (?speed=N), to reach a game over sooner.
@@ -142,54 +118,13 @@
     audioContext.resume();
   }
 
-  // --- The checker: its own module, run on a copy of the folder. -------------------------
+  // --- The checker: its own module, run on a copy of the folder (programs.js). ----------
   let programOutput = [];
-  const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
-  function folderFiles(fs, dir) {
-    const files = new Map();
-    for (const name of fs.readdir(dir)) {
-      if (name === '.' || name === '..') continue;
-      if (fs.isFile(fs.stat(`${dir}/${name}`).mode)) files.set(name, fs.readFile(`${dir}/${name}`));
-    }
-    return files;
-  }
   async function runProgram(path, argumentText, dir) {
-    const fs = module.FS;
     const factory = programFactories[path.split('/').pop().toUpperCase()];
-    if (!factory || !factory()) return -1;
-    let bytes;
-    try { bytes = fs.readFile(path); } catch (e) { return -1; }
-    if (bytes.length < 4 || bytes[0] !== 0 || bytes[1] !== 0x61) return -1;  // not a module
-    programOutput = [];
-    const logged = [];
-    let child;
-    try {
-      child = await factory()({
-        wasmBinary: bytes,
-        preRun: [(m) => m.FS.init(() => null, (c) => { if (c !== null) programOutput.push(c); },
-          (c) => { if (c !== null) logged.push(c); })],
-      });
-    } catch (e) {
-      console.warn('cannot start', path, e);
-      return -1;
-    }
-    const before = folderFiles(fs, dir);
-    child.FS.mkdirTree(dir);
-    for (const [name, data] of before) child.FS.writeFile(`${dir}/${name}`, data);
-    child.FS.chdir(dir);
-    let status;
-    try {
-      status = child.callMain(argumentText ? argumentText.split(/\s+/) : []);
-    } catch (e) {
-      status = e && typeof e.status === 'number' ? e.status : 1;
-    }
-    if (logged.length) console.log(new TextDecoder().decode(new Uint8Array(logged)));
-    const after = folderFiles(child.FS, dir);
-    for (const [name, data] of after) {
-      if (!before.has(name) || !sameBytes(before.get(name), data)) fs.writeFile(`${dir}/${name}`, data);
-    }
-    for (const name of before.keys()) if (!after.has(name)) fs.unlink(`${dir}/${name}`);
-    return status;
+    const run = await window.zorbRunProgram(module.FS, factory && factory(), path, argumentText, dir);
+    programOutput = run.output;
+    return run.status;
   }
 
   // --- What the module calls (Module.zorb). --------------------------------------------
