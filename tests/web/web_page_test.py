@@ -276,6 +276,8 @@ with serve(SITE) as base:
         browser.press('KeyZ', 'Z', text='Z', hold_s=0)
         browser.key('ShiftLeft', 'Shift', False, location=1)
         browser.press('KeyE', 'e', text='e', hold_s=0)
+        browser.press('KeyX', 'x', text='x', hold_s=0)
+        browser.press('Backspace', 'Backspace', hold_s=0)  # a slip taken back
         browser.press('KeyD', 'd', text='d', hold_s=0)
         browser.press('Enter', 'Enter', text='\r', hold_s=0)
         saved = browser.wait_for("(() => { const d = Array.from(window.zorbPage.module.FS.readFile("
@@ -284,7 +286,8 @@ with serve(SITE) as base:
         if bytes(saved) != expected_entry:
             fail(f'the name typed with Shift is not saved as zorbsim saves "Zed": row 1 is {bytes(saved)[:46]!r}')
         else:
-            print('Shift and letters by code reach the name entry: "Zed" saved as zorbsim saves it', flush=True)
+            print('Shift, letters and Backspace by code reach the name entry: "Zed" saved as zorbsim saves it',
+                  flush=True)
         downloads = os.path.join(work, 'downloads')
         os.mkdir(downloads)
         browser.call('Browser.setDownloadBehavior', behavior='allow', downloadPath=downloads)
