@@ -19,7 +19,7 @@
 
   // What tests and benchmarks read.
   const page = (window.zorbPage = {
-    state: 'loading', loadedMs: performance.now(), firstPictureMs: null,
+    state: 'loading', firstPictureMs: null,
     pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
   });
 
@@ -294,7 +294,7 @@
     layout();
     const simulate = params.has('simulate');
     const script = params.get('script');
-    const [game, checker, script_text, ...support] = await Promise.all([
+    const [game, checker, scriptText, ...support] = await Promise.all([
       fetchBytes('zorbalon.wasm'), fetchBytes('tallyr.wasm'),
       script ? fetchBytes(script) : Promise.resolve(null), ...supportFiles.map(fetchBytes)]);
     module = await window.createZorbalon({
@@ -312,7 +312,7 @@
           m.FS.writeFile(`${folder}/ZORBALON.EXE`, game);
           m.FS.writeFile(`${folder}/TALLYR.EXE`, checker);
           supportFiles.forEach((name, i) => m.FS.writeFile(`${folder}/${name}`, support[i]));
-          if (script_text) m.FS.writeFile('/keys.txt', script_text);
+          if (scriptText) m.FS.writeFile('/keys.txt', scriptText);
           m.removeRunDependency('game folder');
         });
       }],
