@@ -288,6 +288,9 @@ with serve(SITE) as base:
         else:
             print('Shift, letters and Backspace by code reach the name entry: "Zed" saved as zorbsim saves it',
                   flush=True)
+        # After the hall of fame the game starts afresh, the checker first, as on the desktop.
+        if canvas_becomes(browser, sim_rgba(150), 10, 'the instructions after a game over'):
+            print('the restart after a game over shows the instructions again', flush=True)
         downloads = os.path.join(work, 'downloads')
         os.mkdir(downloads)
         browser.call('Browser.setDownloadBehavior', behavior='allow', downloadPath=downloads)
