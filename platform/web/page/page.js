@@ -20,7 +20,7 @@
   // What tests and benchmarks read.
   const page = (window.zorbPage = {
     state: 'loading', firstPictureMs: null,
-    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
+    pictures: 0, wakes: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
   });
 
   const keys = [];  // packed as the backend reads them (web_backend.h)
@@ -41,7 +41,7 @@
   // a refresh noticed a millisecond late changes nothing on the screen.
   let sleeper = null;
   const channel = new MessageChannel();
-  channel.port1.onmessage = () => { if (sleeper) sleeper.step(); };
+  channel.port1.onmessage = () => { if (sleeper) sleeper.wakeUp(); };
   function sleepUntil(targetMs) {
     return new Promise((resolve) => {
       const s = { timer: 0, done: false };
@@ -52,9 +52,10 @@
         if (hiddenAt !== null) return;  // woken again when the page is shown
         const left = (targetMs - machineMs()) / speed;
         if (left <= 0) return s.finish();
-        if (left > 0.5) s.timer = setTimeout(s.step, left + 0.5);
+        if (left > 0.5) s.timer = setTimeout(s.wakeUp, left + 0.5);
         else channel.port2.postMessage(0);
       };
+      s.wakeUp = () => { page.wakes += 1; s.step(); };  // counted for bench/web
       sleeper = s;
       s.step();
     });
