@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
       // Stops before the machine it plays goes away.
-      SdlAudio audio(pc.speaker(), backend);
+      SdlAudio audio(pc.port().speaker(), backend);
       backend.on_silence = [&audio](bool silent) { audio.set_silenced(silent); };
       try {
         status = zorbalon_program(pc);

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/pc.h"
+#include "platform/machine_port.h"
 
 namespace {
 
@@ -19,13 +19,13 @@ HeadlessBackend::HeadlessBackend(double start_time_of_day_s, Date date)
 
 void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) { keys_.emplace(refresh, key); }
 
-void HeadlessBackend::wait_until(Pc& pc, double t_s) {
+void HeadlessBackend::wait_until(MachinePort& machine, double t_s) {
   if (t_s <= now_s_) return;
   // Step through every refresh on the way, so keys and screenshots happen at their refresh.
-  while (pc.refresh_time_s(refresh_ + 1) <= t_s) {
+  while (machine.refresh_time_s(refresh_ + 1) <= t_s) {
     const uint64_t next = refresh_ + 1;
     if (last_refresh != 0 && next > last_refresh) throw SimulationStopped{refresh_};
-    now_s_ = pc.refresh_time_s(next);
+    now_s_ = machine.refresh_time_s(next);
     refresh_ = next;
     if (realtime) {
       if (host_origin_s_ < 0) host_origin_s_ = host_seconds() - now_s_;
@@ -33,9 +33,9 @@ void HeadlessBackend::wait_until(Pc& pc, double t_s) {
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     auto [first, last] = keys_.equal_range(next);
-    for (auto it = first; it != last; ++it) pc.keyboard_event(it->second);
+    for (auto it = first; it != last; ++it) machine.key_event(it->second);
     keys_.erase(first, last);
-    if (on_refresh) on_refresh(pc, next);
+    if (on_refresh) on_refresh(next);
   }
   now_s_ = t_s;
 }

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/errors.h"
-#include "platform/pc.h"
+#include "platform/machine_port.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/play_keyboard.h"
 #include "platform/sdl/scan_codes.h"
@@ -72,33 +72,34 @@ void SdlBackend::sleep_until(double t_s) {
                                               std::chrono::duration<double>(clock_.host_s_for(t_s))));
 }
 
-void SdlBackend::wait_until(Pc& pc, double t_s) {
+void SdlBackend::wait_until(MachinePort& machine, double t_s) {
   for (;;) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(pc, event);
-    if (focus_lost_) hold_while_paused(pc);
-    play_keyboard_->follow(pc.game_in_play());
+    while (SDL_PollEvent(&event)) handle(machine, event);
+    if (focus_lost_) hold_while_paused(machine);
+    play_keyboard_->follow(machine.game_in_play());
     double now = now_s();
-    uint64_t refresh = pc.refresh_index(now);
+    uint64_t refresh = machine.refresh_index(now);
     if (refresh > shown_refresh_) {
       shown_refresh_ = refresh;
-      screen_->show(pc.display(), refresh);
+      screen_->show(machine.display(), refresh);
       if (on_refresh) on_refresh(refresh, now);
     }
     if (now >= t_s) return;
-    double wake_s = std::min(t_s, pc.refresh_time_s(shown_refresh_ + 1));
+    double wake_s = std::min(t_s, machine.refresh_time_s(shown_refresh_ + 1));
     double left_s = wake_s - now_s();
     if (left_s > fine_sleep_s && event_wait_) {
       // Sleep on the event queue, so a key or a close wakes us at once.
-      if (SDL_WaitEventTimeout(&event, int((left_s - fine_sleep_s) * 1000) + 1)) handle(pc, event);
+      if (SDL_WaitEventTimeout(&event, int((left_s - fine_sleep_s) * 1000) + 1))
+        handle(machine, event);
     } else if (left_s > 0) {
       sleep_until(wake_s);
     }
   }
 }
 
-void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
-  if (gamepads_->handle(pc, event)) return;
+void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
+  if (gamepads_->handle(machine, event)) return;
   switch (event.type) {
     case SDL_QUIT:
       throw PowerOff{};
@@ -108,7 +109,7 @@ void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
           throw PowerOff{};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window has the focus never reach us.
-          pc.keyboard().release_all(pc.memory());
+          machine.release_all_keys();
           focus_lost_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -142,7 +143,7 @@ void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
       }
       if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) {
         key->layout_shifted = shifted_character_typed(event.key);
-        pc.keyboard_event(*key);
+        machine.key_event(*key);
       }
       break;
     }
