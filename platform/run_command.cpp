@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,7 @@ class ChildProcess {
     if (output_fd >= 0) close(output_fd);
     if (input_fd >= 0) close(input_fd);
     if (input_read_fd >= 0) close(input_read_fd);
+    if (exit_fd >= 0) close(exit_fd);
     if (pid > 0 && !reaped) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -94,6 +96,7 @@ class ChildProcess {
   int output_fd = -1;  // the child's stdout, read here
   int input_fd = -1;   // the child's stdin, written here
   int input_read_fd = -1;  // kept open here too: see KeyForwarder
+  int exit_fd = -1;        // a pidfd of the child where the kernel has them
 };
 
 class FdPair {
@@ -145,6 +148,8 @@ void start_child(Pc& pc, const std::filesystem::path& path, const CommandWords& 
     _exit(127);
   }
   child.pid = pid;
+  // Readable once the child has ended, so its end is noticed at once, not a refresh later.
+  child.exit_fd = int(syscall(SYS_pidfd_open, pid, 0));
   output.close_one(1);
   report.close_one(1);
 
@@ -249,8 +254,9 @@ void Pc::run_command(std::string_view command_line) {
     }
     double wait_s = next_refresh_host_s - host_seconds();
     if (wait_s > 0) {
-      pollfd watch{output_open ? child.output_fd : -1, POLLIN, 0};
-      poll(&watch, 1, int(std::ceil(wait_s * 1000)));
+      pollfd watch[2] = {{output_open ? child.output_fd : -1, POLLIN, 0}, {child.exit_fd, POLLIN, 0}};
+      poll(watch, 2, int(std::ceil(wait_s * 1000)));
+      if (watch[1].revents) continue;
       if (next_refresh_host_s > host_seconds()) continue;
     }
     wait_until(refresh_time_s(refresh_index(now_s()) + 1));
