@@ -1,4 +1,4 @@
-#include "checker/terminal_backend.h"
+#include "platform/terminal/terminal_backend.h"
 
 #include <poll.h>
 #include <unistd.h>
