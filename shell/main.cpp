@@ -10,9 +10,9 @@
 #include "platform/info_options.h"
 #include "platform/pc.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/refresh_log.h"
+#include "platform/picture/refresh_log.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/terminal_screen.h"
+#include "platform/picture/terminal_screen.h"
 #include "shell/zorbalon.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/sdl/pausable_clock.h"
+#include "platform/pausable_clock.h"
 
 union SDL_Event;
 class Display;

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "platform/machine_port.h"
-#include "platform/sdl/pause_picture.h"
+#include "platform/picture/pause_picture.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_screen.h"
 
