@@ -3,10 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <ctime>
 #include <thread>
 
+#include "platform/key_wait_handshake.h"
 #include "platform/keyboard.h"
 #include "platform/machine_port.h"
 
@@ -108,10 +110,40 @@ void TerminalBackend::read_key_bytes(MachinePort& machine,
   machine.type_entry(character, scan_code);
 }
 
+void TerminalBackend::use_key_wait_channel(int fd) {
+  if (::write(fd, &hello_byte, 1) == 1) key_wait_fd_ = fd;
+}
+
+void TerminalBackend::wait_one_refresh(MachinePort& machine) {
+  // A key in hand is no wait; the end of the input is a key, as below.
+  if (machine.key_waiting()) return;
+  if (input_ended_) {
+    machine.type_entry(13, scan::enter);
+    return;
+  }
+  if (::write(key_wait_fd_, &waiting_byte, 1) != 1) {
+    key_wait_fd_ = -1;  // the runner is gone: back to the host clock
+    return;
+  }
+  std::array<pollfd, 2> watch{pollfd{input_fd_, POLLIN, 0}, pollfd{key_wait_fd_, POLLIN, 0}};
+  while (poll(watch.data(), watch.size(), -1) < 0 && errno == EINTR) {
+  }
+  if (watch[0].revents != 0) {
+    read_key_bytes(machine, std::chrono::steady_clock::now());
+    return;
+  }
+  char answer = 0;
+  if (::read(key_wait_fd_, &answer, 1) != 1) key_wait_fd_ = -1;
+}
+
 void TerminalBackend::wait_until(MachinePort& machine, double t_s) {
   using namespace std::chrono;
   flush();
   enter_raw_mode();
+  if (key_wait_fd_ >= 0) {
+    wait_one_refresh(machine);
+    return;
+  }
   auto deadline = origin_ + duration_cast<steady_clock::duration>(duration<double>(t_s));
   while (steady_clock::now() < deadline) {
     bool ring_empty = !machine.key_waiting();
