@@ -48,7 +48,9 @@ TEST(MachinePort, TheRefreshScheduleIsTheMachines) {
     const double at_s = port.refresh_time_s(refresh);
     EXPECT_EQ(at_s, m.pc.refresh_time_s(refresh));
     EXPECT_EQ(port.refresh_index(at_s), refresh);  // a refresh counts from its own moment
-    if (refresh > 0) EXPECT_EQ(port.refresh_index(at_s - 1e-4), refresh - 1);
+    if (refresh > 0) {
+      EXPECT_EQ(port.refresh_index(at_s - 1e-4), refresh - 1);
+    }
   }
   EXPECT_EQ(&port.display(), &m.pc.display());
   m.pc.set_game_in_play(true);
