@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/pc.h"
 #include "tests/support/fake_host_services.h"
@@ -43,10 +44,6 @@ TEST(HostServices, AProgramRunsThroughTheGivenServices) {
 
   // A program the services cannot start is an error of the command, as on the desktop.
   machine.write_file("other.exe", "");
-  try {
-    pc.run_command("other");
-    ADD_FAILURE() << "started a program the services refuse";
-  } catch (const ProgramError& error) {
-    EXPECT_STREQ(error.what(), "Illegal function call");
-  }
+  EXPECT_EQ(error_of([&] { pc.run_command("other"); }), "Illegal function call");
+  EXPECT_EQ(host.starts.size(), 1u);
 }
