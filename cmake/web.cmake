@@ -7,16 +7,16 @@ endif()
 set(ZORB_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${ZORB_SITE_DIR})
 
-# A browser starts no processes: the game starts the checker's module in the page instead.
+# A browser starts no processes: the page's host services start the checker's module instead.
 get_target_property(zorb_platform_srcs zorb_platform SOURCES)
-list(FILTER zorb_platform_srcs EXCLUDE REGEX ".*/platform/run_command\\.cpp$")
-list(APPEND zorb_platform_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_run_command.cpp)
+list(FILTER zorb_platform_srcs EXCLUDE REGEX ".*/platform/posix_host_services\\.cpp$")
+list(APPEND zorb_platform_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_host_services.cpp)
 set_target_properties(zorb_platform PROPERTIES SOURCES "${zorb_platform_srcs}")
 
 # The web backend, with the picture conversion the desktop uses (zorb_picture), and for the
 # page's test mode the virtual-time backend with zorbsim's command line and key scripts.
 file(GLOB zorb_web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
-list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_run_command\\.cpp$")
+list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_host_services\\.cpp$")
 add_library(zorb_web STATIC ${zorb_web_srcs}
   ${PROJECT_SOURCE_DIR}/platform/headless/headless_backend.cpp
   ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp ${PROJECT_SOURCE_DIR}/tools/zorbsim/script.cpp

@@ -20,7 +20,13 @@ const char* ansi_colour(int colour) {
 }  // namespace
 
 Pc::Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory)
-    : backend_(backend), module_(module), disk_(std::move(current_directory)) {
+    : backend_(backend), module_(module), disk_(std::move(current_directory)),
+      own_host_(make_host_services()), host_(own_host_.get()) {
+  keyboard_.reset();
+}
+
+Pc::Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory, HostServices& host)
+    : backend_(backend), module_(module), disk_(std::move(current_directory)), host_(&host) {
   keyboard_.reset();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/dos_disk.h"
 #include "platform/errors.h"
+#include "platform/host_services.h"
 #include "platform/keyboard.h"
 #include "platform/machine_port.h"
 #include "platform/memory.h"
@@ -32,6 +33,8 @@ class Pc {
   static constexpr double tick_hz = 1193180.0 / 65536.0;
 
   Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory);
+  // The same on the given host services (the other makes the edition's own, make_host_services).
+  Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory, HostServices& host);
 
   // Back to how the program found the machine at its first start (a restart): text screen
   // blank in colour 7, DAC at power-on, speaker silent, random state, music settings,
@@ -48,6 +51,8 @@ class Pc {
   MusicState& music() { return music_; }
   // The part of the machine a backend sees.
   MachinePort& port() { return port_; }
+  // Starting other programs, saving files durably.
+  HostServices& host() { return *host_; }
 
   // --- Graphics screen -------------------------------------------------------------
   void set_graphics_mode();
@@ -146,4 +151,6 @@ class Pc {
   uint64_t last_empty_poll_refresh_ = UINT64_MAX;
   uint16_t dta_offset_ = 0;
   uint16_t dta_segment_ = program_data_segment;
+  std::unique_ptr<HostServices> own_host_;  // when none was given
+  HostServices* host_;
 };
