@@ -22,5 +22,5 @@ void keep_fame_backup(Pc& pc) {
   // A save keeps what lies beyond its own bytes, so an older copy goes first; until the new
   // copy is on the disk, the table itself still holds the bytes.
   if (disk.find(fame_backup_name)) disk.delete_file(fame_backup_name);
-  save_file_head(disk, fame_backup_name, bytes);
+  save_file_head(disk, fame_backup_name, bytes, pc.host().files());
 }

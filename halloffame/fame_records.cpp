@@ -96,5 +96,5 @@ FameTable read_fame_file(Pc& pc) {
 
 void save_fame_file(Pc& pc, const FameTable& table) {
   const auto bytes = fame_file_image(table);
-  save_file_head(pc.disk(), fame_file_name, bytes);
+  save_file_head(pc.disk(), fame_file_name, bytes, pc.host().files());
 }

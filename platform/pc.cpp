@@ -20,7 +20,13 @@ const char* ansi_colour(int colour) {
 }  // namespace
 
 Pc::Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory)
-    : backend_(backend), module_(module), disk_(std::move(current_directory)) {
+    : backend_(backend), module_(module), disk_(std::move(current_directory)),
+      own_host_(make_host_services()), host_(own_host_.get()) {
+  keyboard_.reset();
+}
+
+Pc::Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory, HostServices& host)
+    : backend_(backend), module_(module), disk_(std::move(current_directory)), host_(&host) {
   keyboard_.reset();
 }
 
@@ -72,7 +78,7 @@ uint64_t Pc::refresh_index(double t_s) const {
 double Pc::refresh_time_s(uint64_t index) const { return double(index) / refresh_hz; }
 
 void Pc::wait_until(double t_s) {
-  if (t_s > backend_.now_s()) backend_.wait_until(*this, t_s);
+  if (t_s > backend_.now_s()) backend_.wait_until(port_, t_s);
   idle_polls_ = 0;
   keyboard_.advance(backend_.now_s(), memory_);
 }

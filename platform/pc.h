@@ -14,7 +14,9 @@
 #include "platform/display.h"
 #include "platform/dos_disk.h"
 #include "platform/errors.h"
+#include "platform/host_services.h"
 #include "platform/keyboard.h"
+#include "platform/machine_port.h"
 #include "platform/memory.h"
 #include "platform/music_state.h"
 #include "platform/speaker.h"
@@ -31,6 +33,8 @@ class Pc {
   static constexpr double tick_hz = 1193180.0 / 65536.0;
 
   Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory);
+  // The same on the given host services (the other makes the edition's own, make_host_services).
+  Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory, HostServices& host);
 
   // Back to how the program found the machine at its first start (a restart): text screen
   // blank in colour 7, DAC at power-on, speaker silent, random state, music settings,
@@ -45,6 +49,10 @@ class Pc {
   Speaker& speaker() { return speaker_; }
   DosDisk& disk() { return disk_; }
   MusicState& music() { return music_; }
+  // The part of the machine a backend sees.
+  MachinePort& port() { return port_; }
+  // Starting other programs, saving files durably.
+  HostServices& host() { return *host_; }
 
   // --- Graphics screen -------------------------------------------------------------
   void set_graphics_mode();
@@ -134,6 +142,7 @@ class Pc {
   Speaker speaker_;
   DosDisk disk_;
   MusicState music_;
+  MachinePort port_{*this};
   uint32_t random_state_ = 327680;
   uint16_t segment_ = program_data_segment;
   uint16_t data_top_ = 0x100;
@@ -142,4 +151,6 @@ class Pc {
   uint64_t last_empty_poll_refresh_ = UINT64_MAX;
   uint16_t dta_offset_ = 0;
   uint16_t dta_segment_ = program_data_segment;
+  std::unique_ptr<HostServices> own_host_;  // when none was given
+  HostServices* host_;
 };
