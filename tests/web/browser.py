@@ -176,6 +176,13 @@ class Browser:
         time.sleep(hold_s)
         self.key(code, key, False, location)
 
+    def tap(self, code, key):
+        """A key pressed and let go in one task of the page: on a fast test clock the game's
+        typematic delay is a few milliseconds of host time, and two separate key events can
+        lie further apart than that on a loaded machine, so the key would repeat."""
+        self.evaluate("(() => { for (const type of ['keydown', 'keyup']) window.dispatchEvent("
+                      "new KeyboardEvent(type, {code: %s, key: %s})); })()" % (json.dumps(code), json.dumps(key)))
+
     def canvas_rgba(self):
         """The canvas's pixels: (width, height, RGBA bytes)."""
         value = self.evaluate("""(() => {

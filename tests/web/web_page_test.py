@@ -279,7 +279,8 @@ with serve(SITE) as base:
         browser.press('KeyX', 'x', text='x', hold_s=0)
         browser.press('Backspace', 'Backspace', hold_s=0)  # a slip taken back
         browser.press('KeyD', 'd', text='d', hold_s=0)
-        browser.press('Enter', 'Enter', text='\r', hold_s=0)
+        # The last key leads on to the restart, whose screens a repeat of it would pass.
+        browser.tap('Enter', 'Enter')
         saved = browser.wait_for("(() => { const d = Array.from(window.zorbPage.module.FS.readFile("
                                  "'/game/zorbfame.scr')); return d.join() !== '%s' && d; })()"
                                  % ','.join(map(str, table)), 10, 'the saved name')
