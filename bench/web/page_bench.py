@@ -29,8 +29,19 @@ def size_line(site, name):
     return len(data), len(gzip.compress(data, 9))
 
 
+def process_kind(pid):
+    """Chromium's name for a process's part: renderer, gpu-process, utility (audio), browser."""
+    try:
+        # Chromium rewrites its command line as one string: split it at spaces as well.
+        words = open(f'/proc/{pid}/cmdline', 'rb').read().replace(b'\0', b' ').split()
+    except OSError:
+        return 'gone'
+    kinds = [w.split(b'=', 1)[1].decode() for w in words if w.startswith(b'--type=')]
+    return kinds[0] if kinds else 'browser'
+
+
 def process_tree_cpu_s(root_pid):
-    """User + system CPU seconds of a process and all its descendants."""
+    """User + system CPU seconds of a process and all its descendants, in all and by kind."""
     children = {}
     for entry in os.listdir('/proc'):
         if not entry.isdigit():
@@ -40,14 +51,15 @@ def process_tree_cpu_s(root_pid):
         except OSError:
             continue
         children.setdefault(int(fields[1]), []).append((int(entry), fields))
-    total, stack = 0.0, [root_pid]
     own = open(f'/proc/{root_pid}/stat').read().rsplit(')', 1)[1].split()
-    total += (int(own[11]) + int(own[12])) / TICKS
+    by_kind = {'browser': (int(own[11]) + int(own[12])) / TICKS}
+    stack = [root_pid]
     while stack:
         for pid, fields in children.get(stack.pop(), []):
-            total += (int(fields[11]) + int(fields[12])) / TICKS
+            kind = process_kind(pid)
+            by_kind[kind] = by_kind.get(kind, 0) + (int(fields[11]) + int(fields[12])) / TICKS
             stack.append(pid)
-    return total
+    return sum(by_kind.values()), by_kind
 
 
 def periods(times):
@@ -86,7 +98,8 @@ def main():
         metrics = {m['name']: m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']}
         refreshes_before = browser.evaluate('window.zorbPage.refreshTimes.length')
         drawn_before = browser.evaluate('window.zorbPage.drawnFrames.length')
-        cpu0, wall0 = process_tree_cpu_s(browser.process.pid), time.monotonic()
+        wakes_before = browser.evaluate('window.zorbPage.wakes || 0')
+        (cpu0, kinds0), wall0 = process_tree_cpu_s(browser.process.pid), time.monotonic()
         end = wall0 + play_s
         # Play: steer right and left and fire, with the keys held as a player holds them.
         while time.monotonic() < end:
@@ -98,7 +111,8 @@ def main():
             time.sleep(0.4)
             browser.press('Space', ' ', text=' ')
             browser.key('AltRight', 'Alt', False, location=2)
-        cpu1, wall1 = process_tree_cpu_s(browser.process.pid), time.monotonic()
+        (cpu1, kinds1), wall1 = process_tree_cpu_s(browser.process.pid), time.monotonic()
+        wakes = browser.evaluate('window.zorbPage.wakes || 0') - wakes_before
         after = {m['name']: m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']}
         refreshes = browser.evaluate(f'window.zorbPage.refreshTimes.slice({refreshes_before})')
         drawn = browser.evaluate(f'window.zorbPage.drawnFrames.slice({drawn_before})')
@@ -114,6 +128,10 @@ def main():
     mean_d, p99_d = periods(drawn)
     print(f'animation frames that drew a new picture: mean {mean_d:.3f} ms, p99 {p99_d:.3f} ms ({len(drawn)})')
     print(f'CPU while playing, all Chromium processes: {100 * (cpu1 - cpu0) / (wall1 - wall0):.1f} % of a core')
+    parts = ', '.join(f'{kind} {100 * (kinds1[kind] - kinds0.get(kind, 0)) / (wall1 - wall0):.1f} %'
+                      for kind in sorted(kinds1))
+    print(f'  by process: {parts}')
+    print(f'wakes of the game\'s sleep: {wakes / (wall1 - wall0):.0f} a second')
     busy = after.get('TaskDuration', 0) - metrics.get('TaskDuration', 0)
     print(f'renderer main thread busy: {100 * busy / (wall1 - wall0):.1f} % (DevTools TaskDuration)')
     if errors:

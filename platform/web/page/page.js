@@ -20,7 +20,7 @@
   // What tests and benchmarks read.
   const page = (window.zorbPage = {
     state: 'loading', firstPictureMs: null,
-    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
+    pictures: 0, wakes: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
   });
 
   const keys = [];  // packed as the backend reads them (web_backend.h)
@@ -34,14 +34,16 @@
   let pausedMs = 0, hiddenAt = document.hidden ? origin : null;
   const machineMs = () => ((hiddenAt ?? performance.now()) - origin - pausedMs) * speed;
 
-  // A sleep wakes from a timer set half a millisecond past its moment, so it seldom wakes
-  // early; only the last half millisecond, if any, waits on posted messages, which come back
-  // at once. A key wakes it early. Spinning on messages for the last 2 ms instead (to wake
+  // A sleep wakes from a timer set a millisecond past its moment (timers count whole
+  // milliseconds), so it seldom wakes early: one timer a refresh. Only the last millisecond,
+  // if any, waits on posted messages, which come back at once (a chained timer that short
+  // would be held to 4 ms). Half a millisecond past woke early often enough to double the
+  // wakes (bench/web: 117-147 a second against 74-80). A key wakes it early. Spinning on messages for the last 2 ms instead (to wake
   // within 0.05 ms) cost 1,600 tasks a second and twice the main thread's time (bench/web);
   // a refresh noticed a millisecond late changes nothing on the screen.
   let sleeper = null;
   const channel = new MessageChannel();
-  channel.port1.onmessage = () => { if (sleeper) sleeper.step(); };
+  channel.port1.onmessage = () => { if (sleeper) sleeper.wakeUp(); };
   function sleepUntil(targetMs) {
     return new Promise((resolve) => {
       const s = { timer: 0, done: false };
@@ -52,9 +54,10 @@
         if (hiddenAt !== null) return;  // woken again when the page is shown
         const left = (targetMs - machineMs()) / speed;
         if (left <= 0) return s.finish();
-        if (left > 0.5) s.timer = setTimeout(s.step, left + 0.5);
+        if (left > 1) s.timer = setTimeout(s.wakeUp, left + 1);
         else channel.port2.postMessage(0);
       };
+      s.wakeUp = () => { page.wakes += 1; s.step(); };  // counted for bench/web
       sleeper = s;
       s.step();
     });
