@@ -52,4 +52,15 @@ struct Speaker::RenderState {
   // Second-order low-pass (~4.8 kHz, the cone's roll-off).
   double lp_b0 = 0, lp_b1 = 0, lp_b2 = 0, lp_a1 = 0, lp_a2 = 0;
   double lp_z1 = 0, lp_z2 = 0;
+
+  // The filters' coefficients for this output rate.
+  void tune_filters(double sample_rate);
+  // Picks the wave up where it stands at start_s, without an edge (the first call, or the
+  // clock jumped).
+  void pick_up_wave(Timeline& timeline, double start_s, double dt);
+  // Works the wave out through the timeline up to time t, each edge shared between the two
+  // samples it falls between.
+  void follow_wave(Timeline& timeline, double t);
+  // The next output sample: the wave through the cone's filters.
+  int16_t filtered_sample();
 };
