@@ -1,7 +1,7 @@
 #!/bin/bash
 # Losing the last cannon: "Game Over" over the frozen playfield until a key, then the hall
 # of fame, then the program starts afresh with its instructions on the text screen.
-source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+source "$(dirname "$0")/lib/common.bash"
 s=$(action_start "$(play_start)")
 
 # The cannon parked in the open at x 190 under the formation, where bombs find it soon.
@@ -13,10 +13,8 @@ s=$(action_start "$(play_start)")
 
 # First pass: find the last frame of play; the game then waits in its game-over caption.
 run_sim 8000 --dir "$(game_copy game)" --script "$work/script.txt" --trace "$work/trace1.jsonl"
-last=$(python3 - "$work/trace1.jsonl" "$tools" <<'PY'
-import os, sys
-sys.dont_write_bytecode = True  # no cache files in the source tree
-sys.path.insert(0, os.path.dirname(sys.argv[2]))
+last=$(python3 - "$work/trace1.jsonl" <<'PY'
+import sys
 import scenario_tools as tools
 trace = tools.read_trace(sys.argv[1])
 fail = lambda msg: sys.exit("FAIL: " + msg)
