@@ -52,5 +52,5 @@ PY
 # The cannon is drawn at 60 and nothing is left of it at its start or at the right end.
 at60=$(python3 "$tools" count "$work/end.png" 60 185 79 198)
 at221=$(python3 "$tools" count "$work/end.png" 221 185 258 198)
-[ "$at60" -gt 0 ] && [ "$at221" -eq 0 ] || { echo "FAIL: cannon pixels at 60: $at60, at 221..258: $at221"; exit 1; }
+[ "$at60" -gt 0 ] && [ "$at221" -eq 0 ] || fail "cannon pixels at 60: $at60, at 221..258: $at221"
 echo "ok"

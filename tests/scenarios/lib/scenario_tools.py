@@ -6,6 +6,7 @@ Scripts that source common.bash have this folder on PYTHONPATH: `import scenario
 As a program:
   scenario_tools.py count FILE.png X1 Y1 X2 Y2 [COLOUR]   pixels of the colour (or non-black)
   scenario_tools.py differ A.png B.png X1 Y1 X2 Y2        pixels whose index differs
+  scenario_tools.py size FILE.png                         prints the width and height
   scenario_tools.py first-refresh TRACE | last-refresh TRACE
   scenario_tools.py screen-digest FILE.png                sha256 of the palette and the pixels
 """
@@ -87,6 +88,14 @@ def read_png(path):
     return width, height, _unfilter(zlib.decompress(idat), width, height)
 
 
+def size(path):
+    """The picture's width and height, from its header alone."""
+    for kind, body in chunks(path):
+        if kind == b"IHDR":
+            return struct.unpack(">II", body[:8])
+    raise ValueError(path + ": no header")
+
+
 def pixels(path):
     """The picture's rows of palette indices."""
     return read_png(path)[2]
@@ -136,6 +145,8 @@ def _main(args):
     elif len(args) == 2 and args[0] in ("first-refresh", "last-refresh"):
         refresh = (first_refresh if args[0] == "first-refresh" else last_refresh)(args[1])
         print("" if refresh is None else refresh)
+    elif len(args) == 2 and args[0] == "size":
+        print(*size(args[1]))
     elif len(args) == 2 and args[0] == "screen-digest":
         print(screen_digest(args[1]))
     else:
