@@ -6,6 +6,10 @@
 #include "platform/pc.h"
 
 void load_palette(Pc& pc, Assets& assets, std::string_view name) {
+  // Entries the file does not give keep the colours the screen mode set, read back from
+  // the DAC, so a short palette still leaves a screen to play on.
+  pc.out_port(0x3C7, 0);
+  for (int16_t& component : assets.palette.components) component = pc.in_port(0x3C9);
   pc.load_image_file(name, assets.palette.components);
 }
 

@@ -6,6 +6,7 @@
 
 class Pc;
 
+// The file's entries over the colours the DAC holds now.
 void load_palette(Pc& pc, Assets& assets, std::string_view name = "default.pal");
 void send_palette_to_dac(Pc& pc, const Palette& palette);  // index 0, then 768 data writes
 void load_font(Pc& pc, Assets& assets, std::string_view name = "zorbalon.fnt");

@@ -1,6 +1,7 @@
 // tallyr: checks the game's support files against the sums they were shipped with.
 #include <iterator>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "checker/terminal_backend.h"
 #include "platform/game_folder.h"
 #include "platform/info_options.h"
+#include "platform/key_wait_handshake.h"
 #include "platform/pc.h"
 #include "platform/program.h"
 
@@ -31,6 +33,8 @@ const char* const help =
 int main(int argc, char** argv) {
   if (auto status = answer_info_option(argc, argv, "tallyr", help)) return *status;
   TerminalBackend backend;
+  if (const char* fd = std::getenv(key_wait_fd_variable); fd && std::string(fd) == std::to_string(child_key_wait_fd))
+    backend.use_key_wait_channel(child_key_wait_fd);
   const GameFolder folder = choose_game_folder();
   Pc pc(backend, ModuleName::tallyr, folder.own);
   pc.disk().set_shared_directory(folder.shared);

@@ -3,10 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <ctime>
 #include <thread>
 
+#include "platform/key_wait_handshake.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 
@@ -107,10 +109,41 @@ void TerminalBackend::read_key_bytes(Pc& pc, std::chrono::steady_clock::time_poi
   Keyboard::append_entry(pc.memory(), character, scan_code);
 }
 
+void TerminalBackend::use_key_wait_channel(int fd) {
+  if (::write(fd, &hello_byte, 1) == 1) key_wait_fd_ = fd;
+}
+
+void TerminalBackend::wait_one_refresh(Pc& pc) {
+  Memory& memory = pc.memory();
+  // A key in hand is no wait; the end of the input is a key, as below.
+  if (memory.bios_word(bios_key_head) != memory.bios_word(bios_key_tail)) return;
+  if (input_ended_) {
+    Keyboard::append_entry(memory, 13, scan::enter);
+    return;
+  }
+  if (::write(key_wait_fd_, &waiting_byte, 1) != 1) {
+    key_wait_fd_ = -1;  // the runner is gone: back to the host clock
+    return;
+  }
+  std::array<pollfd, 2> watch{pollfd{input_fd_, POLLIN, 0}, pollfd{key_wait_fd_, POLLIN, 0}};
+  while (poll(watch.data(), watch.size(), -1) < 0 && errno == EINTR) {
+  }
+  if (watch[0].revents != 0) {
+    read_key_bytes(pc, std::chrono::steady_clock::now());
+    return;
+  }
+  char answer = 0;
+  if (::read(key_wait_fd_, &answer, 1) != 1) key_wait_fd_ = -1;
+}
+
 void TerminalBackend::wait_until(Pc& pc, double t_s) {
   using namespace std::chrono;
   flush();
   enter_raw_mode();
+  if (key_wait_fd_ >= 0) {
+    wait_one_refresh(pc);
+    return;
+  }
   auto deadline = origin_ + duration_cast<steady_clock::duration>(duration<double>(t_s));
   Memory& memory = pc.memory();
   while (steady_clock::now() < deadline) {

@@ -25,6 +25,10 @@ class TerminalBackend : public Backend {
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
 
+  // Under a runner's virtual time (see key_wait_handshake.h): says hello on `fd` and
+  // announces every key wait there instead of sleeping on the host clock.
+  void use_key_wait_channel(int fd);
+
   // Terminal bytes from the text console; a zero byte goes out as a blank.
   void write(std::string_view bytes);
   void flush();
@@ -33,6 +37,8 @@ class TerminalBackend : public Backend {
   void enter_raw_mode();
   // Takes one key's bytes from the input if any arrive before host time deadline.
   void read_key_bytes(Pc& pc, std::chrono::steady_clock::time_point deadline);
+  // A wait under the runner's virtual time: one refresh, or one key, whichever it sends.
+  void wait_one_refresh(Pc& pc);
 
   int input_fd_, output_fd_;
   std::chrono::steady_clock::time_point origin_;
@@ -41,5 +47,6 @@ class TerminalBackend : public Backend {
   std::string pending_;
   bool input_ended_ = false;
   bool input_is_terminal_ = false;
+  int key_wait_fd_ = -1;
   std::optional<termios> saved_terminal_;
 };

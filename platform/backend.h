@@ -18,4 +18,7 @@ class Backend {
     int year = 1995, month = 12, day = 11;
   };
   virtual Date start_date() = 0;
+  // Whether a program the machine runs gets virtual time by the key-wait handshake
+  // (key_wait_handshake.h) rather than by the host clock.
+  virtual bool children_on_virtual_time() { return false; }
 };

@@ -9,7 +9,16 @@ const std::array<std::array<uint8_t, 3>, 16> text_palette_rgb = {{
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
 }};
 
-// The 256-colour mode's default set: the 16 text colours, a grey ramp, then hue wheels.
+namespace {
+
+// n / d rounded to the nearest whole number, halves down: the rounding of the standard set.
+int round_half_down(int n, int d) { return (2 * n + d - 1) / (2 * d); }
+
+}  // namespace
+
+// The 256-colour mode's default set, as a VGA card loads it: the 16 text colours, 16 greys
+// from black to white, then 216 colours in nine runs of a 24-step hue wheel (three
+// intensities, each at three saturations), and black for the last 8.
 DacColour default_dac_colour(int index) {
   index &= 255;
   if (index < 16) {
@@ -17,21 +26,24 @@ DacColour default_dac_colour(int index) {
     return {uint8_t(c[0] * 63 / 255), uint8_t(c[1] * 63 / 255), uint8_t(c[2] * 63 / 255)};
   }
   if (index < 32) {
-    uint8_t g = uint8_t((index - 16) * 63 / 15);
+    uint8_t g = uint8_t(round_half_down((index - 16) * 63, 15));
     return {g, g, g};
   }
   if (index >= 248) return {0, 0, 0};
-  // 216 colours: 24 hues x 3 intensities x 3 saturations, in the order of the hue wheel.
-  int n = index - 32;
-  int hue = n % 24, band = n / 24;
-  int high = std::array<int, 3>{63, 28, 16}[band / 3];
-  int low = high * std::array<int, 3>{0, 2, 3}[band % 3] / 4;
+  const int n = index - 32;
+  const int hue = n % 24, run = n / 24;
+  // The strongest component of each intensity, and the weakest as a fraction of it: none
+  // for the full colours, a half for the pastels, five sevenths for the palest.
+  const int high = std::array<int, 3>{63, 28, 16}[run / 3];
+  const int low = std::array<int, 3>{0, round_half_down(high, 2), round_half_down(high * 5, 7)}[run % 3];
+  // One component round the wheel: high for a third, falling over a sixth, low for a third,
+  // rising over a sixth, in quarter steps. Blue leads, red trails it by a third, green by two.
   auto ramp = [&](int h) {
     h = (h % 24 + 24) % 24;
     if (h < 4) return high;
-    if (h < 8) return high - (high - low) * (h - 4) / 4;
+    if (h < 8) return low + round_half_down((high - low) * (8 - h), 4);
     if (h < 16) return low;
-    if (h < 20) return low + (high - low) * (h - 16) / 4;
+    if (h < 20) return low + round_half_down((high - low) * (h - 16), 4);
     return high;
   };
   return {uint8_t(ramp(hue + 16)), uint8_t(ramp(hue + 8)), uint8_t(ramp(hue))};
@@ -43,6 +55,8 @@ void Display::power_on() {
   for (int i = 0; i < 256; ++i) dac_[i] = default_dac_colour(i);
   dac_index_ = 0;
   dac_component_ = 0;
+  dac_read_index_ = 0;
+  dac_read_component_ = 0;
   attribute_ = 7;
   clear_text();
 }
@@ -75,6 +89,21 @@ void Display::dac_write_data(uint8_t value) {
     ++dac_index_;  // wraps from 255 to 0 like the hardware
   }
   dac_component_ = (dac_component_ + 1) % 3;
+}
+
+void Display::dac_read_index(uint8_t index) {
+  dac_read_index_ = index;
+  dac_read_component_ = 0;
+}
+
+uint8_t Display::dac_read_data() {
+  const DacColour& c = dac_[dac_read_index_];
+  const uint8_t value = dac_read_component_ == 0 ? c.red : dac_read_component_ == 1 ? c.green : c.blue;
+  if (++dac_read_component_ == 3) {
+    dac_read_component_ = 0;
+    ++dac_read_index_;
+  }
+  return value;
 }
 
 void Display::clear_text() {

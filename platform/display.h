@@ -35,6 +35,9 @@ class Display {
   // The DAC behind ports 0x3C8 (write index) and 0x3C9 (data, auto-increment after blue).
   void dac_write_index(uint8_t index);
   void dac_write_data(uint8_t value);
+  // Reading the registers back: an index, then red, green and blue, advancing like writes.
+  void dac_read_index(uint8_t index);
+  uint8_t dac_read_data();
   const std::array<DacColour, 256>& dac() const { return dac_; }
   void set_dac(int index, DacColour colour) { dac_[index & 255] = colour; }
 
@@ -63,6 +66,8 @@ class Display {
   uint8_t dac_index_ = 0;
   int dac_component_ = 0;
   DacColour dac_latch_{};
+  uint8_t dac_read_index_ = 0;
+  int dac_read_component_ = 0;
   std::array<TextCell, text_columns * text_rows> cells_{};
   int cursor_row_ = 0, cursor_column_ = 0;
   uint8_t attribute_ = 7;

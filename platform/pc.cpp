@@ -51,6 +51,7 @@ void Pc::reset_for_restart() {
 void Pc::out_port(uint16_t port, uint8_t value) {
   if (port == 0x3C8) display_.dac_write_index(value);
   if (port == 0x3C9) display_.dac_write_data(value);
+  if (port == 0x3C7) display_.dac_read_index(value);
   if (port == 0x60) keyboard_.out_port(value);
 }
 
@@ -60,6 +61,7 @@ uint8_t Pc::in_port(uint16_t port) {
     wait_for_retrace();
     return 8;
   }
+  if (port == 0x3C9) return display_.dac_read_data();
   return 0xFF;
 }
 

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/ansi_console.h"
+#include "platform/key_wait_handshake.h"
 #include "platform/pc.h"
 
 namespace {
@@ -76,6 +79,8 @@ class ChildProcess {
     if (output_fd >= 0) close(output_fd);
     if (input_fd >= 0) close(input_fd);
     if (input_read_fd >= 0) close(input_read_fd);
+    if (exit_fd >= 0) close(exit_fd);
+    if (key_wait_fd >= 0) close(key_wait_fd);
     if (pid > 0 && !reaped) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -94,6 +99,8 @@ class ChildProcess {
   int output_fd = -1;  // the child's stdout, read here
   int input_fd = -1;   // the child's stdin, written here
   int input_read_fd = -1;  // kept open here too: see KeyForwarder
+  int exit_fd = -1;        // a pidfd of the child where the kernel has them
+  int key_wait_fd = -1;    // the handshake socket, when the child is offered one
 };
 
 class FdPair {
@@ -115,19 +122,38 @@ class FdPair {
   std::array<int, 2> fds{-1, -1};
 };
 
-void start_child(Pc& pc, const std::filesystem::path& path, const CommandWords& words, ChildProcess& child) {
+// The environment a child is started with: this one, plus the handshake's descriptor.
+std::vector<std::string> child_environment(bool offer_key_waits) {
+  std::vector<std::string> strings;
+  const std::string prefix = std::string(key_wait_fd_variable) + "=";
+  for (char** e = environ; *e; ++e) {
+    if (std::string_view(*e).substr(0, prefix.size()) != prefix) strings.emplace_back(*e);
+  }
+  if (offer_key_waits) strings.push_back(prefix + std::to_string(child_key_wait_fd));
+  return strings;
+}
+
+void start_child(Pc& pc, const std::filesystem::path& path, const CommandWords& words, ChildProcess& child,
+                 bool offer_key_waits) {
   std::vector<std::string> argument_strings;
   argument_strings.push_back(path.string());
   for (const auto& a : words.arguments) argument_strings.push_back(a);
   std::vector<char*> argv;
   for (auto& a : argument_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment_strings = child_environment(offer_key_waits);
+  std::vector<char*> envp;
+  for (auto& e : environment_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
   std::string directory = pc.disk().current_directory().string();
 
   FdPair output, input, report;
   if (pipe2(output.fds.data(), O_CLOEXEC) != 0) raise_start_error(errno);
   if (pipe2(input.fds.data(), O_CLOEXEC) != 0) raise_start_error(errno);
   if (pipe2(report.fds.data(), O_CLOEXEC) != 0) raise_start_error(errno);
+  FdPair key_waits;  // [0] stays here, [1] becomes the child's child_key_wait_fd
+  if (offer_key_waits && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, key_waits.fds.data()) != 0)
+    raise_start_error(errno);
 
   std::fflush(nullptr);
   pid_t pid = fork();
@@ -139,12 +165,24 @@ void start_child(Pc& pc, const std::filesystem::path& path, const CommandWords& 
       (void)!write(report.fds[1], &e, sizeof e);
       _exit(127);
     }
-    execv(argv[0], argv.data());
+    if (offer_key_waits) {
+      // dup2 onto itself would keep close-on-exec, so that case clears the flag instead.
+      const int fd = key_waits.fds[1];
+      const bool ok = fd == child_key_wait_fd ? fcntl(fd, F_SETFD, 0) == 0 : dup2(fd, child_key_wait_fd) >= 0;
+      if (!ok) {
+        int e = errno;
+        (void)!write(report.fds[1], &e, sizeof e);
+        _exit(127);
+      }
+    }
+    execve(argv[0], argv.data(), envp.data());
     int e = errno;
     (void)!write(report.fds[1], &e, sizeof e);
     _exit(127);
   }
   child.pid = pid;
+  // Readable once the child has ended, so its end is noticed at once, not a refresh later.
+  child.exit_fd = int(syscall(SYS_pidfd_open, pid, 0));
   output.close_one(1);
   report.close_one(1);
 
@@ -163,6 +201,11 @@ void start_child(Pc& pc, const std::filesystem::path& path, const CommandWords& 
   child.output_fd = output.release(0);
   child.input_fd = input.release(1);
   child.input_read_fd = input.release(0);
+  if (offer_key_waits) {
+    key_waits.close_one(1);
+    child.key_wait_fd = key_waits.release(0);
+    fcntl(child.key_wait_fd, F_SETFL, fcntl(child.key_wait_fd, F_GETFL) | O_NONBLOCK);
+  }
   fcntl(child.output_fd, F_SETFL, fcntl(child.output_fd, F_GETFL) | O_NONBLOCK);
   fcntl(child.input_fd, F_SETFL, fcntl(child.input_fd, F_GETFL) | O_NONBLOCK);
 }
@@ -196,12 +239,21 @@ class KeyForwarder {
       size_t length = extended ? 2 : 1;
       if (write(fd_, bytes.data(), length) != ssize_t(length)) return;
       in_flight_ = true;
+      if (one_key_) return;
     }
+  }
+  // One key at most, for a child that asked for one (see run_on_key_waits).
+  bool pass_one_key(Memory& memory) {
+    one_key_ = true;
+    pass_keys(memory);
+    one_key_ = false;
+    return in_flight_;
   }
 
  private:
   int fd_;
   bool in_flight_ = false;
+  bool one_key_ = false;
 };
 
 // Reads what the child has written so far onto the text screen; false at the end of its output.
@@ -221,6 +273,41 @@ bool show_output(Pc& pc, int fd, AnsiConsole& console) {
   }
 }
 
+// A child that said hello gets virtual time only at its key waits: each is answered by a
+// key already in the ring, or by one refresh passing (which may bring one). Until the hello,
+// no time passes; a child that has not said it within this much host time is not one of
+// ours and gets the host-paced clock instead.
+constexpr double hello_wait_s = 10.0;
+
+enum class KeyWaitRun { child_ended, no_hello };
+
+KeyWaitRun run_on_key_waits(Pc& pc, ChildProcess& child, AnsiConsole& console, KeyForwarder& keys,
+                            bool& output_open) {
+  const double started_host_s = host_seconds();
+  bool hello = false;
+  while (true) {
+    std::array<pollfd, 2> watch{pollfd{output_open ? child.output_fd : -1, POLLIN, 0},
+                                pollfd{child.key_wait_fd, POLLIN, 0}};
+    poll(watch.data(), watch.size(), 20);
+    if (output_open) output_open = show_output(pc, child.output_fd, console);
+    std::array<char, 256> said;
+    ssize_t n;
+    while ((n = read(child.key_wait_fd, said.data(), said.size())) > 0) {
+      for (ssize_t i = 0; i < n; ++i) {
+        if (said[size_t(i)] == hello_byte) hello = true;
+        if (said[size_t(i)] != waiting_byte) continue;
+        // The child wrote its output before it said so: the screen is up to date.
+        if (output_open) output_open = show_output(pc, child.output_fd, console);
+        if (keys.pass_one_key(pc.memory())) continue;
+        pc.wait_until(pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1));
+        if (!keys.pass_one_key(pc.memory())) (void)!write(child.key_wait_fd, &refresh_byte, 1);
+      }
+    }
+    if (child.has_exited()) return KeyWaitRun::child_ended;
+    if (!hello && host_seconds() - started_host_s > hello_wait_s) return KeyWaitRun::no_hello;
+  }
+}
+
 }  // namespace
 
 void Pc::run_command(std::string_view command_line) {
@@ -230,15 +317,21 @@ void Pc::run_command(std::string_view command_line) {
   std::filesystem::path path = program_path(disk(), words.program);
 
   ChildProcess child;
-  start_child(*this, path, words, child);
+  const bool key_waits = backend_.children_on_virtual_time();
+  start_child(*this, path, words, child, key_waits);
   AnsiConsole console;
   KeyForwarder keys(child.input_fd);
+  bool output_open = true;
+  if (key_waits && run_on_key_waits(*this, child, console, keys, output_open) == KeyWaitRun::child_ended) {
+    if (output_open) show_output(*this, child.output_fd, console);
+    keys.pass_keys(memory(), false);
+    return;
+  }
 
   // The machine's clock moves a refresh at a time while the child runs, paced by the host
   // clock so that a virtual (headless) clock does not race ahead of the real child.
   const double refresh_period_s = 1.0 / refresh_hz;
   double next_refresh_host_s = host_seconds() + refresh_period_s;
-  bool output_open = true;
   while (true) {
     if (output_open) output_open = show_output(*this, child.output_fd, console);
     keys.pass_keys(memory());
@@ -249,8 +342,9 @@ void Pc::run_command(std::string_view command_line) {
     }
     double wait_s = next_refresh_host_s - host_seconds();
     if (wait_s > 0) {
-      pollfd watch{output_open ? child.output_fd : -1, POLLIN, 0};
-      poll(&watch, 1, int(std::ceil(wait_s * 1000)));
+      pollfd watch[2] = {{output_open ? child.output_fd : -1, POLLIN, 0}, {child.exit_fd, POLLIN, 0}};
+      poll(watch, 2, int(std::ceil(wait_s * 1000)));
+      if (watch[1].revents) continue;
       if (next_refresh_host_s > host_seconds()) continue;
     }
     wait_until(refresh_time_s(refresh_index(now_s()) + 1));

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class DosDisk;
+class HostFiles;
 
 // Points where a test can interrupt a save.
 struct SaveFaults {
@@ -23,6 +24,9 @@ struct SaveFaults {
 // error report. When the folder only refuses the new file beside the old one, the head is
 // written in place instead.
 void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_t> head,
+                    const SaveFaults* faults = nullptr);
+// The same through the given host file operations (the other one uses the real ones).
+void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_t> head, HostFiles& files,
                     const SaveFaults* faults = nullptr);
 
 // The hidden name of the new file written beside the host file `file_name` during a save.

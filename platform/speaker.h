@@ -50,6 +50,9 @@ class Speaker {
   struct Timeline;     // every entry still of interest, in time order, fixed size
   struct RenderState;  // the audio side's clock, wave phase and filters
   void drop_finished(double now_s);
+  // The wave and the filters are still and nothing audible starts before end_s: the samples
+  // up to it are zeros without working them out (audio side, under the lock).
+  bool at_rest_through(double end_s);
 
   std::mutex mutex_;
   std::unique_ptr<Timeline> timeline_;

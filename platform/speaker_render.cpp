@@ -20,7 +20,28 @@ double divided_hz(uint16_t frequency_hz) {
   return divisor >= 1 ? Speaker::pit_hz / divisor : Speaker::pit_hz;
 }
 
+// Filter levels below this are a hundredth of the output's smallest step.
+constexpr double rest_level = 1e-6;
+
 }  // namespace
+
+bool Speaker::at_rest_through(double end_s) {
+  const RenderState& r = *render_;
+  if (r.level != 0 || r.held != 0 || r.next_share != 0 || r.hp_in != 0 || r.hp_out != 0 || r.lp_z1 != 0 ||
+      r.lp_z2 != 0) {
+    return false;
+  }
+  // Nothing audible may start before end_s: rests and inaudible tones are passed over.
+  Timeline& timeline = *timeline_;
+  uint64_t id = r.cursor;
+  for (const Scheduled* s = timeline.first_ending_after(r.time_s, id); s && s->start_s < end_s;
+       s = ++id < timeline.end_id ? &timeline.at(id) : nullptr) {
+    if (s->entry.is_tone && s->entry.frequency_hz > 0 && divided_hz(s->entry.frequency_hz) < r.rate_hz / 2) {
+      return false;
+    }
+  }
+  return true;
+}
 
 void Speaker::render(double start_s, double sample_rate, std::span<int16_t> out) {
   std::lock_guard lock(mutex_);
@@ -53,6 +74,12 @@ void Speaker::render(double start_s, double sample_rate, std::span<int16_t> out)
                           s->entry.frequency_hz > 0 && divided_hz(s->entry.frequency_hz) < sample_rate / 2;
     r.level = sounding ? (r.phase < 0.5 ? 1.0 : -1.0) : 0.0;
     r.next_share = 0;
+  }
+
+  if (at_rest_through(start_s + static_cast<double>(out.size()) * dt)) {
+    std::fill(out.begin(), out.end(), int16_t{0});
+    if (!out.empty()) r.time_s = start_s + static_cast<double>(out.size() - 1) * dt;
+    return;
   }
 
   for (size_t i = 0; i < out.size(); ++i) {
@@ -110,6 +137,12 @@ void Speaker::render(double start_s, double sample_rate, std::span<int16_t> out)
     r.lp_z1 = r.lp_b1 * hp - r.lp_a1 * lp + r.lp_z2;
     r.lp_z2 = r.lp_b2 * hp - r.lp_a2 * lp;
 
+    // The filters ring down geometrically; once far below one step of the output they are
+    // silence, and stopping them there lets a silent speaker cost nothing.
+    if (r.level == 0 && r.held == 0 && x == 0 && std::abs(hp) < rest_level && std::abs(lp) < rest_level &&
+        std::abs(r.lp_z1) < rest_level && std::abs(r.lp_z2) < rest_level) {
+      r.hp_in = r.hp_out = r.lp_z1 = r.lp_z2 = 0;
+    }
     const double sample = std::clamp(lp * amplitude * 32767.0, -32768.0, 32767.0);
     out[i] = static_cast<int16_t>(std::lround(sample));
   }

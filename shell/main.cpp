@@ -10,6 +10,7 @@
 #include "platform/info_options.h"
 #include "platform/pc.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/refresh_log.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/terminal_screen.h"
 #include "shell/zorbalon.h"
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     const GameFolder folder = choose_game_folder();
     Pc pc(backend, ModuleName::zorbalon, folder.own);
     pc.disk().set_shared_directory(folder.shared);
+    auto refresh_log = RefreshLog::from_environment(backend.now_s());
+    if (refresh_log) {
+      backend.on_refresh = [&](uint64_t refresh, double host_s) { refresh_log->shown(pc.display(), refresh, host_s); };
+    }
     int status = 0;
     {
       // Stops before the machine it plays goes away.

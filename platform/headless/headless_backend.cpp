@@ -1,5 +1,6 @@
 #include "platform/headless/headless_backend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -17,7 +18,12 @@ double host_seconds() {
 HeadlessBackend::HeadlessBackend(double start_time_of_day_s, Date date)
     : start_tod_s_(start_time_of_day_s), date_(date) {}
 
-void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) { keys_.emplace(refresh, key); }
+void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) {
+  // Scripts come in order, so this appends; an earlier refresh goes after its equals.
+  auto later = std::upper_bound(keys_.begin() + std::ptrdiff_t(next_key_), keys_.end(), refresh,
+                                [](uint64_t r, const auto& entry) { return r < entry.first; });
+  keys_.insert(later, {refresh, key});
+}
 
 void HeadlessBackend::wait_until(Pc& pc, double t_s) {
   if (t_s <= now_s_) return;
@@ -32,9 +38,11 @@ void HeadlessBackend::wait_until(Pc& pc, double t_s) {
       const double wait = host_origin_s_ + now_s_ - host_seconds();
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
-    auto [first, last] = keys_.equal_range(next);
-    for (auto it = first; it != last; ++it) pc.keyboard_event(it->second);
-    keys_.erase(first, last);
+    // A key scheduled for a refresh already passed is never delivered.
+    while (next_key_ < keys_.size() && keys_[next_key_].first <= next) {
+      if (keys_[next_key_].first == next) pc.keyboard_event(keys_[next_key_].second);
+      ++next_key_;
+    }
     if (on_refresh) on_refresh(pc, next);
   }
   now_s_ = t_s;

@@ -4,7 +4,7 @@
 // The same script, clock and date give the same run, byte for byte.
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -23,6 +23,7 @@ class HeadlessBackend : public Backend {
   void wait_until(Pc& pc, double t_s) override;
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
+  bool children_on_virtual_time() override { return child_key_waits; }
 
   // Key events delivered when refresh `refresh` happens (refreshes count from 1).
   void schedule(uint64_t refresh, const KeyEvent& key);
@@ -32,6 +33,10 @@ class HeadlessBackend : public Backend {
   uint64_t last_refresh = 0;
   // With realtime set, waits also sleep on the host clock (for pacing measurements).
   bool realtime = false;
+  // With child_key_waits set, a program run from the machine that speaks the key-wait
+  // handshake moves virtual time only when it waits for a key: the same run however long
+  // it takes on the host.
+  bool child_key_waits = false;
 
   uint64_t refreshes_passed() const { return refresh_; }
 
@@ -40,6 +45,9 @@ class HeadlessBackend : public Backend {
   double start_tod_s_;
   Date date_;
   uint64_t refresh_ = 0;
-  std::multimap<uint64_t, KeyEvent> keys_;
+  // By refresh, in the order scheduled; keys before next_key_ are delivered. Sixteen bytes
+  // a key, so a long script stays small.
+  std::vector<std::pair<uint64_t, KeyEvent>> keys_;
+  size_t next_key_ = 0;
   double host_origin_s_ = -1;
 };

@@ -30,7 +30,8 @@ void draw_graphics_picture(const Display& display, Picture& picture, const std::
   }
 }
 
-void draw_text_picture(const Display& display, bool cursor_on, Picture& picture) {
+void draw_text_picture(const Display& display, bool cursor_on, Picture& picture,
+                       const std::vector<uint8_t>& dirty_rows) {
   constexpr int cell_width = 8, cell_height = 16;
   constexpr int width = text_columns * cell_width;
   picture.width = width;
@@ -41,6 +42,7 @@ void draw_text_picture(const Display& display, bool cursor_on, Picture& picture)
     colours[i] = xrgb(c[0], c[1], c[2]);
   }
   for (int row = 0; row < text_rows; ++row) {
+    if (!dirty_rows.empty() && !dirty_rows[size_t(row * cell_height)]) continue;
     for (int column = 0; column < text_columns; ++column) {
       const TextCell& cell = display.cells()[row * text_columns + column];
       // Bit 7 of the attribute is the blink bit, so the background has eight colours.

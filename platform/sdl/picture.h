@@ -22,8 +22,10 @@ constexpr uint8_t dac_to_8bit(uint8_t component) { return uint8_t(((component & 
 void draw_graphics_picture(const Display& display, Picture& picture,
                            const std::vector<uint8_t>& dirty_rows = {});
 // 640 x 400: 8 x 8 glyphs with every row doubled, in the 16 text colours; the cursor is an
-// underline in the cell's foreground colour, drawn when cursor_on.
-void draw_text_picture(const Display& display, bool cursor_on, Picture& picture);
+// underline in the cell's foreground colour, drawn when cursor_on. dirty_rows, when given
+// and not empty, names the picture rows to draw (whole text rows); the others are kept.
+void draw_text_picture(const Display& display, bool cursor_on, Picture& picture,
+                       const std::vector<uint8_t>& dirty_rows = {});
 // The cursor blinks every 16 refreshes, as on the VGA.
 constexpr bool text_cursor_on(uint64_t refresh) { return (refresh / 16) % 2 == 0; }
 

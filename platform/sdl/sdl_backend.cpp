@@ -3,27 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "platform/errors.h"
 #include "platform/pc.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/play_keyboard.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_driver.h"
-
-namespace {
-
-// Below this much time left, a wait stops listening for events and sleeps to the exact
-// moment: SDL's event wait counts whole milliseconds and may wake one or two late.
-constexpr double fine_sleep_s = 0.003;
-
-}  // namespace
 
 SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
   // The machine's clock reads the host's local time once, at power-on.
@@ -44,11 +35,8 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
   screen_ = std::make_unique<SdlScreen>();
   gamepads_ = std::make_unique<Gamepads>();
   pause_picture_ = std::make_unique<Display>();
-  // Drivers without a window system have nothing to wait on: SDL would poll every
-  // millisecond, so those waits simply sleep to the next moment that matters.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  event_wait_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
-  play_keyboard_ = std::make_unique<PlayKeyboard>(SDL_GetWindowFromID(screen_->window_id()));
+  events_ = std::make_unique<EventWait>(screen_->window());
+  play_keyboard_ = std::make_unique<PlayKeyboard>(screen_->window());
 }
 
 SdlBackend::~SdlBackend() {
@@ -67,33 +55,39 @@ double SdlBackend::host_s() const {
 
 double SdlBackend::now_s() { return clock_.machine_s(host_s()); }
 
-void SdlBackend::sleep_until(double t_s) {
-  std::this_thread::sleep_until(origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                              std::chrono::duration<double>(clock_.host_s_for(t_s))));
+std::chrono::steady_clock::time_point SdlBackend::host_time(double t_s) const {
+  return origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(clock_.host_s_for(t_s)));
+}
+
+void SdlBackend::handle_events(Pc& pc) {
+  // One read of the window system, then SDL's queue without reading it again per event.
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(pc, event);
 }
 
 void SdlBackend::wait_until(Pc& pc, double t_s) {
+  // The window's events are read once a refresh, after it is shown, and whenever the window
+  // system wakes the wait; a key reaches the game within the refresh it came in.
+  bool events_waiting = false;
   for (;;) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(pc, event);
-    if (focus_lost_) hold_while_paused(pc);
-    play_keyboard_->follow(pc.game_in_play());
     double now = now_s();
     uint64_t refresh = pc.refresh_index(now);
     if (refresh > shown_refresh_) {
       shown_refresh_ = refresh;
       screen_->show(pc.display(), refresh);
       if (on_refresh) on_refresh(refresh, now);
+      events_waiting = true;
     }
+    if (events_waiting) {
+      handle_events(pc);
+      if (focus_lost_) hold_while_paused(pc);
+    }
+    play_keyboard_->follow(pc.game_in_play());
     if (now >= t_s) return;
     double wake_s = std::min(t_s, pc.refresh_time_s(shown_refresh_ + 1));
-    double left_s = wake_s - now_s();
-    if (left_s > fine_sleep_s && event_wait_) {
-      // Sleep on the event queue, so a key or a close wakes us at once.
-      if (SDL_WaitEventTimeout(&event, int((left_s - fine_sleep_s) * 1000) + 1)) handle(pc, event);
-    } else if (left_s > 0) {
-      sleep_until(wake_s);
-    }
+    events_waiting = events_->sleep_until(host_time(wake_s));
   }
 }
 

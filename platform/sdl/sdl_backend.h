@@ -13,6 +13,7 @@
 
 union SDL_Event;
 class Display;
+class EventWait;
 class Gamepads;
 class PlayKeyboard;
 class SdlScreen;
@@ -38,8 +39,9 @@ class SdlBackend : public Backend {
 
  private:
   void handle(Pc& pc, const SDL_Event& event);
-  void sleep_until(double t_s);
+  void handle_events(Pc& pc);
   double host_s() const;
+  std::chrono::steady_clock::time_point host_time(double t_s) const;  // of machine time t
   // Shows the paused picture and waits for the focus to come back; the clock stands still.
   void hold_while_paused(Pc& pc);
   void tell_silence() const;
@@ -50,7 +52,7 @@ class SdlBackend : public Backend {
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<PlayKeyboard> play_keyboard_;
   uint64_t shown_refresh_ = 0;
-  bool event_wait_ = true;  // the video driver can sleep until an event comes
+  std::unique_ptr<EventWait> events_;
   PausableClock clock_;
   std::unique_ptr<Gamepads> gamepads_;
   std::unique_ptr<Display> pause_picture_;

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -31,8 +32,8 @@ SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()), snapshot_(std::m
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) fail("cannot open a window");
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  // No vsync: the machine's own 70.086 Hz refresh paces the frames, not the monitor's.
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  path_ = open_show_path(window_, renderer_);
+  if (path_ == ShowPath::surface) return;
   if (!renderer_) fail("cannot draw in the window");
   graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                         screen_width, screen_height);
@@ -47,7 +48,6 @@ SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()), snapshot_(std::m
 
 SdlScreen::~SdlScreen() {
   if (scaled_) SDL_DestroyTexture(scaled_);
-  if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -60,6 +60,14 @@ namespace {
 template <typename T, size_t N>
 bool same(const std::array<T, N>& a, const std::array<T, N>& b) {
   return std::memcmp(a.data(), b.data(), sizeof(T) * N) == 0;
+}
+
+// The first and last columns at which two rows differ.
+ColumnSpan changed_columns(const uint8_t* before, const uint8_t* now) {
+  int first = 0, last = screen_width - 1;
+  while (first <= last && before[first] == now[first]) ++first;
+  while (last > first && before[last] == now[last]) --last;
+  return {first, first <= last ? last : -1};
 }
 
 }  // namespace
@@ -75,7 +83,13 @@ bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
     for (int y = 0; y < screen_height; ++y) {
       const uint8_t* now = display.pixels().data() + y * screen_width;
       uint8_t* before = s.pixels.data() + y * screen_width;
-      if (whole || std::memcmp(now, before, screen_width) != 0) {
+      ColumnSpan& span = changed_columns_[size_t(y)];
+      if (whole) {
+        span = {0, screen_width - 1};
+      } else {
+        span = std::memcmp(now, before, screen_width) != 0 ? changed_columns(before, now) : ColumnSpan{};
+      }
+      if (span.first <= span.last) {
         std::memcpy(before, now, screen_width);
         dirty_rows_[size_t(y)] = 1;
         changed = true;
@@ -84,17 +98,52 @@ bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
     s.dac = display.dac();
     changed = changed || whole;
   } else {
-    dirty_rows_.clear();  // the text picture is drawn whole
-    if (changed || !same(s.cells, display.cells()) || s.cursor_on != cursor_on ||
-        s.cursor_row != display.cursor_row() || s.cursor_column != display.cursor_column()) {
-      s.cells = display.cells();
-      s.cursor_on = cursor_on;
-      s.cursor_row = display.cursor_row();
-      s.cursor_column = display.cursor_column();
-      changed = true;
-    }
+    changed = take_text_snapshot(display, cursor_on, changed) || changed;
   }
   return changed;
+}
+
+bool SdlScreen::take_text_snapshot(const Display& display, bool cursor_on, bool whole) {
+  Snapshot& s = *snapshot_;
+  constexpr int cell_width = 8, cell_height = 16;
+  // A blink or a typed character redraws its text row, not the screen.
+  dirty_rows_.assign(size_t(text_rows * cell_height), 0);
+  bool changed = false;
+  auto mark = [&](int row, int first_column, int last_column) {
+    for (int line = row * cell_height; line < (row + 1) * cell_height; ++line) {
+      ColumnSpan& span = changed_columns_[size_t(line)];
+      if (!dirty_rows_[size_t(line)]) span = {first_column * cell_width, (last_column + 1) * cell_width - 1};
+      span.first = std::min(span.first, first_column * cell_width);
+      span.last = std::max(span.last, (last_column + 1) * cell_width - 1);
+      dirty_rows_[size_t(line)] = 1;
+    }
+    changed = true;
+  };
+  for (int row = 0; row < text_rows; ++row) {
+    const TextCell* now = display.cells().data() + row * text_columns;
+    const TextCell* before = s.cells.data() + row * text_columns;
+    int first = 0, last = text_columns - 1;
+    if (!whole) {
+      while (first <= last && std::memcmp(&now[first], &before[first], sizeof(TextCell)) == 0) ++first;
+      while (last > first && std::memcmp(&now[last], &before[last], sizeof(TextCell)) == 0) --last;
+    }
+    if (first <= last) mark(row, first, last);
+  }
+  const bool cursor_moved = s.cursor_row != display.cursor_row() || s.cursor_column != display.cursor_column();
+  if (!whole && (s.cursor_on != cursor_on || cursor_moved)) {
+    // Where the cursor was and where it is; a cursor off the screen shows nowhere.
+    auto mark_cursor = [&](int row, int column) {
+      if (row >= 0 && row < text_rows && column >= 0 && column < text_columns) mark(row, column, column);
+    };
+    mark_cursor(s.cursor_row, s.cursor_column);
+    mark_cursor(display.cursor_row(), display.cursor_column());
+  }
+  s.cells = display.cells();
+  s.cursor_on = cursor_on;
+  s.cursor_row = display.cursor_row();
+  s.cursor_column = display.cursor_column();
+  if (whole) dirty_rows_.clear();  // a new mode: the picture is drawn whole
+  return changed || whole;
 }
 
 void SdlScreen::show(const Display& display, uint64_t refresh) {
@@ -103,20 +152,10 @@ void SdlScreen::show(const Display& display, uint64_t refresh) {
   if (display.mode() == VideoMode::graphics) {
     draw_graphics_picture(display, *picture_, dirty_rows_);
   } else {
-    draw_text_picture(display, cursor_on, *picture_);
+    draw_text_picture(display, cursor_on, *picture_, dirty_rows_);
   }
   draw();
   if (redraws_left_ > 0) --redraws_left_;
-}
-
-SDL_Texture* SdlScreen::enlarged_texture(int width, int height) {
-  if (enlarged_ && enlarged_width_ == width && enlarged_height_ == height) return enlarged_;
-  if (enlarged_) SDL_DestroyTexture(enlarged_);
-  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
-  enlarged_width_ = width;
-  enlarged_height_ = height;
-  if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
-  return enlarged_;
 }
 
 SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
@@ -148,13 +187,37 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   return scaled_;
 }
 
+void SdlScreen::upload_changed_rows(SDL_Texture* texture) {
+  const Picture& picture = *picture_;
+  const int pitch = picture.width * int(sizeof(uint32_t));
+  if (upload_whole_ || dirty_rows_.empty()) {
+    SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), pitch);
+    upload_whole_ = false;
+    return;
+  }
+  for (int y = 0; y < picture.height;) {
+    if (!dirty_rows_[size_t(y)]) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    while (end < picture.height && dirty_rows_[size_t(end)]) ++end;
+    SDL_Rect rows{0, y, picture.width, end - y};
+    SDL_UpdateTexture(texture, &rows, picture.pixels.data() + size_t(y) * size_t(picture.width), pitch);
+    y = end;
+  }
+}
+
 void SdlScreen::draw() {
+  if (path_ == ShowPath::surface) {
+    draw_on_surface();
+    return;
+  }
   const Picture& picture = *picture_;
   int out_width = 0, out_height = 0;
   SDL_GetRendererOutputSize(renderer_, &out_width, &out_height);
   PictureLayout layout = layout_picture(out_width, out_height, picture.width, picture.height);
   SDL_Rect area{layout.area.x, layout.area.y, layout.area.width, layout.area.height};
-  int big_width = picture.width * layout.scale_x, big_height = picture.height * layout.scale_y;
 
   SDL_Texture* finished = software_ ? scaled_on_cpu(layout) : nullptr;
   if (finished && !scaled_whole_ && redraws_left_ == 0) {
@@ -170,19 +233,10 @@ void SdlScreen::draw() {
     return;
   }
   if (!finished) {
-    SDL_Texture* source = picture.width == screen_width ? graphics_texture_ : text_texture_;
-    SDL_UpdateTexture(source, nullptr, picture.pixels.data(), picture.width * int(sizeof(uint32_t)));
-    finished = source;
-    // A whole multiple that fits exactly needs nearest neighbour alone, sharp and even;
-    // otherwise the GPU enlarges into a texture and samples that down smoothly.
-    if ((big_width != area.w || big_height != area.h) && SDL_RenderTargetSupported(renderer_)) {
-      if (SDL_Texture* big = enlarged_texture(big_width, big_height)) {
-        SDL_SetRenderTarget(renderer_, big);
-        SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        finished = big;
-      }
-    }
+    // A graphics card scales the picture itself, with nearest neighbour and the 4:3
+    // correction, in one pass; only the rows that changed are sent to it.
+    finished = picture.width == screen_width ? graphics_texture_ : text_texture_;
+    upload_changed_rows(finished);
   }
   // Black bars where the window is not 4:3; the picture covers the rest.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -1,6 +1,7 @@
 #pragma once
-// The window: shows the display as a 4:3 picture, sharp and without shimmer at any size,
-// letterboxed, resizable, in real pixels on high-DPI screens; F11 toggles full screen.
+// The window: shows the display as a 4:3 picture, letterboxed, resizable, in real pixels on
+// high-DPI screens; F11 toggles full screen. Scaled on the CPU it is sharp and without
+// shimmer at any size; a graphics card scales it in one nearest-neighbour pass.
 #include <SDL.h>
 
 #include <array>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/sdl/changed_boxes.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/sharp_scaler.h"
+#include "platform/sdl/show_path.h"
 
 class SdlScreen {
  public:
@@ -28,9 +31,12 @@ class SdlScreen {
   void invalidate() {
     redraws_left_ = redraw_refreshes;
     scaled_frame_.clear();  // the texture may be lost too: scale it all again
+    upload_whole_ = true;
   }
   uint32_t window_id() const { return SDL_GetWindowID(window_); }
+  SDL_Window* window() const { return window_; }
   const char* renderer_name() const {
+    if (path_ == ShowPath::surface) return "window surface";
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
   }
@@ -46,24 +52,31 @@ class SdlScreen {
     std::array<TextCell, text_columns * text_rows> cells{};
   };
   bool take_snapshot(const Display& display, bool cursor_on);  // true when it differs
+  bool take_text_snapshot(const Display& display, bool cursor_on, bool whole);
   void draw();
-  SDL_Texture* enlarged_texture(int width, int height);
+  void upload_changed_rows(SDL_Texture* texture);  // into the renderer's texture of the picture
   // Without a GPU the scaling is done here, into a texture the size of the area.
   SDL_Texture* scaled_on_cpu(const PictureLayout& layout);
+  // The surface path (sdl_window_surface.cpp): the picture scaled into the window's own
+  // pixels, and only the boxes around what changed sent to the window system.
+  void draw_on_surface();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  ShowPath path_ = ShowPath::renderer;
+  SDL_Renderer* renderer_ = nullptr;  // the renderer path only
   SDL_Texture* graphics_texture_ = nullptr;  // 320 x 200
   SDL_Texture* text_texture_ = nullptr;      // 640 x 400
-  SDL_Texture* enlarged_ = nullptr;          // the whole-number enlargement, scaled down smoothly
-  int enlarged_width_ = 0, enlarged_height_ = 0;
+  bool upload_whole_ = true;                 // the textures may have been lost
   bool software_ = false;
   SharpScaler scaler_;
   SDL_Texture* scaled_ = nullptr;  // software renderers: the finished picture at the area's size
   int scaled_width_ = 0, scaled_height_ = 0;
   std::vector<uint32_t> scaled_frame_;  // what scaled_ holds, kept to rescale changed rows only
   int scaled_source_width_ = 0;         // the width of the picture it was scaled from
-  std::vector<uint8_t> dirty_rows_;     // graphics rows changed at this refresh; empty: all
+  std::vector<uint8_t> dirty_rows_;     // picture rows changed at this refresh; empty: all
+  std::array<ColumnSpan, Picture::max_height> changed_columns_{};  // and where in each row
+  SDL_Surface* surface_ = nullptr;      // the window's pixels as last drawn whole
+  int surface_width_ = 0, surface_height_ = 0;
   std::pair<int, int> scaled_rows_{0, -1};  // the rows of scaled_ the last scaling wrote
   bool scaled_whole_ = true;                // and whether it scaled the whole picture
   std::unique_ptr<Picture> picture_;

@@ -52,11 +52,17 @@ void SharpScaler::prepare(int source_width, int source_height, int scale_x, int 
   make_taps(rows_, source_height, scale_y, height);
   columns_plain_ = std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
   columns_same_ = columns_plain_ && width == source_width;
+  columns_doubled_ = columns_plain_ && width == 2 * source_width;
   upper_.assign(size_t(width), 0);
   lower_.assign(size_t(width), 0);
 }
 
 void SharpScaler::scale_row(const uint32_t* source_row, uint32_t* out) const {
+  if (columns_doubled_) {
+    // The common window width, twice the picture's: each pixel twice, without the table.
+    for (int x = 0; x < source_width_; ++x) out[2 * x] = out[2 * x + 1] = source_row[x];
+    return;
+  }
   if (columns_plain_) {
     for (int x = 0; x < width_; ++x) out[x] = source_row[columns_[size_t(x)].first];
     return;

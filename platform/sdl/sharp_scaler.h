@@ -34,6 +34,7 @@ class SharpScaler {
   std::vector<Tap> columns_, rows_;
   bool columns_plain_ = false;  // no column blends (the width is a whole multiple)
   bool columns_same_ = false;   // and no enlargement either: rows are used as they are
+  bool columns_doubled_ = false;  // or each column exactly twice
   std::vector<uint32_t> upper_, lower_;  // the two source rows in use, scaled across
   const uint32_t* upper_pixels_ = nullptr;
   const uint32_t* lower_pixels_ = nullptr;

@@ -20,6 +20,8 @@ struct Game {
   Playfield field;
   // Called after every frame of play (zorbsim's trace); empty in the real program.
   std::function<void(const Game&)> on_frame;
+  // Called once when a game is over, before the hall of fame (tools that watch a run).
+  std::function<void(const Game&)> on_game_over;
 };
 
 // Slot polls through the game's slots.

@@ -89,6 +89,26 @@ TEST(LoadPalette, FillsAllEntriesAndGoesToTheDacInOneBurst) {
   }
 }
 
+TEST(LoadPalette, AShortFileLeavesTheScreenModesColoursInTheRest) {
+  for (int entries : {0, 16, 255}) {
+    TestMachine m;
+    std::string data;
+    for (int i = 0; i < entries * 3; ++i) data += {char(i % 64), 0};
+    m.write_file("default.pal", image_file(data));
+    m.pc.set_graphics_mode();
+    Assets assets;
+    assets.palette.components.fill(-1);  // what an earlier start left must not matter
+    load_palette(m.pc, assets);
+    send_palette_to_dac(m.pc, assets.palette);
+    for (int i = 0; i < 256; ++i) {
+      const DacColour want = i < entries ? DacColour{uint8_t(i * 3 % 64), uint8_t((i * 3 + 1) % 64),
+                                                     uint8_t((i * 3 + 2) % 64)}
+                                         : default_dac_colour(i);
+      ASSERT_EQ(m.pc.display().dac()[i], want) << entries << " entries, register " << i;
+    }
+  }
+}
+
 TEST(SpriteGeometry, FollowsSpriteZerosHeader) {
   struct Case {
     int16_t word0, word1;

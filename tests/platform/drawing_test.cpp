@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+#include <vector>
+
 #include <vector>
 
 #include "tests/support/test_machine.h"
@@ -145,6 +149,42 @@ TEST_F(Screen, PaletteEntriesAndTheDacPorts) {
   for (int v : {1, 2, 3, 4, 5, 6}) m.pc.out_port(0x3C9, uint8_t(v));  // auto-increment to 255
   EXPECT_EQ(m.pc.display().dac()[254], (DacColour{1, 2, 3}));
   EXPECT_EQ(m.pc.display().dac()[255], (DacColour{4, 5, 6}));
+  // Reading back: an index at 0x3C7, then red, green, blue from 0x3C9, on to the next.
+  m.pc.out_port(0x3C7, 254);
+  std::vector<int> read;
+  for (int i = 0; i < 7; ++i) read.push_back(m.pc.in_port(0x3C9));
+  EXPECT_EQ(read, (std::vector<int>{1, 2, 3, 4, 5, 6, 0}));  // then register 0, black
+}
+
+TEST(DefaultDac, TheStandardSetOfThe256ColourMode) {
+  struct Case {
+    int index;
+    DacColour colour;
+  };
+  const Case cases[] = {
+      {0, {0, 0, 0}},      {6, {42, 21, 0}},    {15, {63, 63, 63}},  // the text colours
+      {16, {0, 0, 0}},     {31, {63, 63, 63}},                        // the greys' ends
+      {32, {0, 0, 63}},    {33, {16, 0, 63}},   {34, {31, 0, 63}},   {35, {47, 0, 63}},
+      {36, {63, 0, 63}},   {37, {63, 0, 47}},   {40, {63, 0, 0}},    {44, {63, 63, 0}},
+      {48, {0, 63, 0}},    {52, {0, 63, 63}},   {55, {0, 16, 63}},   // full intensity, full colour
+      {56, {31, 31, 63}},  {57, {39, 31, 63}},  {80, {45, 45, 63}},  {81, {49, 45, 63}},
+      {104, {0, 0, 28}},   {128, {14, 14, 28}}, {129, {17, 14, 28}}, {152, {20, 20, 28}},
+      {176, {0, 0, 16}},   {200, {8, 8, 16}},   {224, {11, 11, 16}}, {227, {15, 11, 16}},
+      {247, {11, 12, 16}}, {248, {0, 0, 0}},    {255, {0, 0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(default_dac_colour(c.index), c.colour) << c.index;
+  for (int i = 16; i < 32; ++i) {
+    const DacColour g = default_dac_colour(i);
+    EXPECT_TRUE(g.red == g.green && g.green == g.blue) << i;
+    if (i > 16) EXPECT_GT(g.red, default_dac_colour(i - 1).red) << i;
+  }
+  // The hue table never repeats a colour.
+  std::set<std::tuple<int, int, int>> hues;
+  for (int i = 32; i < 248; ++i) {
+    const DacColour c = default_dac_colour(i);
+    hues.insert({c.red, c.green, c.blue});
+  }
+  EXPECT_EQ(hues.size(), 216u);
 }
 
 TEST(Random, SequenceAndSeed) {

@@ -208,6 +208,29 @@ TEST(SpeakerRender, TheSoundDoesNotDependOnHowItIsAskedFor) {
   EXPECT_LE(worst, 1);
 }
 
+TEST(SpeakerRender, AfterALongSilenceTheNextNoteStartsOnTimeAsFromAFreshStart) {
+  // A silent speaker skips the working out of its samples; its ring-down must end the same
+  // as when worked out, and a note after it must begin as on a speaker that never played.
+  auto timeline = [](Speaker& s) {
+    s.push(tone(1160, 20), 0.01);
+    s.push(tone(440, 30), 0.5);
+  };
+  Speaker blocks, whole, fresh;
+  timeline(blocks);
+  timeline(whole);
+  fresh.push(tone(440, 30), 0.5);
+  const auto by_callback = render(blocks, 0, 0.6);
+  const auto at_once = render(whole, 0, 0.6, 1 << 20);
+  const auto from_fresh = render(fresh, 0.5, 0.6);
+  ASSERT_EQ(by_callback.size(), at_once.size());
+  int worst = 0;
+  for (size_t i = 0; i < at_once.size(); ++i) worst = std::max(worst, std::abs(by_callback[i] - at_once[i]));
+  EXPECT_LE(worst, 1);
+  const size_t note = static_cast<size_t>(0.5 * rate);
+  ASSERT_EQ(by_callback.size() - note, from_fresh.size());
+  for (size_t i = 0; i < from_fresh.size(); ++i) ASSERT_EQ(by_callback[note + i], from_fresh[i]) << i;
+}
+
 TEST(SpeakerRender, ALaggingRendererStillFindsFinishedEntries) {
   Speaker s;
   s.push(tone(440, 100), 0);

@@ -63,6 +63,7 @@ TEST(Restart, StartsAfreshButKeepsTheKeysInTheRing) {
   const int status = run_program(m.pc, [&](Pc& pc) {
     if (++runs == 1) {
       pc.set_graphics_mode();
+      pc.set_palette_entry(200, 63);
       pc.random_unit();
       pc.set_memory_segment(0x40);
       pc.loops_per_tick = 99;
@@ -74,7 +75,7 @@ TEST(Restart, StartsAfreshButKeepsTheKeysInTheRing) {
     EXPECT_EQ(pc.random_state(), 327680u);
     EXPECT_EQ(pc.loops_per_tick, 0);
     EXPECT_EQ(pc.music().octave, 4);
-    EXPECT_EQ(pc.display().dac()[1], default_dac_colour(1));
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(pc.display().dac()[i], default_dac_colour(i)) << i;
     EXPECT_EQ(pc.read_key(), "k");
     pc.end_program();
   });

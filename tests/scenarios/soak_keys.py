@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """A zorbsim key script for one soak game, random but fixed by its seed.
 
-usage: soak_keys.py SEED REFRESHES > script.txt
+usage: soak_keys.py SEED REFRESHES [--aimed] > script.txt
 
 The player fires constantly, walks the cannon with either Ctrl or either Alt held for a
 while, presses Enter now and then to pass every key wait (the checker's pause, the
 instructions, the menu, the title, the caption, the hall of fame), types names when the
 hall of fame asks for one, hits other keys at random, and in some games presses Esc.
+With --aimed the script leaves walking and firing to soak_aim.py, and never presses Esc.
 """
 import random
 import sys
@@ -17,7 +18,7 @@ OTHER_KEYS = ["up", "down", "left", "right", "tab", "backspace", "delete", "f1",
 NAME_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .-!"
 
 
-def script(seed, refreshes):
+def script(seed, refreshes, aimed=False):
     rng = random.Random(seed)
     events = []  # (refresh, order, line)
 
@@ -32,7 +33,7 @@ def script(seed, refreshes):
         add(r, "key enter")
 
     # Fire: one press every few refreshes, with pauses.
-    r = 610
+    r = 610 if not aimed else refreshes
     while r < refreshes:
         add(r, "key space")
         r += rng.choice([2, 3, 4, 5, 8, 13]) if rng.random() < 0.95 else rng.randint(30, 300)
@@ -40,7 +41,7 @@ def script(seed, refreshes):
     # Walks: one or two movement keys held for a while, released, and again; some players
     # tap, some stride.
     longest_hold = rng.choice([8, 40, 120])
-    r = 620
+    r = 620 if not aimed else refreshes
     while r < refreshes:
         keys = rng.sample(MOVE_KEYS, 2 if rng.random() < 0.15 else 1)
         hold = rng.randint(1, longest_hold)
@@ -59,6 +60,9 @@ def script(seed, refreshes):
             add(r + rng.randint(5, 60), "key enter")
         else:
             add(r, "key enter")
+        if aimed:  # the player's keys, should the game have ended with one held
+            add(r, "up ctrl")
+            add(r, "up alt")
         r += rng.randint(150, 900)
 
     # Other keys at random.
@@ -68,7 +72,7 @@ def script(seed, refreshes):
         r += rng.randint(200, 3000)
 
     # Esc ends the program: in about one game in five, somewhere along the way.
-    if rng.random() < 0.2:
+    if rng.random() < 0.2 and not aimed:
         add(rng.randint(700, refreshes), "key esc")
 
     events.sort()
@@ -76,9 +80,9 @@ def script(seed, refreshes):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4) or sys.argv[3:] not in ([], ["--aimed"]):
         sys.exit(__doc__)
-    sys.stdout.write(script(int(sys.argv[1]), int(sys.argv[2])))
+    sys.stdout.write(script(int(sys.argv[1]), int(sys.argv[2]), len(sys.argv) == 4))
 
 
 if __name__ == "__main__":

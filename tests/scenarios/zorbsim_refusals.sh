@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zorbsim refuses bad input before starting the game, saying what is wrong.
 source "$(dirname "$0")/lib/common.bash"
-set +e  # every case runs; the failures are gathered
+set +e  # a refusal exits non-zero: its status is read, not fatal
 game=$(game_copy game)
 expect_refusal() {  # expected-text, args...
   local want=$1; shift
@@ -18,5 +18,10 @@ printf '\x89PNG\x01\xff\xfe\x00garbage\n\x02\x03\n' > "$work/garbage.txt"
 expect_refusal "line 1" --dir "$game" --script "$work/garbage.txt"
 printf '99999999999 key a\n' > "$work/huge.txt"
 expect_refusal "too large" --dir "$game" --script "$work/huge.txt"
+# Runaway scripts are refused before the run, not played out of memory.
+python3 -c "print('1 type ' + 'A' * 10_000_000)" > "$work/capitals.txt"
+expect_refusal "more than 4000000 key events" --dir "$game" --script "$work/capitals.txt"
+head -c 17000000 /dev/zero | tr '\0' '\n' > "$work/long.txt"
+expect_refusal "longer than 16777216 bytes" --dir "$game" --script "$work/long.txt"
 [ ! -e "$game/zorbfame.scr" ] || fail "a refused run touched the game folder"
 echo "zorbsim refusals: ok"

@@ -40,4 +40,21 @@ TEST(SharpScaler, ChangedRowsRescaledAloneMatchAWholeScale) {
   }
 }
 
+// At twice the width and a whole multiple of the height, the picture is plain doubling.
+TEST(SharpScaler, AWholeMultipleIsEachPixelRepeated) {
+  const int w = 320, h = 200;
+  std::mt19937 random(7);
+  std::vector<uint32_t> picture(size_t(w) * h);
+  for (auto& p : picture) p = 0xFF000000u | (random() & 0xFFFFFF);
+  SharpScaler scaler;
+  scaler.prepare(w, h, 2, 2, 2 * w, 2 * h);
+  std::vector<uint32_t> out(size_t(4) * w * h);
+  scaler.scale(picture.data(), out.data(), 2 * w);
+  for (int y = 0; y < 2 * h; ++y) {
+    for (int x = 0; x < 2 * w; ++x) {
+      ASSERT_EQ(out[size_t(y) * 2 * w + x], picture[size_t(y / 2) * w + x / 2]) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace

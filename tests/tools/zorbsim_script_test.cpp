@@ -3,6 +3,7 @@
 #include "tests/support/test_machine.h"
 #include "zorbsim/options.h"
 #include "zorbsim/script.h"
+#include "zorbsim/script_limits.h"
 
 namespace {
 
@@ -91,6 +92,16 @@ TEST(ZorbsimScript, BadLinesNameTheirLine) {
       EXPECT_FALSE(e.message.empty());
     }
   }
+}
+
+TEST(ZorbsimScript, EventsAreCountedAsTheyAreMade) {
+  // A lower-case letter is two events (down, up): one letter more than fits is refused.
+  const size_t letters = max_script_events / 2;
+  EXPECT_EQ(parse_script("1 type " + std::string(letters, 'a')).size(), max_script_events);
+  EXPECT_THROW(parse_script("1 type " + std::string(letters + 1, 'a')), ScriptLimitError);
+  EXPECT_THROW(parse_script("1 type " + std::string(letters / 2 + 1, 'A')), ScriptLimitError);  // shifted: four
+  EXPECT_NO_THROW(check_script_bytes(max_script_bytes));
+  EXPECT_THROW(check_script_bytes(max_script_bytes + 1), ScriptLimitError);
 }
 
 TEST(ZorbsimOptions, ParsesAndRefuses) {

@@ -1,11 +1,12 @@
 // zorbsim: runs the real game headless in a folder, with scripted keys, screenshots, the
 // speaker as a WAV and a trace of every frame. Deterministic for a given script, clock and date.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
+#include <memory>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/screenshot.h"
@@ -14,8 +15,12 @@
 #include "platform/pc.h"
 #include "shell/state/game.h"
 #include "shell/zorbalon.h"
+#include "halloffame/fame_records.h"
+#include "platform/program.h"
 #include "zorbsim/options.h"
+#include "zorbsim/player.h"
 #include "zorbsim/script.h"
+#include "zorbsim/script_limits.h"
 #include "zorbsim/trace.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +39,20 @@ void write_text_screen(const Display& display, const std::string& path) {
   std::array<char, text_columns + 1> buffer{};
   for (int row = 0; row < text_rows; ++row) out << display.row_text(row, buffer) << "\n";
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// The hall-of-fame file as it stands, as a JSON string of hex digits, or null.
+std::string fame_file_json(Pc& pc) {
+  if (!pc.disk().ordinary_file_exists(fame_file_name)) return "null";
+  std::ifstream in(*pc.disk().find(fame_file_name), std::ios::binary);
+  if (!in) return "null";
+  std::string text = "\"";
+  for (char c; in.get(c);) {
+    static constexpr char digits[] = "0123456789abcdef";
+    text += digits[uint8_t(c) >> 4];
+    text += digits[uint8_t(c) & 15];
+  }
+  return text + "\"";
 }
 
 }  // namespace
@@ -60,19 +79,30 @@ int main(int argc, char** argv) {
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
     if (!in || fs::is_directory(options.script, ec)) return fail("cannot read the script " + options.script);
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read at most one byte past the limit, so that even an endless pipe is refused.
+    std::string text;
+    std::array<char, 65536> chunk;
+    while (text.size() <= max_script_bytes && in.read(chunk.data(), chunk.size()).gcount() > 0)
+      text.append(chunk.data(), size_t(in.gcount()));
     try {
-      events = parse_script(text.str());
+      check_script_bytes(text.size());
+      events = parse_script(text);
     } catch (const ScriptError& error) {
       return fail(options.script + " line " + std::to_string(error.line) + ": " + error.message);
+    } catch (const ScriptLimitError& error) {
+      return fail(options.script + ": " + error.message);
     }
   }
 
   HeadlessBackend backend(options.clock_s, options.date);
+  // In refresh order, so the backend only appends; the script's own copy goes at once.
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.refresh < b.refresh; });
   for (const ScriptEvent& event : events) backend.schedule(event.refresh, event.key);
+  std::vector<ScriptEvent>().swap(events);
   backend.last_refresh = options.frames;
   backend.realtime = options.realtime;
+  backend.child_key_waits = !options.realtime;
   Pc pc(backend, ModuleName::zorbalon, fs::absolute(options.user_dir.empty() ? options.dir : options.user_dir));
   if (!options.user_dir.empty()) pc.disk().set_shared_directory(fs::absolute(options.dir));
 
@@ -90,14 +120,47 @@ int main(int argc, char** argv) {
     for (auto it = first; it != last; ++it) write_png(capture_screen(machine.display()), it->second);
     if (!machine.last_error_report.empty()) throw ErrorReported{};
   };
+  std::ofstream fame_log;
+  if (!options.fame_log.empty()) {
+    fame_log.open(options.fame_log);
+    if (!fame_log) return fail("cannot write " + options.fame_log);
+  }
+  std::unique_ptr<Player> player;
+  if (!options.player.empty()) {
+    try {
+      player = std::make_unique<Player>(options.player);
+    } catch (const std::exception& error) {
+      return fail(error.what());
+    }
+  }
+
+  int program_start = 0;
   auto on_frame = [&](const Game& game) {
-    if (trace.is_open()) trace << trace_line(game, backend.refreshes_passed()) << "\n";
+    if (!trace.is_open() && !player) return;
+    const uint64_t refresh = backend.refreshes_passed();
+    const std::string line = trace_line(game, refresh, program_start);
+    if (trace.is_open()) trace << line << "\n";
+    if (player)
+      for (const KeyEvent& key : player->answer(line)) backend.schedule(refresh + 1, key);
+  };
+
+  // The score a game ended with, which its last frame may not show yet.
+  auto on_game_over = [&](const Game& game) {
+    if (fame_log.is_open())
+      fame_log << "{\"game_over\":" << program_start << ",\"refresh\":" << backend.refreshes_passed()
+               << ",\"score\":" << game.field.score << "}" << std::endl;
   };
 
   std::string outcome;
   bool error_reported = false;
   try {
-    const int status = zorbalon_program(pc, on_frame);
+    const int status = run_program(pc, [&](Pc& p) {
+      ++program_start;
+      if (fame_log.is_open())
+        fame_log << "{\"start\":" << program_start << ",\"refresh\":" << backend.refreshes_passed()
+                 << ",\"table\":" << fame_file_json(p) << "}" << std::endl;
+      run_zorbalon(p, on_frame, on_game_over);
+    });
     outcome = "ended " + std::to_string(backend.refreshes_passed()) + " " + std::to_string(status);
   } catch (const SimulationStopped& stop) {
     outcome = "stopped " + std::to_string(stop.refresh);

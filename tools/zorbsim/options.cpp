@@ -52,6 +52,8 @@ SimOptions parse_options(const std::vector<std::string>& args) {
     else if (arg == "--text") options.text = value();
     else if (arg == "--wav") options.wav = value();
     else if (arg == "--trace") options.trace = value();
+    else if (arg == "--player") options.player = value();
+    else if (arg == "--fame-log") options.fame_log = value();
     else if (arg == "--realtime") options.realtime = true;
     else if (arg == "--shot") {
       const std::string& shot = value();

@@ -16,6 +16,8 @@ struct SimOptions {
   Backend::Date date{};
   std::vector<std::pair<uint64_t, std::string>> shots;
   std::string text, wav, trace;
+  std::string player;    // a command that answers every frame's trace line with keys
+  std::string fame_log;  // the hall-of-fame file at every program start and each game's final score
   bool realtime = false;
 };
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "zorbsim/script_limits.h"
+
 namespace {
 
 struct NamedKey {
@@ -63,6 +65,7 @@ KeyEvent us_key(uint8_t scan_code, bool extended, bool down) {
 }
 
 void append(std::vector<ScriptEvent>& events, uint64_t refresh, const std::vector<KeyEvent>& keys) {
+  check_script_events(events.size() + keys.size());
   for (const KeyEvent& key : keys) events.push_back({refresh, key});
 }
 

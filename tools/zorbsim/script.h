@@ -17,7 +17,8 @@ struct ScriptError {
   std::string message;
 };
 
-// Parses a whole script; throws ScriptError naming the line on anything malformed.
+// Parses a whole script; throws ScriptError naming the line on anything malformed, and
+// ScriptLimitError (script_limits.h) on a script with too many events.
 std::vector<ScriptEvent> parse_script(std::string_view text);
 // The key events of one named key ("a", "space", "f1", "rctrl", "capslock" ...), of a
 // character typed on a US keyboard ("A" is Shift and a), or of a key with modifiers held

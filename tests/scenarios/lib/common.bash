@@ -8,8 +8,10 @@ tools="$scenario_lib/scenario_tools.py"
 export PYTHONPATH="$scenario_lib${PYTHONPATH:+:$PYTHONPATH}"
 export PYTHONDONTWRITEBYTECODE=1  # no cache files in the source tree
 work=$(mktemp -d)
-# Whatever a scenario made read-only inside it, the work folder goes.
-trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+# Whatever a scenario made read-only inside it, the work folder goes. A scenario with more to
+# clean up sets its own trap and calls remove_work last.
+remove_work() { chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"; }
+trap remove_work EXIT
 
 fail() { echo "FAIL ($scenario): $*" >&2; exit 1; }
 skip() { echo "skipped: $*"; exit 0; }
