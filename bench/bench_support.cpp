@@ -106,7 +106,7 @@ void print_pacing_report(const char* title, const PacingReport& r) {
 double process_cpu_s() {
   std::timespec t;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + t.tv_nsec * 1e-9;
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 double host_now_s() {

@@ -6,8 +6,8 @@
 
 // A primitive could not do its work: shown as the error report, then a key, then the end.
 struct ProgramError : std::runtime_error {
-  explicit ProgramError(const std::string& message, uint16_t location = 0)
-      : std::runtime_error(message), location(location) {}
+  explicit ProgramError(const std::string& message, uint16_t at = 0)
+      : std::runtime_error(message), location(at) {}
   uint16_t location;  // printed as the offset half of the report's address
 };
 

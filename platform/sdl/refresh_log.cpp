@@ -12,7 +12,7 @@ constexpr size_t capacity = 70 * 600;
 double unix_now_s() {
   std::timespec now;
   std::timespec_get(&now, TIME_UTC);
-  return double(now.tv_sec) + now.tv_nsec * 1e-9;
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 bool blank(const Display& display) {

@@ -22,7 +22,7 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
   std::timespec_get(&now, TIME_UTC);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  start_tod_s_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec * 1e-9;
+  start_tod_s_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + double(now.tv_nsec) * 1e-9;
   date_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

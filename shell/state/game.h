@@ -10,7 +10,7 @@
 #include "shell/state/playfield.h"
 
 struct Game {
-  explicit Game(Pc& pc) : pc(pc) {}
+  explicit Game(Pc& machine) : pc(machine) {}
   Pc& pc;
   int16_t last_key = 0;
   int16_t screen_max_x = 0;

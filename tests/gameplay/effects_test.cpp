@@ -83,7 +83,7 @@ TEST_F(EffectsTest, TheLandingSeriesPausesBeforeEachTone) {
   ASSERT_EQ(entries.size(), 18u);
   // Foreground: 10 ms, then a 3-tick tone that the next pause overlaps.
   for (size_t i = 0; i < entries.size(); ++i) {
-    EXPECT_NEAR(entries[i].start_s - start_s, 0.010 * (i + 1), 1e-3) << i;
+    EXPECT_NEAR(entries[i].start_s - start_s, 0.010 * double(i + 1), 1e-3) << i;
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(ScoreTest, ShowsOnlyTheFiveLowestDigits) {
 }
 
 TEST_F(ScoreTest, SpareCannonsFromTheRightUpToNine) {
-  for (int16_t lives : {1, 2, 3, 10, 12, 0}) {
+  for (int16_t lives : {int16_t{1}, int16_t{2}, int16_t{3}, int16_t{10}, int16_t{12}, int16_t{0}}) {
     SCOPED_TRACE(lives);
     f().lives = lives;
     add_score(game, 0);

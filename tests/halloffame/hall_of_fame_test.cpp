@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Scores, HallOfFameInsertion,
                                          Insertion{1201, 14, "1201"}, Insertion{2001, 1, "2001"},
                                          Insertion{1000000, 1, "999999"},
                                          Insertion{2147483647, 1, "999999"}),
-                         [](const auto& info) { return std::to_string(info.param.score); });
+                         [](const auto& test) { return std::to_string(test.param.score); });
 
 TEST(HallOfFame, ATieWithACappedScoreGoesBelowIt) {
   FameFixture f;

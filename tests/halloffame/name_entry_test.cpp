@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{101, "a"}, {107, "\t"}, {113, "b"}}, 119},
         EntryCase{"ignored", typed("a") + del + right + up + f1 + typed("b") + esc, "ab",
                   {{101, "a"}, {107, "b"}}, 113}),
-    [](const auto& info) {
-      std::string name = info.param.what;
+    [](const auto& test) {
+      std::string name = test.param.what;
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });

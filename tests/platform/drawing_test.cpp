@@ -176,7 +176,9 @@ TEST(DefaultDac, TheStandardSetOfThe256ColourMode) {
   for (int i = 16; i < 32; ++i) {
     const DacColour g = default_dac_colour(i);
     EXPECT_TRUE(g.red == g.green && g.green == g.blue) << i;
-    if (i > 16) EXPECT_GT(g.red, default_dac_colour(i - 1).red) << i;
+    if (i > 16) {
+      EXPECT_GT(g.red, default_dac_colour(i - 1).red) << i;
+    }
   }
   // The hue table never repeats a colour.
   std::set<std::tuple<int, int, int>> hues;

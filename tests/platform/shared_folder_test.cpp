@@ -148,8 +148,8 @@ TEST(ChooseGameFolder, AReadOnlyGameFolderLiesUnderThePlayersFolder) {
 TEST(ChooseGameFolder, ThePlayersFolderFollowsXdgDataHome) {
   // Restores a variable as the test found it.
   struct SavedVariable {
-    explicit SavedVariable(const char* name) : name(name), had(std::getenv(name) != nullptr) {
-      if (had) value = std::getenv(name);
+    explicit SavedVariable(const char* variable) : name(variable), had(std::getenv(variable) != nullptr) {
+      if (had) value = std::getenv(variable);
     }
     ~SavedVariable() { had ? ::setenv(name, value.c_str(), 1) : ::unsetenv(name); }
     const char* name;

@@ -153,12 +153,12 @@ double component(const std::vector<int16_t>& x, size_t from, size_t n, double hz
   double s1 = 0, s2 = 0;
   for (size_t i = from; i < from + n; ++i) {
     // A Hann window keeps the strong fundamental from leaking into the bins around it.
-    const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i - from) / n);
+    const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i - from) / double(n));
     const double s0 = x[i] * hann + 2 * std::cos(w) * s1 - s2;
     s2 = s1;
     s1 = s0;
   }
-  return std::sqrt(s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2) / n;
+  return std::sqrt(s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2) / double(n);
 }
 
 TEST(SpeakerRender, HighTonesDoNotAlias) {

@@ -37,10 +37,10 @@ class RecordingHostFiles : public HostFiles {
   struct Operation {
     enum Kind { write_bytes, sync_file, set_name, remove_name, sync_names } kind;
     int inode = -1;
-    std::string name;    // set_name, remove_name
-    std::string from;    // set_name by a rename: the name it replaces
-    off_t offset = 0;    // write_bytes
-    std::string bytes;   // write_bytes
+    std::string name{};   // set_name, remove_name
+    std::string from{};   // set_name by a rename: the name it replaces
+    off_t offset = 0;     // write_bytes
+    std::string bytes{};  // write_bytes
   };
   int inode_of(int fd) const;
 
