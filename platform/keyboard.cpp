@@ -25,7 +25,8 @@ bool printable(char c) { return c >= 32 && c <= 126; }
 
 // What a key types alone and with Shift: the host layout's characters where it gives them,
 // else the US layout's. A key whose shifted character the host does not tell shifts as a
-// letter does, or as the US key at its place when it types the same alone, or not at all.
+// letter does, or as the US key at its place when it types the same alone, or not at all;
+// one whose plain character it does not tell types the US one.
 struct KeyCharacters {
   char plain = 0, shifted = 0;
   bool letter() const { return plain >= 'a' && plain <= 'z'; }
@@ -33,7 +34,11 @@ struct KeyCharacters {
 
 KeyCharacters characters_of(const KeyEvent& key) {
   const uint8_t s = key.scan_code;
-  if (!printable(key.layout_character)) return {us_character(s, false), us_character(s, true)};
+  if (!printable(key.layout_character)) {
+    // A host may tell only what the key typed with Shift (a browser, while Shift is held).
+    const char shifted = printable(key.layout_shifted) ? key.layout_shifted : us_character(s, true);
+    return {us_character(s, false), shifted};
+  }
   const KeyCharacters alone{key.layout_character, key.layout_character};
   if (printable(key.layout_shifted)) return {alone.plain, key.layout_shifted};
   if (alone.letter()) return {alone.plain, char(alone.plain - 'a' + 'A')};

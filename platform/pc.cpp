@@ -135,7 +135,8 @@ float Pc::random_unit() {
 }
 
 void Pc::seed_random(double value) {
-  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  // The builtin, as the web build's standard library has no std::bit_cast.
+  const uint64_t bits = __builtin_bit_cast(uint64_t, value);
   const uint32_t a = uint32_t(bits >> 32) & 0xFFFF, b = uint32_t(bits >> 48) & 0xFFFF;
   random_state_ = (random_state_ & 0xFF) | ((a ^ b) << 8);
 }

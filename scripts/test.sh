@@ -4,6 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+# The browser test's packages; without them that one test is reported as skipped.
+"$root/scripts/install-deps.sh" web || echo "test.sh: the browser packages could not be installed"
 build="$root/build"
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
 exclude=()
@@ -11,8 +13,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-sanitize"
   flags+=(-DZORB_SANITIZE=ON)
   # The real-window tests play in real time; slowed down by the sanitizers the game runs
-  # ahead of the keys it sends. It runs in the normal build.
-  exclude=(-E '^scenario_sdl_window')
+  # ahead of the keys it sends. They run in the normal build, and so does the browser test,
+  # whose modules the sanitizers do not build.
+  exclude=(-E '^scenario_(sdl_window|web_page)')
 fi
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null

@@ -37,14 +37,19 @@ def failures(rows, checks):
     return bad
 
 
-if sys.argv[1] == '--palette':
-    index = int(sys.argv[3])
-    print(*palette(sys.argv[2])[index])
-elif sys.argv[1] == '--changes':
-    outcomes = [not failures(pixels(shot), [sys.argv[2]]) for shot in sys.argv[3:]]
-    print(sum(a != b for a, b in zip(outcomes, outcomes[1:])), int(outcomes[0]))
-else:
-    bad = failures(pixels(sys.argv[1]), sys.argv[2:])
-    if bad:
-        print(sys.argv[1].rsplit('/', 1)[-1] + ': ' + '; '.join(bad))
-        sys.exit(1)
+def main():
+    if sys.argv[1] == '--palette':
+        index = int(sys.argv[3])
+        print(*palette(sys.argv[2])[index])
+    elif sys.argv[1] == '--changes':
+        outcomes = [not failures(pixels(shot), [sys.argv[2]]) for shot in sys.argv[3:]]
+        print(sum(a != b for a, b in zip(outcomes, outcomes[1:])), int(outcomes[0]))
+    else:
+        bad = failures(pixels(sys.argv[1]), sys.argv[2:])
+        if bad:
+            print(sys.argv[1].rsplit('/', 1)[-1] + ': ' + '; '.join(bad))
+            sys.exit(1)
+
+
+if __name__ == '__main__':
+    main()

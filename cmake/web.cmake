@@ -1,0 +1,69 @@
+# The browser build (emcmake cmake): build-web/site holds the page, the game's module, the
+# checker's module and the support files, as plain static files.
+set(ZORB_HOST_ZORBTOOL "" CACHE FILEPATH "zorbtool built for this machine: makes the support files and the sums")
+if(NOT ZORB_HOST_ZORBTOOL)
+  message(FATAL_ERROR "the browser build needs -DZORB_HOST_ZORBTOOL=path/to/zorbtool (scripts/web.sh passes it)")
+endif()
+set(ZORB_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${ZORB_SITE_DIR})
+
+# A browser starts no processes: the game starts the checker's module in the page instead.
+get_target_property(zorb_platform_srcs zorb_platform SOURCES)
+list(FILTER zorb_platform_srcs EXCLUDE REGEX ".*/platform/run_command\\.cpp$")
+list(APPEND zorb_platform_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_run_command.cpp)
+set_target_properties(zorb_platform PROPERTIES SOURCES "${zorb_platform_srcs}")
+
+# The web backend, with the picture conversion the desktop uses, and for the page's test mode
+# the virtual-time backend with zorbsim's command line and key scripts.
+file(GLOB zorb_web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
+list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_run_command\\.cpp$")
+add_library(zorb_web STATIC ${zorb_web_srcs} ${PROJECT_SOURCE_DIR}/platform/sdl/picture.cpp
+  ${PROJECT_SOURCE_DIR}/platform/headless/headless_backend.cpp
+  ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp ${PROJECT_SOURCE_DIR}/tools/zorbsim/script.cpp)
+target_include_directories(zorb_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
+target_link_libraries(zorb_web PUBLIC zorb_platform)
+
+set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain)
+
+add_executable(zorbalon_web ${PROJECT_SOURCE_DIR}/shell/web/main.cpp)
+target_link_libraries(zorbalon_web PRIVATE zorb_game zorb_web)
+target_link_options(zorbalon_web PRIVATE ${zorb_web_link_options} -sASYNCIFY=1 -sEXPORT_NAME=createZorbalon
+  -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill -lidbfs.js)
+set_target_properties(zorbalon_web PROPERTIES OUTPUT_NAME zorbalon RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
+
+# The support files, as in the desktop folder.
+file(GLOB_RECURSE zorb_data_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+set(zorb_web_support_files
+  ${ZORB_SITE_DIR}/default.pal ${ZORB_SITE_DIR}/zorbalon.fnt ${ZORB_SITE_DIR}/zorbalon.img ${ZORB_SITE_DIR}/VINTO.IMG)
+add_custom_command(OUTPUT ${zorb_web_support_files}
+  COMMAND ${ZORB_HOST_ZORBTOOL} build ${PROJECT_SOURCE_DIR}/data ${ZORB_SITE_DIR}
+  DEPENDS ${ZORB_HOST_ZORBTOOL} ${zorb_data_files}
+  COMMENT "Building the support files from data/")
+
+# The checker's table: in the page's folder ZORBALON.EXE is the game's module.
+include(${PROJECT_SOURCE_DIR}/cmake/checker_table.cmake)
+set(zorb_web_sums ${PROJECT_BINARY_DIR}/generated/checked_files.inc)
+zorb_checker_table(${zorb_web_sums} TOOL ${ZORB_HOST_ZORBTOOL}
+  FILES ZORBALON.EXE=${ZORB_SITE_DIR}/zorbalon.wasm DEFAULT.PAL=${ZORB_SITE_DIR}/default.pal
+        ZORBALON.FNT=${ZORB_SITE_DIR}/zorbalon.fnt VINTO.IMG=${ZORB_SITE_DIR}/VINTO.IMG
+        ZORBALON.IMG=${ZORB_SITE_DIR}/zorbalon.img
+  DEPENDS zorbalon_web ${zorb_web_support_files})
+
+add_executable(tallyr_web ${PROJECT_SOURCE_DIR}/checker/main.cpp ${zorb_web_sums})
+target_include_directories(tallyr_web PRIVATE ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(tallyr_web PRIVATE zorb_checker_core)
+target_link_options(tallyr_web PRIVATE ${zorb_web_link_options} -sEXPORT_NAME=createTallyr)
+set_target_properties(tallyr_web PROPERTIES OUTPUT_NAME tallyr RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
+
+# The page itself.
+file(GLOB zorb_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/page/*)
+set(zorb_site_page_files)
+foreach(page_file ${zorb_page_files})
+  get_filename_component(page_name ${page_file} NAME)
+  add_custom_command(OUTPUT ${ZORB_SITE_DIR}/${page_name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${ZORB_SITE_DIR}/${page_name}
+    DEPENDS ${page_file})
+  list(APPEND zorb_site_page_files ${ZORB_SITE_DIR}/${page_name})
+endforeach()
+add_custom_target(site ALL DEPENDS zorbalon_web tallyr_web ${zorb_web_support_files} ${zorb_site_page_files})

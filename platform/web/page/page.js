@@ -1,0 +1,348 @@
+// The page around the game's module: the game folder (shipped files and the browser's
+// storage), the clock, keys by position, the canvas, the sound, and starting the checker's
+// module when the game runs it.
+'use strict';
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  const folder = '/game';
+  const supportFiles = ['default.pal', 'zorbalon.fnt', 'zorbalon.img', 'VINTO.IMG'];
+  const fameFile = 'zorbfame.scr';
+  // The programs of the folder, and the module factory that runs each.
+  const programFactories = { 'TALLYR.EXE': () => window.createTallyr };
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const notice = document.getElementById('notice');
+  const playAgain = document.getElementById('play-again');
+
+  // What tests and benchmarks read.
+  const page = (window.zorbPage = {
+    state: 'loading', firstPictureMs: null,
+    pictures: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
+  });
+
+  const keys = [];  // packed as the backend reads them (web_backend.h)
+  const releaseAllKeys = -2;
+  const packKey = window.zorbPackKey;
+
+  // --- The machine clock: the page's clock, stopped while the page is hidden. -----------
+  // A test may run it faster (?speed=N), to reach a game over sooner.
+  const speed = Math.max(1, Number(params.get('speed')) || 1);
+  const origin = performance.now();
+  let pausedMs = 0, hiddenAt = document.hidden ? origin : null;
+  const machineMs = () => ((hiddenAt ?? performance.now()) - origin - pausedMs) * speed;
+
+  // A sleep wakes from a timer set half a millisecond past its moment, so it seldom wakes
+  // early; only the last half millisecond, if any, waits on posted messages, which come back
+  // at once. A key wakes it early. Spinning on messages for the last 2 ms instead (to wake
+  // within 0.05 ms) cost 1,600 tasks a second and twice the main thread's time (bench/web);
+  // a refresh noticed a millisecond late changes nothing on the screen.
+  let sleeper = null;
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => { if (sleeper) sleeper.step(); };
+  function sleepUntil(targetMs) {
+    return new Promise((resolve) => {
+      const s = { timer: 0, done: false };
+      s.finish = () => { if (s.done) return; s.done = true; clearTimeout(s.timer); sleeper = null; resolve(); };
+      s.step = () => {
+        s.timer = 0;
+        if (keys.length) return s.finish();
+        if (hiddenAt !== null) return;  // woken again when the page is shown
+        const left = (targetMs - machineMs()) / speed;
+        if (left <= 0) return s.finish();
+        if (left > 0.5) s.timer = setTimeout(s.step, left + 0.5);
+        else channel.port2.postMessage(0);
+      };
+      sleeper = s;
+      s.step();
+    });
+  }
+  const wake = () => { if (sleeper) sleeper.finish(); };
+
+  // --- The screen: the newest picture, drawn at the browser's animation frame. ----------
+  let module = null, picture = null, pictureChanged = false;
+  function drawPicture() {
+    if (!picture || !module) return;
+    const { pointer, width, height } = picture;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    const bytes = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4);
+    context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    pictureChanged = false;
+  }
+  // Asked for only when there is a new picture: an idle loop of frames costs the browser.
+  let frameRequested = false;
+  function animationFrame(timeMs) {
+    frameRequested = false;
+    if (!pictureChanged) return;
+    drawPicture();
+    if (page.drawnFrames.length < 100000) page.drawnFrames.push(timeMs);
+  }
+
+  // The 4:3 screen, a whole number of times 320 x 240 where that fits, sharp.
+  function layout() {
+    const free = document.fullscreenElement ? { width: screen.width, height: screen.height }
+      : { width: stage.clientWidth, height: window.innerHeight - stage.getBoundingClientRect().top -
+          document.getElementById('controls').offsetHeight - document.getElementById('help').offsetHeight - 8 };
+    const whole = Math.floor(Math.min(free.width / 320, free.height / 240));
+    const scale = whole >= 1 ? whole : Math.min(free.width / 320, free.height / 240);
+    canvas.style.width = `${Math.max(1, Math.floor(320 * scale))}px`;
+    canvas.style.height = `${Math.max(1, Math.floor(240 * scale))}px`;
+  }
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(() => {});
+  }
+
+  // --- Sound: a script node pulls blocks from the speaker renderer. ----------------------
+  let audioContext = null, audio = null, audioNode = null;
+  function startSound() {
+    if (audioContext || !window.AudioContext) return;
+    audioContext = new AudioContext();
+    audioNode = audioContext.createScriptProcessor(1024, 0, 1);
+    audioNode.onaudioprocess = (event) => {
+      const out = event.outputBuffer.getChannelData(0);
+      if (!audio || hiddenAt !== null) return out.fill(0);
+      module._zorb_audio_fill(audio.handle, out.length, audioContext.sampleRate);
+      const samples = new Int16Array(module.HEAP16.buffer, audio.block, Math.min(out.length, audio.capacity));
+      for (let i = 0; i < samples.length; ++i) {
+        out[i] = samples[i] / 32768;
+        page.audioPeak = Math.max(page.audioPeak, Math.abs(samples[i]));
+      }
+    };
+    audioNode.connect(audioContext.destination);
+    audioContext.resume();
+  }
+
+  // --- The checker: its own module, run on a copy of the folder (programs.js). ----------
+  let programOutput = [];
+  async function runProgram(path, argumentText, dir) {
+    const factory = programFactories[path.split('/').pop().toUpperCase()];
+    const run = await window.zorbRunProgram(module.FS, factory && factory(), path, argumentText, dir);
+    programOutput = run.output;
+    return run.status;
+  }
+
+  // --- What the module calls (Module.zorb). --------------------------------------------
+  let playAgainResolve = null;
+  const zorb = {
+    machineMs,
+    nextKey: () => (keys.length ? keys.shift() : -1),
+    sleepUntil,
+    present(pointer, width, height) {
+      picture = { pointer, width, height };
+      pictureChanged = true;
+      if (!frameRequested) {
+        frameRequested = true;
+        requestAnimationFrame(animationFrame);
+      }
+      page.pictures += 1;
+      if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
+    },
+    refreshPassed(refresh) {
+      if (page.refreshTimes.length < 100000) page.refreshTimes.push([refresh, performance.now()]);
+    },
+    openAudio(handle, block, capacity) { audio = { handle, block, capacity }; },
+    closeAudio() { audio = null; },
+    runProgram,
+    takeProgramOutput(out, capacity) {
+      const n = Math.min(capacity, programOutput.length);
+      module.HEAPU8.set(programOutput.splice(0, n), out);
+      return n;
+    },
+    programEnded(status) {
+      drawPicture();
+      page.state = 'ended';
+      page.status = status;
+      notice.textContent = 'The game has ended. Press Enter or the button to play again.';
+      notice.hidden = false;
+      playAgain.hidden = false;
+    },
+    waitForPlayAgain: () => new Promise((resolve) => { playAgainResolve = resolve; }),
+    screenTaken(refresh) {
+      drawPicture();
+      const image = context.getImageData(0, 0, canvas.width, canvas.height);
+      page.shots[refresh] = { width: image.width, height: image.height, rgba: image.data };
+    },
+    simulationDone(outcome) { page.outcome = outcome; page.state = 'ended'; },
+  };
+  function startAgain() {
+    if (!playAgainResolve) return;
+    notice.hidden = true;
+    playAgain.hidden = true;
+    page.state = 'running';
+    const resolve = playAgainResolve;
+    playAgainResolve = null;
+    resolve();
+  }
+  playAgain.addEventListener('click', startAgain);
+
+  // --- Input events. --------------------------------------------------------------------
+  let started = false, startGame = null;
+  window.addEventListener('keydown', (event) => {
+    if (event.code === 'F11') {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    const packed = packKey(event, true);
+    if (packed !== null) event.preventDefault();
+    if (!started) {
+      if (!event.repeat && startGame) startGame();
+      return;
+    }
+    if (playAgainResolve) {
+      if (event.code === 'Enter' || event.code === 'NumpadEnter') startAgain();
+      return;
+    }
+    // The virtual PC repeats held keys itself, at the rate the game set.
+    if (packed === null || event.repeat) return;
+    keys.push(packed);
+    wake();
+  });
+  window.addEventListener('keyup', (event) => {
+    const packed = packKey(event, false);
+    if (packed === null) return;
+    event.preventDefault();  // no menu from a lone Alt
+    if (!started || playAgainResolve) return;
+    keys.push(packed);
+    wake();
+  });
+  const releaseAll = () => { keys.push(releaseAllKeys); wake(); };
+  window.addEventListener('blur', releaseAll);
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (hiddenAt === null) hiddenAt = performance.now();
+      releaseAll();
+      if (audioContext) audioContext.suspend();
+    } else {
+      if (hiddenAt !== null) pausedMs += performance.now() - hiddenAt;
+      hiddenAt = null;
+      if (audioContext) audioContext.resume();
+      if (sleeper) sleeper.step();
+    }
+  });
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  window.addEventListener('error', (event) => page.errors.push(String(event.message)));
+
+  // --- The folder: the browser's storage, with the shipped files laid over it. -----------
+  const syncFolder = () => new Promise((resolve) => module.FS.syncfs(false, (error) => {
+    if (error) console.warn('the folder could not be saved', error);
+    resolve();
+  }));
+  // A DOS name for a player's image set: eight letters or digits, then .IMG.
+  function imageSetName(fileName) {
+    const base = fileName.replace(/\.img$/i, '').toUpperCase().replace(/[^A-Z0-9_-]/g, '').slice(0, 8);
+    return base ? `${base}.IMG` : null;
+  }
+  async function addImageSet(file) {
+    const name = /\.img$/i.test(file.name) ? imageSetName(file.name) : null;
+    if (!name || !module || supportFiles.some((f) => f.toUpperCase() === name)) {
+      notice.textContent = `${file.name}: only an image set of your own (*.img) can be added.`;
+      notice.hidden = false;
+      return;
+    }
+    module.FS.writeFile(`${folder}/${name}`, new Uint8Array(await file.arrayBuffer()));
+    await syncFolder();
+    notice.textContent = `${name} added: the menu lists it at the next start.`;
+    notice.hidden = false;
+  }
+  document.getElementById('add-image').addEventListener('change', (event) => {
+    for (const file of event.target.files) addImageSet(file);
+    event.target.value = '';
+  });
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    for (const file of event.dataTransfer.files) addImageSet(file);
+  });
+  document.getElementById('download-fame').addEventListener('click', () => {
+    let data;
+    try { data = module.FS.readFile(`${folder}/${fameFile}`); } catch (e) {
+      notice.textContent = 'No hall of fame yet: it is written after the first game over.';
+      notice.hidden = false;
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+    link.download = fameFile;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+
+  // --- Start-up. --------------------------------------------------------------------------
+  const two = (n) => String(n).padStart(2, '0');
+  function clockArguments() {
+    const now = new Date();
+    const clock = params.get('clock') ||
+      `${two(now.getHours())}:${two(now.getMinutes())}:${two(now.getSeconds())}.${two(Math.floor(now.getMilliseconds() / 10))}`;
+    const date = params.get('date') || `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+    return ['--dir', folder, '--clock', clock, '--date', date];
+  }
+  const fetchBytes = (url) => fetch(url).then((r) => {
+    if (!r.ok) throw new Error(`${url}: ${r.status}`);
+    return r.arrayBuffer();
+  }).then((b) => new Uint8Array(b));
+
+  async function load() {
+    layout();
+    const simulate = params.has('simulate');
+    const script = params.get('script');
+    const [game, checker, scriptText, ...support] = await Promise.all([
+      fetchBytes('zorbalon.wasm'), fetchBytes('tallyr.wasm'),
+      script ? fetchBytes(script) : Promise.resolve(null), ...supportFiles.map(fetchBytes)]);
+    module = await window.createZorbalon({
+      // The bytes fetched are both the module that runs and the folder's ZORBALON.EXE.
+      wasmBinary: game,
+      zorb,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      preRun: [(m) => {
+        m.FS.mkdir(folder);
+        m.FS.mount(m.FS.filesystems.IDBFS, {}, folder);
+        m.addRunDependency('game folder');
+        m.FS.syncfs(true, (error) => {
+          if (error) console.warn('the stored folder could not be read', error);
+          m.FS.writeFile(`${folder}/ZORBALON.EXE`, game);
+          m.FS.writeFile(`${folder}/TALLYR.EXE`, checker);
+          supportFiles.forEach((name, i) => m.FS.writeFile(`${folder}/${name}`, support[i]));
+          if (scriptText) m.FS.writeFile('/keys.txt', scriptText);
+          m.removeRunDependency('game folder');
+        });
+      }],
+    });
+    page.module = module;  // tests read and write the folder through it
+    page.machineMs = machineMs;
+    let args = ['play', ...clockArguments()];
+    if (simulate) {
+      args = ['simulate', ...clockArguments(), '--frames', params.get('frames') || '1000'];
+      if (script) args.push('--script', '/keys.txt');
+      for (const shot of (params.get('shots') || '').split(',').filter(Boolean)) args.push('--shot', `${shot}:shot.png`);
+    }
+    page.readyMs = performance.now();
+    startGame = () => {
+      started = true;
+      startGame = null;
+      notice.hidden = true;
+      page.state = 'running';
+      if (!simulate) startSound();
+      module.callMain(args);
+    };
+    if (simulate || params.has('autostart')) startGame();
+    else {
+      page.state = 'waiting';
+      notice.textContent = 'Press a key to start';
+    }
+  }
+  load().catch((error) => {
+    console.error(error);
+    page.errors.push(String(error));
+    notice.textContent = `The game could not be loaded: ${error.message}`;
+  });
+})();

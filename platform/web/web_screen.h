@@ -1,0 +1,23 @@
+#pragma once
+// The screen in a page: the display converted, at a refresh, to the RGBA pixels a canvas
+// takes, and handed to the page, which draws the newest one at its next animation frame.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/sdl/picture.h"
+
+class Display;
+
+class WebScreen {
+ public:
+  WebScreen();
+  // cursor_on: whether the text screen's blinking cursor is lit in this picture; force:
+  // hand it over even when it is the picture handed over last.
+  void show(const Display& display, bool cursor_on, bool force = false);
+
+ private:
+  std::unique_ptr<Picture> picture_;
+  std::unique_ptr<std::array<uint32_t, Picture::max_width * Picture::max_height>> rgba_;
+  int shown_width_ = 0, shown_height_ = 0;
+};

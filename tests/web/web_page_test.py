@@ -1,0 +1,400 @@
+"""The game in a real headless browser, against zorbsim on the same files, clock and date.
+
+web_page_test.py SITE_DIR ZORBSIM GAME_DIR   (the scenario web_page.sh builds the site)
+
+1. The page's test mode runs a key script in virtual time: its screens (instructions, menu,
+   title, get-ready, the first frame and a wave of play with moves and shots) equal
+   zorbsim's screenshots byte for byte; a scripted game over saves a hall-of-fame entry,
+   whose file equals zorbsim's and is still there after a reload.
+2. Played with keys by code in real time: the instructions and the menu equal zorbsim's,
+   the title, get-ready and play follow, Esc shows the farewell, the page says the game has
+   ended, and playing again starts afresh. On a faster clock, a game over opens the hall of
+   fame, and a name typed by code with Shift is saved as zorbsim saves it.
+3. An image set added through the page's file picker is listed by the menu as zorbsim lists
+   it; chosen, its broken sprite gives the error report, and its key ends the game.
+4. A changed support file, or a changed module, gives the checker's warning on the page's
+   text screen.
+The browser console shows no error throughout.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, serve  # noqa: E402
+from pictures import differing_pixels, indexed_png_rgba, write_rgba_png  # noqa: E402
+
+SITE, ZORBSIM, GAME_DIR = sys.argv[1:4]
+CLOCK, DATE = '10:00:00.00', '2026-03-07'
+work = tempfile.mkdtemp(prefix='zorb-web-test-')
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print('FAIL:', message, flush=True)
+
+
+def zorbsim(folder, script_lines, frames, shots=(), trace=None, tag='', check=True):
+    script = os.path.join(work, 'script.txt')
+    with open(script, 'w') as f:
+        f.write('\n'.join(script_lines) + '\n')
+    args = [ZORBSIM, '--dir', folder, '--script', script, '--frames', str(frames),
+            '--clock', CLOCK, '--date', DATE]
+    for refresh in shots:
+        args += ['--shot', f'{refresh}:{os.path.join(work, f"sim_{tag}{refresh}.png")}']
+    if trace:
+        args += ['--trace', trace]
+    return subprocess.run(args, capture_output=True, text=True, check=check).stdout.strip()
+
+
+def sim_rgba(name):
+    """zorbsim's screenshot (by its refresh, after its tag) as (width, height, RGBA bytes)."""
+    return indexed_png_rgba(os.path.join(work, f'sim_{name}.png'))
+
+
+def fresh_folder(name):
+    folder = os.path.join(work, name)
+    shutil.copytree(GAME_DIR, folder)
+    return folder
+
+
+def console_errors(browser):
+    return [text for level, text in browser.console if level == 'error']
+
+
+def wait_state(browser, state, timeout_s=30):
+    browser.wait_for(f"window.zorbPage && window.zorbPage.state === '{state}'", timeout_s, f'the page {state}')
+
+
+def canvas_becomes(browser, expected, timeout_s, what):
+    """Waits for the canvas to equal a picture (the text cursor blinks, so it may take a beat)."""
+    deadline = time.monotonic() + timeout_s
+    last = None
+    while time.monotonic() < deadline:
+        last = differing_pixels(browser.canvas_rgba(), expected)
+        if last is None:
+            return True
+        time.sleep(0.05)
+    name = ''.join(c if c.isalnum() else '_' for c in what)
+    write_rgba_png(os.path.join(work, f'page_{name}.png'), browser.canvas_rgba())
+    write_rgba_png(os.path.join(work, f'zorbsim_{name}.png'), expected)
+    fail(f'{what}: the canvas never equalled zorbsim\'s screen ({last}); both kept in {work}')
+    return False
+
+
+def site_url(base, **params):
+    return base + '?' + '&'.join(f'{k}={v}' for k, v in params.items())
+
+
+# --- 1. Virtual time: the page's frames are zorbsim's -----------------------------------------
+PLAY_SCRIPT = ['200 key space', '230 key enter', '1100 key space',
+               '1450 down rctrl', '1490 up rctrl', '1500 key space', '1560 down alt', '1600 up alt',
+               '1620 key space', '1700 key space', '1800 down ralt', '1840 up ralt', '1850 key space']
+trace = os.path.join(work, 'trace.jsonl')
+zorbsim(fresh_folder('trace_game'), PLAY_SCRIPT, 2000, trace=trace)
+first_play = json.loads(open(trace).readline())['refresh']
+shots = [150, 215, 1000, 1150, first_play] + list(range(first_play + 10, 2000, 25))
+zorbsim(fresh_folder('shots_game'), PLAY_SCRIPT, 2000, shots=shots)
+script_file = os.path.join(SITE, 'test-keys.txt')
+
+profile = tempfile.mkdtemp(prefix='zorb-web-profile-')
+with serve(SITE) as base:
+    try:
+        with open(script_file, 'w') as f:
+            f.write('\n'.join(PLAY_SCRIPT) + '\n')
+        with Browser(profile) as browser:
+            browser.open(site_url(base, simulate=1, script='test-keys.txt', frames=2000, clock=CLOCK,
+                                  date=DATE, shots=','.join(map(str, shots))))
+            wait_state(browser, 'ended', 120)
+            outcome = browser.evaluate('window.zorbPage.outcome')
+            if outcome != 'stopped 2000':
+                fail(f'the scripted run ended "{outcome}"')
+            names = {150: 'instructions', 215: 'menu', 1000: 'title', 1150: 'get-ready',
+                     first_play: 'the first frame of play'}
+            same = 0
+            for refresh in shots:
+                shot = browser.shot_rgba(refresh)
+                what = f'{names.get(refresh, "play")} at refresh {refresh}'
+                if shot is None:
+                    fail(f'{what}: the page took no screenshot')
+                    continue
+                difference = differing_pixels(shot, sim_rgba(refresh))
+                if difference:
+                    fail(f'{what}: {difference}')
+                else:
+                    same += 1
+            print(f'virtual time: {same} of {len(shots)} screens equal zorbsim\'s byte for byte', flush=True)
+
+            # A game over with a hall-of-fame entry, as the fame scenario plays it.
+            names15 = ['Arlo Pike', 'Bea Corwin', 'Cal Dunmore', 'Dara Fenwick', 'Eli Grange']
+            table = ''.join(f'{n:<3}{"12/11/95":<8}{names15[(n - 1) % 5]:<25}{"r" + str(n):<4}{-n:<6}'
+                            for n in range(1, 16)).encode()
+            fame_script = [f'{r} key enter' for r in (100, 200, 300, 400, 500, 600)] + ['610 down alt', '641 up alt']
+            fame_folder = fresh_folder('fame_game')
+            open(os.path.join(fame_folder, 'zorbfame.scr'), 'wb').write(table)
+            fame_trace = os.path.join(work, 'fame.jsonl')
+            zorbsim(fame_folder, fame_script, 12000, trace=fame_trace)
+            last = json.loads(open(fame_trace).read().strip().splitlines()[-1])['refresh']
+            t = last + 600
+            fame_script += [f'{last + 450} key enter', f'{last + 454} key enter', f'{t} type Zex',
+                            f'{t + 20} key backspace', f'{t + 40} type d', f'{t + 100} key enter']
+            fame_folder = fresh_folder('fame_game2')
+            open(os.path.join(fame_folder, 'zorbfame.scr'), 'wb').write(table)
+            zorbsim(fame_folder, fame_script, t + 400)
+            expected_fame = open(os.path.join(fame_folder, 'zorbfame.scr'), 'rb').read()
+            with open(script_file, 'w') as f:
+                f.write('\n'.join(fame_script) + '\n')
+            browser.evaluate("window.zorbPage.module.FS.writeFile('/game/zorbfame.scr', new Uint8Array(%s))"
+                             % json.dumps(list(table)))
+            browser.evaluate("new Promise(r => window.zorbPage.module.FS.syncfs(false, r))", await_promise=True)
+            # A new load runs the fame script, on the table just stored.
+            browser.open(site_url(base, simulate=1, script='test-keys.txt', frames=t + 400, clock=CLOCK, date=DATE))
+            wait_state(browser, 'ended', 180)
+            if browser.evaluate('window.zorbPage.outcome') != f'stopped {t + 400}':
+                fail(f'the hall-of-fame run ended "{browser.evaluate("window.zorbPage.outcome")}"')
+            errors = console_errors(browser)
+        # Closed and opened again: the table comes back from the browser's storage.
+        with Browser(profile) as browser:
+            browser.open(site_url(base, clock=CLOCK, date=DATE))
+            wait_state(browser, 'waiting')
+            stored = browser.evaluate("Array.from(window.zorbPage.module.FS.readFile('/game/zorbfame.scr'))")
+            if bytes(stored) != expected_fame:
+                fail('the hall of fame after closing the browser is not the one zorbsim saved')
+            else:
+                print('the saved hall of fame equals zorbsim\'s and survives a restart of the browser', flush=True)
+            errors += console_errors(browser)
+        if errors:
+            fail(f'console errors in virtual time: {errors}')
+    finally:
+        os.remove(script_file)
+        shutil.rmtree(profile, ignore_errors=True)
+
+    # --- 2. Real time, keys by code -----------------------------------------------------------
+    with Browser() as browser:
+        browser.open(site_url(base, clock=CLOCK, date=DATE))
+        wait_state(browser, 'waiting')
+        if browser.evaluate("document.getElementById('notice').textContent") != 'Press a key to start':
+            fail('the page does not ask for a key before it starts')
+        browser.press('KeyX', 'x', text='x')
+        wait_state(browser, 'running')
+        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions')
+        browser.press('Space', ' ', text=' ')
+        canvas_becomes(browser, sim_rgba(215), 5, 'the menu')
+        browser.press('Enter', 'Enter', text='\r')
+        time.sleep(0.5)
+        title = browser.canvas_rgba()
+        if differing_pixels(title, sim_rgba(215)) is None:
+            fail('Enter left the menu on the screen')
+        time.sleep(13)  # the title's march and fades, then its attract loop
+        browser.press('Space', ' ', text=' ')
+        time.sleep(4.5)  # the get-ready caption
+        before = browser.canvas_rgba()
+        browser.key('ControlRight', 'Control', True, location=2)
+        time.sleep(0.6)
+        browser.key('ControlRight', 'Control', False, location=2)
+        browser.press('Space', ' ', text=' ')
+        time.sleep(0.3)
+        if differing_pixels(before, browser.canvas_rgba()) is None:
+            fail('the wave does not move when played')
+        browser.key('AltRight', 'Alt', True, location=2)
+        time.sleep(0.3)
+        browser.key('AltRight', 'Alt', False, location=2)
+        # Hidden (as the browser says when the tab goes to the background): the machine's
+        # clock stops and nothing runs; shown again, it goes on from where it stopped.
+        visibility = ("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+                      "document.dispatchEvent(new Event('visibilitychange'))")
+        browser.evaluate(visibility % 'true')
+        hidden_ms, hidden_refreshes = browser.evaluate('[window.zorbPage.machineMs(), window.zorbPage.refreshTimes.length]')
+        time.sleep(1)
+        if browser.evaluate('[window.zorbPage.machineMs(), window.zorbPage.refreshTimes.length]') != [hidden_ms, hidden_refreshes]:
+            fail('the game went on while the page was hidden')
+        browser.evaluate(visibility % 'false')
+        time.sleep(0.5)
+        resumed_ms = browser.evaluate('window.zorbPage.machineMs()') - hidden_ms
+        if not 300 < resumed_ms < 900 or browser.evaluate('window.zorbPage.refreshTimes.length') <= hidden_refreshes:
+            fail(f'shown again, the game did not go on from where it was ({resumed_ms:.0f} ms on after 500 ms)')
+        browser.press('Escape', 'Escape')
+        browser.wait_for("document.getElementById('screen').width === 640", 5, 'the farewell')
+        farewell = browser.canvas_rgba()
+        browser.press('Space', ' ', text=' ')  # the farewell's key
+        wait_state(browser, 'ended', 10)
+        # Its first line (the blinking cursor is further down).
+        if differing_pixels(farewell, browser.canvas_rgba(), rows=16) is not None:
+            fail('the farewell does not stay on the screen once the game has ended')
+        if 'game has ended' not in browser.evaluate("document.getElementById('notice').textContent"):
+            fail('the page does not say the game has ended')
+        browser.press('Enter', 'Enter', text='\r')
+        wait_state(browser, 'running')
+        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions after playing again')
+        if not browser.evaluate('window.zorbPage.audioPeak > 0'):
+            fail('no sound reached the audio node')
+        errors = console_errors(browser)
+        if errors:
+            fail(f'console errors in real time: {errors}')
+        print('real time: instructions, menu, title, get-ready, play with sound, a hidden page paused, '
+              'farewell, play again', flush=True)
+
+    # --- 2b. A game over on a faster clock, a name typed by code with Shift ------------------
+    # The caption's key, the open row, the name, as zorbsim plays them after the same game over.
+    entry_script = fame_script[:8] + [f'{last + 200} key enter', f'{last + 500} type Zed', f'{last + 600} key enter']
+    entry_folder = fresh_folder('entry_game')
+    open(os.path.join(entry_folder, 'zorbfame.scr'), 'wb').write(table)
+    zorbsim(entry_folder, entry_script, last + 800)
+    expected_entry = open(os.path.join(entry_folder, 'zorbfame.scr'), 'rb').read()
+    with Browser() as browser:
+        browser.open(site_url(base, clock=CLOCK, date=DATE, speed=10))
+        wait_state(browser, 'waiting')
+        browser.evaluate("window.zorbPage.module.FS.writeFile('/game/zorbfame.scr', new Uint8Array(%s))"
+                         % json.dumps(list(table)))
+        browser.press('KeyX', 'x', text='x')
+        start = browser.evaluate('window.zorbPage.machineMs()') * 70.086 / 1000
+        for refresh in (100, 200, 300, 400, 500, 600):  # the screens before play, as the script
+            browser.wait_for(f'window.zorbPage.machineMs() * 70.086 / 1000 >= {start + refresh}', 10)
+            browser.press('Enter', 'Enter', text='\r', hold_s=0.005)
+        # The "Game Over" caption waits for a key: the first picture that holds still for 1 s.
+        deadline, still_since, previous = time.monotonic() + 90, time.monotonic(), None
+        while time.monotonic() < deadline and time.monotonic() - still_since < 1:
+            now = browser.canvas_rgba()
+            if now != previous:
+                previous, still_since = now, time.monotonic()
+            time.sleep(0.05)
+        caption = browser.canvas_rgba()
+        # The caption's key; the name typed when the row is open, as in the script (the hall
+        # of fame's backdrop is chosen at random, so its picture is not compared). The keys
+        # go down and up at once: on the faster clock, a held key would soon repeat.
+        browser.press('Enter', 'Enter', text='\r', hold_s=0)
+        entered = browser.evaluate('window.zorbPage.machineMs()') * 70.086 / 1000
+        browser.wait_for(f'window.zorbPage.machineMs() * 70.086 / 1000 >= {entered + 300}', 10)
+        if differing_pixels(caption, browser.canvas_rgba()) is None:
+            fail('the caption\'s key did not lead on to the hall of fame')
+        browser.key('ShiftLeft', 'Shift', True, location=1)
+        browser.press('KeyZ', 'Z', text='Z', hold_s=0)
+        browser.key('ShiftLeft', 'Shift', False, location=1)
+        browser.press('KeyE', 'e', text='e', hold_s=0)
+        browser.press('KeyX', 'x', text='x', hold_s=0)
+        browser.press('Backspace', 'Backspace', hold_s=0)  # a slip taken back
+        browser.press('KeyD', 'd', text='d', hold_s=0)
+        browser.press('Enter', 'Enter', text='\r', hold_s=0)
+        saved = browser.wait_for("(() => { const d = Array.from(window.zorbPage.module.FS.readFile("
+                                 "'/game/zorbfame.scr')); return d.join() !== '%s' && d; })()"
+                                 % ','.join(map(str, table)), 10, 'the saved name')
+        if bytes(saved) != expected_entry:
+            fail(f'the name typed with Shift is not saved as zorbsim saves "Zed": row 1 is {bytes(saved)[:46]!r}')
+        else:
+            print('Shift, letters and Backspace by code reach the name entry: "Zed" saved as zorbsim saves it',
+                  flush=True)
+        # After the hall of fame the game starts afresh, the checker first, as on the desktop.
+        if canvas_becomes(browser, sim_rgba(150), 10, 'the instructions after a game over'):
+            print('the restart after a game over shows the instructions again', flush=True)
+        downloads = os.path.join(work, 'downloads')
+        os.mkdir(downloads)
+        browser.call('Browser.setDownloadBehavior', behavior='allow', downloadPath=downloads)
+        browser.evaluate("document.getElementById('download-fame').click()")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(os.path.join(downloads, 'zorbfame.scr')) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        path = os.path.join(downloads, 'zorbfame.scr')
+        if not os.path.exists(path) or open(path, 'rb').read() != bytes(saved):
+            fail('"Download the hall of fame" did not give the saved table')
+        if console_errors(browser):
+            fail(f'console errors in the name entry: {console_errors(browser)}')
+
+    # --- 3. A player's image set added through the page; a broken one gives the error report --
+    broken = bytearray(open(os.path.join(GAME_DIR, 'VINTO.IMG'), 'rb').read())
+    broken[7:11] = bytes(4)  # sprite 0 of 0 x 0
+    broken_path = os.path.join(work, 'aaa.img')
+    open(broken_path, 'wb').write(broken)
+    added_folder = fresh_folder('added_game')
+    shutil.copy(broken_path, os.path.join(added_folder, 'AAA.IMG'))
+    # zorbsim stops at the report, printing it above its last line.
+    report = zorbsim(added_folder, ['200 key space', '220 key down', '240 key up', '260 key enter'], 400,
+                     shots=[215, 235], tag='added_', check=False).splitlines()[0]
+    with Browser() as browser:
+        browser.open(site_url(base, clock=CLOCK, date=DATE))
+        wait_state(browser, 'waiting')
+        document = browser.call('DOM.getDocument', session=True)['root']['nodeId']
+        node = browser.call('DOM.querySelector', session=True, nodeId=document, selector='#add-image')['nodeId']
+        browser.call('DOM.setFileInputFiles', session=True, nodeId=node, files=[broken_path])
+        browser.wait_for("document.getElementById('notice').textContent.startsWith('AAA.IMG added')", 10,
+                         'the image set added')
+        browser.press('KeyX', 'x', text='x')
+        wait_state(browser, 'running')
+        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions before the added set')
+        browser.press('Space', ' ', text=' ')
+        if canvas_becomes(browser, sim_rgba('added_215'), 5, 'the menu listing the added set'):
+            print('an image set added through the page is listed by the menu, as zorbsim lists it', flush=True)
+        browser.press('ArrowDown', 'ArrowDown')
+        canvas_becomes(browser, sim_rgba('added_235'), 5, 'the menu after the down arrow')
+        browser.press('ArrowUp', 'ArrowUp')
+        canvas_becomes(browser, sim_rgba('added_215'), 5, 'the menu after the up arrow')
+        browser.press('Enter', 'Enter', text='\r')
+        browser.wait_for("document.getElementById('screen').width === 640", 5, 'the error report')
+        if not any(text == report for _, text in browser.console):
+            fail(f'the page did not report "{report}": {browser.console}')
+        browser.press('Space', ' ', text=' ')  # "Hit any key"
+        wait_state(browser, 'ended', 10)
+        if browser.evaluate('window.zorbPage.status') != 1:
+            fail('the error report does not end the game as having failed')
+        else:
+            print('a broken set chosen gives the error report; its key ends the game', flush=True)
+        if console_errors(browser):
+            fail(f'console errors with an added set: {console_errors(browser)}')
+
+# --- 4. A changed support file, a changed module ----------------------------------------------
+def changed_site(name, change):
+    site = os.path.join(work, name)
+    shutil.copytree(SITE, site)
+    change(site)
+    return site
+
+
+def flip_palette_byte(site):
+    with open(os.path.join(site, 'default.pal'), 'r+b') as f:
+        f.seek(20)
+        byte = f.read(1)
+        f.seek(20)
+        f.write(bytes([byte[0] ^ 0x01]))
+
+
+def add_module_section(site):
+    # A custom section (id 0, named "x", one byte): the module still runs, its sum changes.
+    with open(os.path.join(site, 'zorbalon.wasm'), 'ab') as f:
+        f.write(bytes([0, 3, 1, ord('x'), 42]))
+
+
+# The warning as zorbsim shows it for a changed palette (the same screen whichever file changed).
+palette_site = changed_site('palette_site', flip_palette_byte)
+folder = fresh_folder('changed_game')
+shutil.copy(os.path.join(palette_site, 'default.pal'), os.path.join(folder, 'default.pal'))
+zorbsim(folder, [], 150, shots=[149])
+
+with serve(changed_site('module_site', add_module_section)) as base, Browser() as browser:
+    browser.open(site_url(base, clock=CLOCK, date=DATE, autostart=1))
+    browser.wait_for('window.zorbPage && window.zorbPage.pictures > 0', 20)
+    if canvas_becomes(browser, sim_rgba(149), 5, 'the checker\'s warning for a changed module'):
+        print('a changed module gives the checker\'s warning: it sums the module that runs', flush=True)
+    if console_errors(browser):
+        fail(f'console errors with a changed module: {console_errors(browser)}')
+
+with serve(palette_site) as base, Browser() as browser:
+    browser.open(site_url(base, clock=CLOCK, date=DATE, autostart=1))
+    browser.wait_for('window.zorbPage && window.zorbPage.pictures > 0', 20)
+    if canvas_becomes(browser, sim_rgba(149), 5, 'the checker\'s warning'):
+        print('a changed support file gives the checker\'s warning, as in zorbsim', flush=True)
+    left = browser.evaluate("window.zorbPage.module.FS.readdir('/game').filter(n => n.endsWith('.301'))")
+    if left:
+        fail(f'the checker\'s result file was left in the folder: {left}')
+    if console_errors(browser):
+        fail(f'console errors with a changed file: {console_errors(browser)}')
+
+if not failures:
+    shutil.rmtree(work, ignore_errors=True)
+if failures:
+    print(f'{len(failures)} failure(s)')
+    sys.exit(1)
+print('web page: all checks passed')
