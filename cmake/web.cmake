@@ -19,7 +19,8 @@ file(GLOB zorb_web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.c
 list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_run_command\\.cpp$")
 add_library(zorb_web STATIC ${zorb_web_srcs} ${PROJECT_SOURCE_DIR}/platform/sdl/picture.cpp
   ${PROJECT_SOURCE_DIR}/platform/headless/headless_backend.cpp
-  ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp ${PROJECT_SOURCE_DIR}/tools/zorbsim/script.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp ${PROJECT_SOURCE_DIR}/tools/zorbsim/script.cpp
+  ${PROJECT_SOURCE_DIR}/tools/zorbsim/script_limits.cpp)
 target_include_directories(zorb_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(zorb_web PUBLIC zorb_platform)
 
