@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   shown.reserve(refreshes + 1);
   host.reserve(refreshes + 1);
   double play_cpu0 = -1, play_wall0 = 0;
-  backend.on_refresh = [&](Pc&, uint64_t refresh) {
+  backend.on_refresh = [&](uint64_t refresh) {
     shown.push_back(refresh);
     host.push_back(host_now_s());
     if (refresh == play_from_refresh) {

@@ -7,7 +7,7 @@
 
 #include "checker/checker_table.h"
 #include "checker/tallyr.h"
-#include "checker/terminal_backend.h"
+#include "platform/terminal/terminal_backend.h"
 #include "platform/game_folder.h"
 #include "platform/info_options.h"
 #include "platform/key_wait_handshake.h"

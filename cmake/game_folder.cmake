@@ -32,6 +32,6 @@ zorb_checker_table(${zorb_sums}
 
 add_executable(tallyr ${PROJECT_SOURCE_DIR}/checker/main.cpp ${zorb_sums})
 target_include_directories(tallyr PRIVATE ${PROJECT_BINARY_DIR}/generated)
-target_link_libraries(tallyr PRIVATE zorb_checker_core)
+target_link_libraries(tallyr PRIVATE zorb_checker_core zorb_terminal)
 set_target_properties(tallyr PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZORB_GAME_DIR})
 add_custom_target(game_folder ALL DEPENDS tallyr support_files ${zorb_game_dep})

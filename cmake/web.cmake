@@ -13,16 +13,16 @@ list(FILTER zorb_platform_srcs EXCLUDE REGEX ".*/platform/run_command\\.cpp$")
 list(APPEND zorb_platform_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_run_command.cpp)
 set_target_properties(zorb_platform PROPERTIES SOURCES "${zorb_platform_srcs}")
 
-# The web backend, with the picture conversion the desktop uses, and for the page's test mode
-# the virtual-time backend with zorbsim's command line and key scripts.
+# The web backend, with the picture conversion the desktop uses (zorb_picture), and for the
+# page's test mode the virtual-time backend with zorbsim's command line and key scripts.
 file(GLOB zorb_web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
 list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_run_command\\.cpp$")
-add_library(zorb_web STATIC ${zorb_web_srcs} ${PROJECT_SOURCE_DIR}/platform/sdl/picture.cpp
+add_library(zorb_web STATIC ${zorb_web_srcs}
   ${PROJECT_SOURCE_DIR}/platform/headless/headless_backend.cpp
   ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp ${PROJECT_SOURCE_DIR}/tools/zorbsim/script.cpp
   ${PROJECT_SOURCE_DIR}/tools/zorbsim/script_limits.cpp)
 target_include_directories(zorb_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(zorb_web PUBLIC zorb_platform)
+target_link_libraries(zorb_web PUBLIC zorb_picture zorb_platform)
 
 set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain)
@@ -53,7 +53,7 @@ zorb_checker_table(${zorb_web_sums} TOOL ${ZORB_HOST_ZORBTOOL}
 
 add_executable(tallyr_web ${PROJECT_SOURCE_DIR}/checker/main.cpp ${zorb_web_sums})
 target_include_directories(tallyr_web PRIVATE ${PROJECT_BINARY_DIR}/generated)
-target_link_libraries(tallyr_web PRIVATE zorb_checker_core)
+target_link_libraries(tallyr_web PRIVATE zorb_checker_core zorb_terminal)
 target_link_options(tallyr_web PRIVATE ${zorb_web_link_options} -sEXPORT_NAME=createTallyr)
 set_target_properties(tallyr_web PROPERTIES OUTPUT_NAME tallyr RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
 

@@ -2,16 +2,16 @@
 // The seam between the virtual PC and the real machine. A backend keeps the machine's
 // time, waits, delivers input and shows the screen; the rest of the program never knows
 // which one it runs on.
-class Pc;
+class MachinePort;
 
 class Backend {
  public:
   virtual ~Backend() = default;
   // Seconds since the machine was switched on (virtual headless, real on a desktop).
   virtual double now_s() = 0;
-  // Sleep until machine time t_s (headless: advance to it). Meanwhile deliver input to
-  // pc.keyboard_event() and show the screen whenever a display refresh passes.
-  virtual void wait_until(Pc& pc, double t_s) = 0;
+  // Sleep until machine time t_s (headless: advance to it). Meanwhile deliver input to the
+  // machine's port and show its screen whenever a display refresh passes.
+  virtual void wait_until(MachinePort& machine, double t_s) = 0;
   // Time of day at power-on, seconds since midnight, and the date.
   virtual double start_time_of_day_s() = 0;
   struct Date {

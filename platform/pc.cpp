@@ -72,7 +72,7 @@ uint64_t Pc::refresh_index(double t_s) const {
 double Pc::refresh_time_s(uint64_t index) const { return double(index) / refresh_hz; }
 
 void Pc::wait_until(double t_s) {
-  if (t_s > backend_.now_s()) backend_.wait_until(*this, t_s);
+  if (t_s > backend_.now_s()) backend_.wait_until(port_, t_s);
   idle_polls_ = 0;
   keyboard_.advance(backend_.now_s(), memory_);
 }

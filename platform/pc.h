@@ -15,6 +15,7 @@
 #include "platform/dos_disk.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
+#include "platform/machine_port.h"
 #include "platform/memory.h"
 #include "platform/music_state.h"
 #include "platform/speaker.h"
@@ -45,6 +46,8 @@ class Pc {
   Speaker& speaker() { return speaker_; }
   DosDisk& disk() { return disk_; }
   MusicState& music() { return music_; }
+  // The part of the machine a backend sees.
+  MachinePort& port() { return port_; }
 
   // --- Graphics screen -------------------------------------------------------------
   void set_graphics_mode();
@@ -134,6 +137,7 @@ class Pc {
   Speaker speaker_;
   DosDisk disk_;
   MusicState music_;
+  MachinePort port_{*this};
   uint32_t random_state_ = 327680;
   uint16_t segment_ = program_data_segment;
   uint16_t data_top_ = 0x100;

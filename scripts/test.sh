@@ -8,6 +8,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh" web || echo "test.sh: the browser packages could not be installed"
 build="$root/build"
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
+# In CI a warning is an error; a developer's build only shows it.
+if [ "${CI:-}" = true ]; then flags+=(-DZORB_WERROR=ON); else flags+=(-DZORB_WERROR=OFF); fi
 exclude=()
 if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-sanitize"

@@ -10,9 +10,9 @@
 #include "platform/info_options.h"
 #include "platform/pc.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/refresh_log.h"
+#include "platform/picture/refresh_log.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/terminal_screen.h"
+#include "platform/picture/terminal_screen.h"
 #include "shell/zorbalon.h"
 
 namespace {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
       // Stops before the machine it plays goes away.
-      SdlAudio audio(pc.speaker(), backend);
+      SdlAudio audio(pc.port().speaker(), backend);
       backend.on_silence = [&audio](bool silent) { audio.set_silenced(silent); };
       try {
         status = zorbalon_program(pc);

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/pc.h"
+#include "platform/machine_port.h"
 
 namespace {
 
@@ -25,13 +25,13 @@ void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) {
   keys_.insert(later, {refresh, key});
 }
 
-void HeadlessBackend::wait_until(Pc& pc, double t_s) {
+void HeadlessBackend::wait_until(MachinePort& machine, double t_s) {
   if (t_s <= now_s_) return;
   // Step through every refresh on the way, so keys and screenshots happen at their refresh.
-  while (pc.refresh_time_s(refresh_ + 1) <= t_s) {
+  while (machine.refresh_time_s(refresh_ + 1) <= t_s) {
     const uint64_t next = refresh_ + 1;
     if (last_refresh != 0 && next > last_refresh) throw SimulationStopped{refresh_};
-    now_s_ = pc.refresh_time_s(next);
+    now_s_ = machine.refresh_time_s(next);
     refresh_ = next;
     if (realtime) {
       if (host_origin_s_ < 0) host_origin_s_ = host_seconds() - now_s_;
@@ -40,10 +40,10 @@ void HeadlessBackend::wait_until(Pc& pc, double t_s) {
     }
     // A key scheduled for a refresh already passed is never delivered.
     while (next_key_ < keys_.size() && keys_[next_key_].first <= next) {
-      if (keys_[next_key_].first == next) pc.keyboard_event(keys_[next_key_].second);
+      if (keys_[next_key_].first == next) machine.key_event(keys_[next_key_].second);
       ++next_key_;
     }
-    if (on_refresh) on_refresh(pc, next);
+    if (on_refresh) on_refresh(next);
   }
   now_s_ = t_s;
 }

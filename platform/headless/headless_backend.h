@@ -20,15 +20,16 @@ class HeadlessBackend : public Backend {
   HeadlessBackend(double start_time_of_day_s = 12 * 3600.0, Date date = {});
 
   double now_s() override { return now_s_; }
-  void wait_until(Pc& pc, double t_s) override;
+  void wait_until(MachinePort& machine, double t_s) override;
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
   bool children_on_virtual_time() override { return child_key_waits; }
 
   // Key events delivered when refresh `refresh` happens (refreshes count from 1).
   void schedule(uint64_t refresh, const KeyEvent& key);
-  // Called at every refresh, after that refresh's keys were delivered.
-  std::function<void(Pc&, uint64_t refresh)> on_refresh;
+  // Called at every refresh, after that refresh's keys were delivered; the caller, who
+  // owns the machine, looks at it there (screenshots, the WAV, checks).
+  std::function<void(uint64_t refresh)> on_refresh;
   // A wait that would pass this refresh throws SimulationStopped (0: no limit).
   uint64_t last_refresh = 0;
   // With realtime set, waits also sleep on the host clock (for pacing measurements).

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/keyboard.h"
-#include "platform/pc.h"
+#include "platform/machine_port.h"
 
 namespace {
 
@@ -50,15 +50,15 @@ void Gamepads::open(int device_index) {
   pads_.push_back(Pad{id, controller, {}, {}});
 }
 
-void Gamepads::close(Pc& pc, SDL_JoystickID id) {
+void Gamepads::close(MachinePort& machine, SDL_JoystickID id) {
   Pad* pad = pad_of(id);
   if (!pad) return;
   SDL_GameControllerClose(pad->controller);
   pads_.erase(pads_.begin() + (pad - pads_.data()));
-  settle_directions(pc);
+  settle_directions(machine);
 }
 
-void Gamepads::settle_directions(Pc& pc) {
+void Gamepads::settle_directions(MachinePort& machine) {
   for (int d = 0; d < direction_count; ++d) {
     const bool held = std::any_of(pads_.begin(), pads_.end(),
                                   [d](const Pad& pad) { return pad.dpad[d] || pad.stick[d]; });
@@ -66,17 +66,17 @@ void Gamepads::settle_directions(Pc& pc) {
     held_[d] = held;
     KeyEvent key = direction_key[d];
     key.down = held;
-    pc.keyboard_event(key);
+    machine.key_event(key);
   }
 }
 
-bool Gamepads::handle(Pc& pc, const SDL_Event& event) {
+bool Gamepads::handle(MachinePort& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
       open(event.cdevice.which);
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-      close(pc, event.cdevice.which);
+      close(machine, event.cdevice.which);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
@@ -86,14 +86,14 @@ bool Gamepads::handle(Pc& pc, const SDL_Event& event) {
       const auto button = SDL_GameControllerButton(event.cbutton.button);
       if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
         pad->dpad[button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? left : right] = down;
-        settle_directions(pc);
+        settle_directions(machine);
         return true;
       }
       for (const ButtonKey& entry : button_keys) {
         if (entry.button != button) continue;
         KeyEvent key = entry.key;
         key.down = down;
-        pc.keyboard_event(key);
+        machine.key_event(key);
       }
       return true;
     }
@@ -103,7 +103,7 @@ bool Gamepads::handle(Pc& pc, const SDL_Event& event) {
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
         pad->stick[left] = event.caxis.value < -stick_dead_zone;
         pad->stick[right] = event.caxis.value > stick_dead_zone;
-        settle_directions(pc);
+        settle_directions(machine);
       }
       return true;
     }

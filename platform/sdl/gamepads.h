@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-class Pc;
+class MachinePort;
 
 class Gamepads {
  public:
@@ -19,7 +19,7 @@ class Gamepads {
   Gamepads& operator=(const Gamepads&) = delete;
 
   // Takes the pad events (true) and leaves every other event alone (false).
-  bool handle(Pc& pc, const SDL_Event& event);
+  bool handle(MachinePort& machine, const SDL_Event& event);
   // How far the stick must lean, out of 32767, to count as held.
   static constexpr int stick_dead_zone = 12000;
 
@@ -32,10 +32,10 @@ class Gamepads {
   };
   Pad* pad_of(SDL_JoystickID id);
   void open(int device_index);
-  void close(Pc& pc, SDL_JoystickID id);
+  void close(MachinePort& machine, SDL_JoystickID id);
   // Presses or releases the Ctrl or Alt that stands for a direction when, over all pads,
   // that direction has just begun or ended being held.
-  void settle_directions(Pc& pc);
+  void settle_directions(MachinePort& machine);
 
   bool ready_ = false;
   std::vector<Pad> pads_;

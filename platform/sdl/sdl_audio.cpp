@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include <SDL.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "platform/backend.h"
 #include "platform/speaker.h"
@@ -94,7 +97,10 @@ void SdlAudio::observe(Observer observer) {
   SDL_UnlockAudioDevice(device_);
 }
 
-void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
+// The header keeps SDL out of the files that start the sound, so it names SDL's types itself.
+static_assert(std::is_same_v<SDL_AudioDeviceID, uint32_t> && std::is_same_v<Uint8, uint8_t>);
+
+void SdlAudio::callback(void* self, uint8_t* stream, int bytes) {
   static_cast<SdlAudio*>(self)->fill(reinterpret_cast<int16_t*>(stream), bytes / int(sizeof(int16_t)));
 }
 

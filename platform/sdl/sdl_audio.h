@@ -3,8 +3,6 @@
 // queue's timeline a fixed latency behind the machine clock, so every note is already
 // queued when its samples are made, and follows the device's own clock so the two never
 // drift apart. Without a device the game plays on in silence.
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -34,12 +32,12 @@ class SdlAudio {
   void observe(Observer observer);
 
  private:
-  static void callback(void* self, Uint8* stream, int bytes);
+  static void callback(void* self, uint8_t* stream, int bytes);
   void fill(int16_t* out, int samples);
 
   Speaker& speaker_;
   Backend& clock_;
-  SDL_AudioDeviceID device_ = 0;
+  uint32_t device_ = 0;  // SDL's device id; 0: none
   int device_samples_ = 0;
   // Audio thread only: the machine time of the next sample and the device's pace.
   bool started_ = false;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/errors.h"
-#include "platform/pc.h"
+#include "platform/machine_port.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/play_keyboard.h"
@@ -60,39 +60,39 @@ std::chrono::steady_clock::time_point SdlBackend::host_time(double t_s) const {
                      std::chrono::duration<double>(clock_.host_s_for(t_s)));
 }
 
-void SdlBackend::handle_events(Pc& pc) {
+void SdlBackend::handle_events(MachinePort& machine) {
   // One read of the window system, then SDL's queue without reading it again per event.
   SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(pc, event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(machine, event);
 }
 
-void SdlBackend::wait_until(Pc& pc, double t_s) {
+void SdlBackend::wait_until(MachinePort& machine, double t_s) {
   // The window's events are read once a refresh, after it is shown, and whenever the window
   // system wakes the wait; a key reaches the game within the refresh it came in.
   bool events_waiting = false;
   for (;;) {
     double now = now_s();
-    uint64_t refresh = pc.refresh_index(now);
+    uint64_t refresh = machine.refresh_index(now);
     if (refresh > shown_refresh_) {
       shown_refresh_ = refresh;
-      screen_->show(pc.display(), refresh);
+      screen_->show(machine.display(), refresh);
       if (on_refresh) on_refresh(refresh, now);
       events_waiting = true;
     }
     if (events_waiting) {
-      handle_events(pc);
-      if (focus_lost_) hold_while_paused(pc);
+      handle_events(machine);
+      if (focus_lost_) hold_while_paused(machine);
     }
-    play_keyboard_->follow(pc.game_in_play());
+    play_keyboard_->follow(machine.game_in_play());
     if (now >= t_s) return;
-    double wake_s = std::min(t_s, pc.refresh_time_s(shown_refresh_ + 1));
+    double wake_s = std::min(t_s, machine.refresh_time_s(shown_refresh_ + 1));
     events_waiting = events_->sleep_until(host_time(wake_s));
   }
 }
 
-void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
-  if (gamepads_->handle(pc, event)) return;
+void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
+  if (gamepads_->handle(machine, event)) return;
   switch (event.type) {
     case SDL_QUIT:
       throw PowerOff{};
@@ -102,7 +102,7 @@ void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
           throw PowerOff{};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window has the focus never reach us.
-          pc.keyboard().release_all(pc.memory());
+          machine.release_all_keys();
           focus_lost_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -136,7 +136,7 @@ void SdlBackend::handle(Pc& pc, const SDL_Event& event) {
       }
       if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) {
         key->layout_shifted = shifted_character_typed(event.key);
-        pc.keyboard_event(*key);
+        machine.key_event(*key);
       }
       break;
     }

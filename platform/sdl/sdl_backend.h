@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/sdl/pausable_clock.h"
+#include "platform/pausable_clock.h"
 
 union SDL_Event;
 class Display;
@@ -26,7 +26,7 @@ class SdlBackend : public Backend {
   ~SdlBackend() override;
 
   double now_s() override;  // safe to call from the audio thread
-  void wait_until(Pc& pc, double t_s) override;
+  void wait_until(MachinePort& machine, double t_s) override;
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
 
@@ -38,12 +38,12 @@ class SdlBackend : public Backend {
   std::function<void(bool silent)> on_silence;
 
  private:
-  void handle(Pc& pc, const SDL_Event& event);
-  void handle_events(Pc& pc);
+  void handle(MachinePort& machine, const SDL_Event& event);
+  void handle_events(MachinePort& machine);
   double host_s() const;
   std::chrono::steady_clock::time_point host_time(double t_s) const;  // of machine time t
   // Shows the paused picture and waits for the focus to come back; the clock stands still.
-  void hold_while_paused(Pc& pc);
+  void hold_while_paused(MachinePort& machine);
   void tell_silence() const;
 
   std::chrono::steady_clock::time_point origin_;

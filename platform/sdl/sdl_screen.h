@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/sdl/changed_boxes.h"
-#include "platform/sdl/picture.h"
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/picture/changed_boxes.h"
+#include "platform/picture/picture.h"
+#include "platform/picture/sharp_scaler.h"
 #include "platform/sdl/show_path.h"
 
 class SdlScreen {

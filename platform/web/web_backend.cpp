@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/pc.h"
+#include "platform/machine_port.h"
 
 namespace {
 
@@ -21,10 +21,10 @@ WebBackend::WebBackend(double start_time_of_day_s, Date date) : start_tod_s_(sta
 
 double WebBackend::now_s() { return zorb_machine_ms() / 1000.0; }
 
-void WebBackend::deliver_keys(Pc& pc) {
+void WebBackend::deliver_keys(MachinePort& machine) {
   for (int packed = zorb_next_key(); packed != PackedKey::none; packed = zorb_next_key()) {
     if (packed == PackedKey::release_all_keys) {
-      pc.keyboard().release_all(pc.memory());
+      machine.release_all_keys();
       continue;
     }
     KeyEvent key;
@@ -33,26 +33,26 @@ void WebBackend::deliver_keys(Pc& pc) {
     key.down = (packed >> 9) & 1;
     key.layout_character = char((packed >> 16) & 0x7F);
     key.layout_shifted = char((packed >> 23) & 0x7F);
-    pc.keyboard_event(key);
+    machine.key_event(key);
   }
 }
 
-void WebBackend::show_now(Pc& pc) {
-  shown_refresh_ = std::max(shown_refresh_, pc.refresh_index(now_s()));
-  screen_.show(pc.display(), text_cursor_on(shown_refresh_), true);
+void WebBackend::show_now(MachinePort& machine) {
+  shown_refresh_ = std::max(shown_refresh_, machine.refresh_index(now_s()));
+  screen_.show(machine.display(), text_cursor_on(shown_refresh_), true);
 }
 
-void WebBackend::wait_until(Pc& pc, double t_s) {
+void WebBackend::wait_until(MachinePort& machine, double t_s) {
   for (;;) {
-    deliver_keys(pc);
+    deliver_keys(machine);
     const double now = now_s();
-    const uint64_t refresh = pc.refresh_index(now);
+    const uint64_t refresh = machine.refresh_index(now);
     if (refresh > shown_refresh_) {
       shown_refresh_ = refresh;
       zorb_refresh_passed(double(refresh));
-      screen_.show(pc.display(), text_cursor_on(refresh));
+      screen_.show(machine.display(), text_cursor_on(refresh));
     }
     if (now >= t_s) return;
-    zorb_sleep_until(std::min(t_s, pc.refresh_time_s(shown_refresh_ + 1)) * 1000.0);
+    zorb_sleep_until(std::min(t_s, machine.refresh_time_s(shown_refresh_ + 1)) * 1000.0);
   }
 }

@@ -13,15 +13,15 @@ class WebBackend : public Backend {
   WebBackend(double start_time_of_day_s, Date date);
 
   double now_s() override;
-  void wait_until(Pc& pc, double t_s) override;
+  void wait_until(MachinePort& machine, double t_s) override;
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
 
   // Shows the screen as it is now (the last picture, once the program has ended).
-  void show_now(Pc& pc);
+  void show_now(MachinePort& machine);
 
  private:
-  void deliver_keys(Pc& pc);
+  void deliver_keys(MachinePort& machine);
 
   double start_tod_s_;
   Date date_;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/sdl/picture.h"
+#include "platform/picture/picture.h"
 
 class Display;
 

@@ -33,11 +33,11 @@ EM_JS(void, zorb_simulation_done, (const char* outcome), { Module.zorb.simulatio
     Pc pc(backend, ModuleName::zorbalon, options.dir);
     int status = 0;
     {
-      WebAudio audio(pc.speaker(), backend);
+      WebAudio audio(pc.port().speaker(), backend);
       status = zorbalon_program(pc);
     }
     // The farewell (or the last report) stays on the screen.
-    backend.show_now(pc);
+    backend.show_now(pc.port());
     zorb_program_ended(status);
     zorb_wait_for_play_again();
   }
@@ -57,10 +57,10 @@ int simulate(const SimOptions& options) {
   Pc pc(backend, ModuleName::zorbalon, options.dir);
   WebScreen screen;
   std::multimap<uint64_t, std::string> shots(options.shots.begin(), options.shots.end());
-  backend.on_refresh = [&](Pc& machine, uint64_t refresh) {
+  backend.on_refresh = [&](uint64_t refresh) {
     if (shots.count(refresh) == 0) return;
     // As zorbsim's screenshots: the text screen without its cursor.
-    screen.show(machine.display(), false, true);
+    screen.show(pc.display(), false, true);
     zorb_screen_taken(int(refresh));
   };
   std::string outcome;

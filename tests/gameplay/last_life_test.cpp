@@ -34,7 +34,8 @@ TEST_F(LastLifeTest, TheStripIsRedrawnBeforeGameOverAndTheRunStartsAfresh) {
     uint64_t refresh = 0;
     int last_digit = -1, cannon = -1, lives = -1;
   } seen;
-  machine.backend.on_refresh = [&](Pc& p, uint64_t refresh) {
+  machine.backend.on_refresh = [&](uint64_t refresh) {
+    const Pc& p = machine.pc;
     if (seen.refresh != 0 || !caption_shown(p)) return;
     seen = {refresh, p.get_pixel(91, 7), p.get_pixel(230, 190), f().lives};
   };

@@ -45,7 +45,7 @@ TEST(HallOfFame, TopScoreOnNoFileWritesDefaultsFirstThenTheNewRow) {
   FameFixture f;
   std::optional<std::string> during_entry;
   const uint64_t start = f.backend.refreshes_passed();
-  f.backend.on_refresh = [&](Pc&, uint64_t refresh) {
+  f.backend.on_refresh = [&](uint64_t refresh) {
     if (refresh == start + 100) during_entry = f.file();
   };
   finish_game(f, 2500, typed("Zed") + test_keys::enter);
@@ -61,8 +61,8 @@ TEST(HallOfFame, EntryScreenShowsTheOpenRowWithTheTypedNameAndCursor) {
   f.game.field.score = 2500;
   const uint64_t start = f.backend.refreshes_passed();
   std::optional<Display> during;
-  f.backend.on_refresh = [&](Pc& pc, uint64_t refresh) {
-    if (refresh == start + 190) during = pc.display();
+  f.backend.on_refresh = [&](uint64_t refresh) {
+    if (refresh == start + 190) during = f.pc.display();
   };
   f.schedule(typed("Zed"), 100);
   f.schedule({test_keys::enter}, 250);

@@ -110,7 +110,7 @@ TEST(NameEntry, StartingWithoutRoomTakesNothingAndDrawsNothing) {
 TEST(NameEntry, CursorGlowsOneStepPerRefresh) {
   FameFixture f;
   std::vector<int> reds;
-  f.backend.on_refresh = [&](Pc& pc, uint64_t) { reds.push_back(pc.display().dac()[255].red); };
+  f.backend.on_refresh = [&](uint64_t) { reds.push_back(f.pc.display().dac()[255].red); };
   draw_pattern(f.pc);
   f.schedule(typed("ab"), 150, 1);  // keys in a row must not speed the glow up
   f.schedule({enter}, 300);

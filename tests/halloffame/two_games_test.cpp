@@ -41,7 +41,7 @@ TEST(TwoGames, AnEntrySavedDuringTheNameEntryIsKept) {
     SCOPED_TRACE(c.score);
     FameFixture f;
     const uint64_t start = f.backend.refreshes_passed();
-    f.backend.on_refresh = [&](Pc&, uint64_t refresh) {
+    f.backend.on_refresh = [&](uint64_t refresh) {
       // The other game ends while this one's player is typing.
       if (refresh == start + 105)
         f.write("zorbfame.scr", fame_image(insert_row(defaults, 1, c.name, c.score), dates({1})));
@@ -59,7 +59,7 @@ TEST(TwoGames, AScorePushedOutMeanwhileLeavesTheOtherTable) {
   for (int row = 1; row <= 15; ++row) better.push_back({"Pro " + std::to_string(row), "9000"});
   const std::string theirs = fame_image(better, dates({}));
   const uint64_t start = f.backend.refreshes_passed();
-  f.backend.on_refresh = [&](Pc&, uint64_t refresh) {
+  f.backend.on_refresh = [&](uint64_t refresh) {
     if (refresh == start + 105) f.write("zorbfame.scr", theirs);
   };
   f.game.field.score = 2500;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/graphics_start.h"
@@ -67,9 +68,7 @@ class ScreensTest : public ::testing::Test {
     }
   }
 
-  void each_refresh(std::function<void(uint64_t)> look) {
-    m.backend.on_refresh = [look](Pc&, uint64_t refresh) { look(refresh); };
-  }
+  void each_refresh(std::function<void(uint64_t)> look) { m.backend.on_refresh = std::move(look); }
 
   uint8_t pixel(int x, int y) { return m.pc.display().pixels()[y * screen_width + x]; }
   const Screen& screen() { return m.pc.display().pixels(); }

@@ -150,8 +150,8 @@ TEST_F(TitleTest, PairFollowsTheRandomState) {
     fresh.press(scan::space, ' ');  // cuts the march at its first step
     fresh.press(scan::space, ' ');  // leaves the attract loop
     std::optional<Screen> shown;
-    fresh.backend.on_refresh = [&](Pc& pc, uint64_t) {
-      if (!shown) shown = pc.display().pixels();
+    fresh.backend.on_refresh = [&](uint64_t) {
+      if (!shown) shown = fresh.pc.display().pixels();
     };
     title_screen(g);
     ASSERT_TRUE(shown.has_value()) << k;

@@ -50,7 +50,7 @@ class GamepadTest : public ::testing::Test {
     SDL_Event event;
     for (int i = 0; i < 3; ++i) {
       SDL_PumpEvents();
-      while (SDL_PollEvent(&event)) pads.handle(machine.pc, event);
+      while (SDL_PollEvent(&event)) pads.handle(machine.pc.port(), event);
     }
   }
   void button(SDL_GameControllerButton b, bool down) {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/display.h"
-#include "platform/sdl/picture.h"
+#include "platform/picture/picture.h"
 #include "platform/sdl/scan_codes.h"
-#include "platform/sdl/terminal_screen.h"
+#include "platform/picture/terminal_screen.h"
 
 namespace {
 

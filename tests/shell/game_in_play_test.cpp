@@ -26,7 +26,9 @@ PlayRecord play(std::string_view script, uint64_t refreshes) {
   for (const ScriptEvent& e : parse_script(script)) m.backend.schedule(e.refresh, e.key);
   m.backend.last_refresh = refreshes;
   PlayRecord record;
-  m.backend.on_refresh = [&](Pc& pc, uint64_t refresh) { record.in_play_at[refresh] = pc.game_in_play(); };
+  m.backend.on_refresh = [&](uint64_t refresh) {
+    record.in_play_at[refresh] = m.pc.game_in_play();
+  };
   try {
     zorbalon_program(m.pc, [&](const Game& game) {
       ++record.frames;

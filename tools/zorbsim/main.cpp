@@ -114,11 +114,11 @@ int main(int argc, char** argv) {
     if (!trace) return fail("cannot write " + options.trace);
   }
 
-  backend.on_refresh = [&](Pc& machine, uint64_t refresh) {
-    if (!options.wav.empty()) wav.catch_up(machine.speaker(), machine.now_s());
+  backend.on_refresh = [&](uint64_t refresh) {
+    if (!options.wav.empty()) wav.catch_up(pc.speaker(), pc.now_s());
     auto [first, last] = shots.equal_range(refresh);
-    for (auto it = first; it != last; ++it) write_png(capture_screen(machine.display()), it->second);
-    if (!machine.last_error_report.empty()) throw ErrorReported{};
+    for (auto it = first; it != last; ++it) write_png(capture_screen(pc.display()), it->second);
+    if (!pc.last_error_report.empty()) throw ErrorReported{};
   };
   std::ofstream fame_log;
   if (!options.fame_log.empty()) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/sdl/pausable_clock.h"
-#include "platform/sdl/pause_picture.h"
+#include "platform/pausable_clock.h"
+#include "platform/picture/pause_picture.h"
 
 namespace {
 

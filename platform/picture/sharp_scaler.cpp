@@ -1,4 +1,4 @@
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/picture/sharp_scaler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/sdl/changed_boxes.h"
+#include "platform/picture/changed_boxes.h"
 
 namespace {
 

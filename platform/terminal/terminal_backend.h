@@ -21,7 +21,7 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   double now_s() override;
-  void wait_until(Pc& pc, double t_s) override;
+  void wait_until(MachinePort& machine, double t_s) override;
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
 
@@ -36,9 +36,9 @@ class TerminalBackend : public Backend {
  private:
   void enter_raw_mode();
   // Takes one key's bytes from the input if any arrive before host time deadline.
-  void read_key_bytes(Pc& pc, std::chrono::steady_clock::time_point deadline);
+  void read_key_bytes(MachinePort& machine, std::chrono::steady_clock::time_point deadline);
   // A wait under the runner's virtual time: one refresh, or one key, whichever it sends.
-  void wait_one_refresh(Pc& pc);
+  void wait_one_refresh(MachinePort& machine);
 
   int input_fd_, output_fd_;
   std::chrono::steady_clock::time_point origin_;

@@ -1,4 +1,4 @@
-#include "platform/sdl/picture.h"
+#include "platform/picture/picture.h"
 
 #include <algorithm>
 

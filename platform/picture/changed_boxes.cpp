@@ -1,4 +1,4 @@
-#include "platform/sdl/changed_boxes.h"
+#include "platform/picture/changed_boxes.h"
 
 #include <algorithm>
 #include <array>

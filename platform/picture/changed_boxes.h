@@ -3,7 +3,7 @@
 // system only those is most of what showing a frame of play costs.
 #include <span>
 
-#include "platform/sdl/picture.h"
+#include "platform/picture/picture.h"
 
 // The columns of one picture row that changed; first > last: none.
 struct ColumnSpan {

@@ -1,4 +1,4 @@
-#include "platform/sdl/refresh_log.h"
+#include "platform/picture/refresh_log.h"
 
 #include <cstdio>
 #include <cstdlib>

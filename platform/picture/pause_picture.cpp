@@ -1,4 +1,4 @@
-#include "platform/sdl/pause_picture.h"
+#include "platform/picture/pause_picture.h"
 
 #include <algorithm>
 #include <array>

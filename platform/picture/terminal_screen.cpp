@@ -1,4 +1,4 @@
-#include "platform/sdl/terminal_screen.h"
+#include "platform/picture/terminal_screen.h"
 
 #include <array>
 #include <string>

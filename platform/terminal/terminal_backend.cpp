@@ -1,4 +1,4 @@
-#include "checker/terminal_backend.h"
+#include "platform/terminal/terminal_backend.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include "platform/key_wait_handshake.h"
 #include "platform/keyboard.h"
-#include "platform/pc.h"
+#include "platform/machine_port.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ void TerminalBackend::enter_raw_mode() {
   tcsetattr(input_fd_, TCSAFLUSH, &settings);
 }
 
-void TerminalBackend::read_key_bytes(Pc& pc, std::chrono::steady_clock::time_point deadline) {
+void TerminalBackend::read_key_bytes(MachinePort& machine,
+                                     std::chrono::steady_clock::time_point deadline) {
   using namespace std::chrono;
   auto remaining = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
   pollfd watch{input_fd_, POLLIN, 0};
@@ -102,23 +103,22 @@ void TerminalBackend::read_key_bytes(Pc& pc, std::chrono::steady_clock::time_poi
     // A two-byte key: a zero byte and the scan code.
     uint8_t scan_code = 0;
     if (read(input_fd_, &scan_code, 1) <= 0) input_ended_ = true;
-    Keyboard::append_entry(pc.memory(), 0, scan_code);
+    machine.type_entry(0, scan_code);
     return;
   }
   auto [character, scan_code] = key_entry_of(byte);
-  Keyboard::append_entry(pc.memory(), character, scan_code);
+  machine.type_entry(character, scan_code);
 }
 
 void TerminalBackend::use_key_wait_channel(int fd) {
   if (::write(fd, &hello_byte, 1) == 1) key_wait_fd_ = fd;
 }
 
-void TerminalBackend::wait_one_refresh(Pc& pc) {
-  Memory& memory = pc.memory();
+void TerminalBackend::wait_one_refresh(MachinePort& machine) {
   // A key in hand is no wait; the end of the input is a key, as below.
-  if (memory.bios_word(bios_key_head) != memory.bios_word(bios_key_tail)) return;
+  if (machine.key_waiting()) return;
   if (input_ended_) {
-    Keyboard::append_entry(memory, 13, scan::enter);
+    machine.type_entry(13, scan::enter);
     return;
   }
   if (::write(key_wait_fd_, &waiting_byte, 1) != 1) {
@@ -129,34 +129,33 @@ void TerminalBackend::wait_one_refresh(Pc& pc) {
   while (poll(watch.data(), watch.size(), -1) < 0 && errno == EINTR) {
   }
   if (watch[0].revents != 0) {
-    read_key_bytes(pc, std::chrono::steady_clock::now());
+    read_key_bytes(machine, std::chrono::steady_clock::now());
     return;
   }
   char answer = 0;
   if (::read(key_wait_fd_, &answer, 1) != 1) key_wait_fd_ = -1;
 }
 
-void TerminalBackend::wait_until(Pc& pc, double t_s) {
+void TerminalBackend::wait_until(MachinePort& machine, double t_s) {
   using namespace std::chrono;
   flush();
   enter_raw_mode();
   if (key_wait_fd_ >= 0) {
-    wait_one_refresh(pc);
+    wait_one_refresh(machine);
     return;
   }
   auto deadline = origin_ + duration_cast<steady_clock::duration>(duration<double>(t_s));
-  Memory& memory = pc.memory();
   while (steady_clock::now() < deadline) {
-    bool ring_empty = memory.bios_word(bios_key_head) == memory.bios_word(bios_key_tail);
+    bool ring_empty = !machine.key_waiting();
     if (ring_empty && input_ended_) {
       // The end of the input is a key, every time one is waited for.
-      Keyboard::append_entry(memory, 13, scan::enter);
+      machine.type_entry(13, scan::enter);
       ring_empty = false;
     }
     if (ring_empty) {
       // Only take input while nothing waits in the ring: what the checker does not read
       // stays in the pipe for whoever started it.
-      read_key_bytes(pc, deadline);
+      read_key_bytes(machine, deadline);
     } else {
       std::this_thread::sleep_until(deadline);
     }

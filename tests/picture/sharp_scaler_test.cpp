@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/sdl/sharp_scaler.h"
+#include "platform/picture/sharp_scaler.h"
 
 namespace {
 
