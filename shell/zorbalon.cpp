@@ -9,6 +9,8 @@
 #include "shell/core/delay.h"
 #include "shell/core/keys.h"
 #include "shell/farewell.h"
+#include "shell/frame.h"
+#include "shell/graphics_start.h"
 #include "shell/state/game.h"
 #include "shell/support_check.h"
 
@@ -30,36 +32,16 @@ void start_up(Game& game) {
     pc.clear_screen();
   }
   show_instructions(pc);
-  pc.set_graphics_mode();
-  game.screen_max_x = 319;
-  game.screen_max_y = 199;
+  enter_graphics_screen(game);
   set_fastest_repeat_rate(pc);
-  interval_elapsed(game, timer_slot::highest, SLOT_SENTINEL);
   delay_ms(pc, 1);
-  load_palette(pc, game.assets);
-  send_palette_to_dac(pc, game.assets.palette);
-  load_font(pc, game.assets);
+  load_palette_and_font(game);
   const std::string image_set = choose_image_set(game, "*.img");
   pc.clear_screen();
   load_sprite_sheet(pc, game.assets, image_set);
   pc.seed_random(pc.clock_seconds());
   title_screen(game);
   setup_playfield(game);
-}
-
-// One frame of play, in its fixed order; false when Esc ended it.
-bool play_frame(Game& game) {
-  game.last_key = poll_key(game.pc);
-  if (game.last_key == key_code::esc) return false;
-  update_bombs(game);
-  march_formation(game);  // waits for the retrace: one frame per display refresh
-  if (interval_elapsed(game, timer_slot::ship_pass, 15.0f) == 1) game.field.ship_active = 1;
-  update_ship(game);
-  resolve_collisions(game);
-  update_cannon(game);
-  update_shot(game);
-  if (game.on_frame) game.on_frame(game);
-  return true;
 }
 
 // While it lives a game is being played; however the waves are left (Esc, a restart or an

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gameplay/gameplay.h"
+#include "shell/graphics_start.h"
 #include "shell/state/game.h"
 #include "support/test_machine.h"
 
@@ -16,10 +17,7 @@ class PlayfieldTest : public ::testing::Test {
   static constexpr int w = 20, h = 14, words = w * h / 2 + 3;
 
   PlayfieldTest() : game(machine.pc) {
-    machine.pc.set_graphics_mode();
-    game.screen_max_x = 319;
-    game.screen_max_y = 199;
-    interval_elapsed(game, 6, SLOT_SENTINEL);
+    enter_graphics_screen(game);
     Assets& a = game.assets;
     a.sprite_width = w;
     a.sprite_height = h;

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "assets/loaders.h"
-#include "shell/core/timer_slots.h"
+#include "shell/graphics_start.h"
 
 namespace fs = std::filesystem;
 
@@ -31,14 +30,8 @@ std::vector<TestKey> operator+(std::vector<TestKey> a, const TestKey& b) {
 }
 
 FameFixture::FameFixture(Backend::Date date) : backend(12 * 3600.0, date), pc(backend, ModuleName::zorbalon, machine.dir) {
-  for (const char* name : {"default.pal", "zorbalon.fnt", "zorbalon.img"})
-    fs::copy_file(game_dir() / name, machine.dir / name, fs::copy_options::overwrite_existing);
-  pc.set_graphics_mode();
-  load_palette(pc, game.assets);
-  send_palette_to_dac(pc, game.assets.palette);
-  load_font(pc, game.assets);
-  load_sprite_sheet(pc, game.assets, "zorbalon.img");
-  interval_elapsed(game, 6, SLOT_SENTINEL);
+  enter_graphics_screen(game);
+  load_shipped_assets(machine.dir, game);
   // A test that loses its keys stops instead of waiting for ever.
   backend.last_refresh = 200000;
 }

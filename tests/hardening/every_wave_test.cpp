@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gameplay/gameplay.h"
+#include "shell/frame.h"
 #include "shell/state/game.h"
 #include "tests/support/test_machine.h"
 
@@ -84,14 +85,9 @@ class EveryWave : public ::testing::Test {
   void frame(int frames_with_one_left, int frames_with_two_left) {
     Playfield& f = game.field;
     f.lives = 3;
-    update_bombs(game);
-    march_formation(game);
-    if (interval_elapsed(game, 3, 15.0f) == 1) f.ship_active = 1;
-    update_ship(game);
+    move_bombs_invaders_ship(game);
     aim(frames_with_one_left, frames_with_two_left);
-    resolve_collisions(game);
-    update_cannon(game);
-    update_shot(game);
+    settle_hits_cannon_shot(game);
   }
 
   // The invariants of one frame; returns how far the last invader stands past a side.

@@ -9,6 +9,7 @@
 
 #include "gameplay/gameplay.h"
 #include "shell/core/keys.h"
+#include "shell/frame.h"
 #include "shell/state/game.h"
 #include "tests/support/test_machine.h"
 
@@ -36,7 +37,6 @@ namespace {
 TEST(NoAllocation, FramesOfPlayAllocateNothing) {
   TestMachine machine;
   Game game(machine.pc);
-  Pc& pc = machine.pc;
   start_playfield_on_shipped_files(machine, game);
   setup_wave(game);
 
@@ -49,15 +49,9 @@ TEST(NoAllocation, FramesOfPlayAllocateNothing) {
     game.field.lives = 3;
     const int16_t score = int16_t(game.field.score);
     counting = true;
-    game.last_key = poll_key(pc);
-    update_bombs(game);
-    march_formation(game);
-    if (interval_elapsed(game, 3, 15.0f) == 1) game.field.ship_active = 1;
-    update_ship(game);
-    resolve_collisions(game);
-    update_cannon(game);
-    update_shot(game);
+    const bool playing = play_frame(game);
     counting = false;
+    ASSERT_TRUE(playing);
     during_play = allocations.load();
     hits += game.field.score != score;
     ship_frames += game.field.ship_active;

@@ -1,13 +1,10 @@
 #!/bin/bash
 # Without the checker the game says so and ends at once, before anything else of the start-up.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "check_missing_checker: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/common.bash"
 
-cp -r "$ZORB_GAME_DIR" "$work/game"
-rm "$work/game/tallyr"
-out=$("$ZORBSIM" --dir "$work/game" --frames 200 --text "$work/screen.txt")
+game=$(game_copy game)
+rm "$game/tallyr"
+out=$("$ZORBSIM" --dir "$game" --frames 200 --text "$work/screen.txt")
 [[ "$out" == ended*" 0" ]] || fail "expected the game to end by itself, got: $out"
 expected=$'Wowsers... The file TALLYR.EXE is missing!\nTry unzipping a fresh copy of Zorbalon.'
 [[ "$(head -2 "$work/screen.txt")" == "$expected" && -z "$(sed -n 3p "$work/screen.txt")" ]] || fail "unexpected screen:"$'\n'"$(cat "$work/screen.txt")"

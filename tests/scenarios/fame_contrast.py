@@ -10,30 +10,16 @@ the set), by the relative-luminance contrast ratio of the web's accessibility gu
 Prints one line per text colour with its lowest ratio; fails below MINIMUM (default 4.5).
 """
 import os
-import struct
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gameplay"))
-import scenario_tools  # noqa: E402  (the screenshots' pixels)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+import scenario_tools  # noqa: E402  (the screenshots' pixels and palette)
 
 TEXT_COLOURS = {7: "caption", 191: "ranks and names", 29: "dates and scores"}
 SHADOW_COLOUR = 19
 BACKDROP_SPRITES = range(12)
 SPRITE_BYTES, SPRITE_PIXELS, SET_HEADER_BYTES = 286, 280, 7
-
-
-def read_palette(path):
-    """The PNG's palette as (r, g, b) 0-255: the DAC as the screenshot caught it."""
-    data = open(path, "rb").read()
-    pos = 8
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        if kind == b"PLTE":
-            body = data[pos + 8:pos + 8 + length]
-            return [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        pos += 12 + length
-    raise ValueError(path + ": no palette")
 
 
 def sprite_colours(set_path, sprite):
@@ -59,7 +45,7 @@ def main():
     screen_path, set_path = sys.argv[1], sys.argv[2]
     minimum = float(sys.argv[3]) if len(sys.argv) > 3 else 4.5
     _, _, rows = scenario_tools.read_png(screen_path)
-    palette = read_palette(screen_path)
+    palette = scenario_tools.palette(screen_path)
     on_screen = {c for row in rows for c in row}
     missing = [c for c in TEXT_COLOURS if c not in on_screen]
     if missing:

@@ -2,7 +2,7 @@
 # The hall of fame reads clearly with either image set: on a screenshot of the table after a
 # lost game, every text colour keeps a contrast of at least 4.5:1 against the dimmed colours
 # of the tiles drawn there and of every invader the backdrop may be tiled with.
-source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+source "$(dirname "$0")/lib/common.bash"
 measure="$ZORB_SOURCE_DIR/tests/scenarios/fame_contrast.py"
 
 for set in VINTO.IMG zorbalon.img; do
@@ -17,8 +17,8 @@ for set in VINTO.IMG zorbalon.img; do
   } > "$work/play.txt"
   "$ZORBSIM" --dir "$(game_copy "probe-$set")" --script "$work/play.txt" --frames 12000 \
     --trace "$work/trace.jsonl" > /dev/null
-  last=$(tail -n 1 "$work/trace.jsonl" | sed -n 's/^{"refresh":\([0-9]*\),.*/\1/p')
-  [ -n "$last" ] && [ "$last" -lt 11000 ] || { echo "FAIL ($set): no game over"; exit 1; }
+  last=$(last_refresh "$work/trace.jsonl")
+  [ -n "$last" ] && [ "$last" -lt 11000 ] || fail "$set: no game over"
 
   # Once the explosion is over, a key for the caption (and one more in case an invader
   # landed); the table is up well before the picture.
@@ -32,4 +32,4 @@ for set in VINTO.IMG zorbalon.img; do
   echo "$set:"
   python3 "$measure" "$work/fame-$set.png" "$work/game-$set/$set" 4.5 || exit 1
 done
-echo "ok"
+echo "$scenario: ok"

@@ -3,11 +3,9 @@
 # refuses new files, a full disk, a missing checker. Each gives its stated behaviour and the
 # old table is never lost. As root, permissions only bite for an unprivileged user, so those
 # runs drop to uid 65534; the full disk is a 64 KB tmpfs in a private mount namespace.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.bash"
+set +e  # every case runs; the failures are gathered
 chmod 755 "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 results=()
 
 # A table of negative scores, so a game of 0 points takes row 1 and the game saves.
@@ -15,16 +13,11 @@ record() { printf '%-3s%-8s%-25s%-4s%-6s' "$1" "$2" "$3" "$4" "$5"; }
 for n in $(seq 1 15); do record "$n" 12/11/95 "Old Player $n" "r$n" "-$n"; done > "$work/old.scr"
 
 # The start-up keys and a short walk that brings the first game over quickly.
-startup() {
-  for r in 100 200 300 400 500 600; do echo "$r key enter"; done
-  echo "610 down alt"
-  echo "641 up alt"
-}
-startup > "$work/startup.txt"
+park_cannon_keys > "$work/startup.txt"
 
 # game_over_keys LAST: the caption's key, "Zed" and Enter into the open row.
 game_over_keys() {
-  startup
+  park_cannon_keys
   echo "$(($1 + 450)) key enter"
   echo "$(($1 + 454)) key enter"
   echo "$(($1 + 600)) type Zed"
@@ -49,7 +42,7 @@ play() {
   local dir=$1 name=$2 last
   "${as_user[@]}" "$ZORBSIM" --dir "$dir" --script "$work/startup.txt" --frames 12000 \
     --trace "$work/$name.trace" > /dev/null 2>&1
-  last=$(tail -n 1 "$work/$name.trace" 2>/dev/null | sed -n 's/^{"refresh":\([0-9]*\),.*/\1/p')
+  last=$(last_refresh "$work/$name.trace" 2>/dev/null)
   [ -n "$last" ] && [ "$last" -lt 11000 ] || fail "$name: no game over in the probe run"
   game_over_keys "$last" > "$work/$name.keys"
   "${as_user[@]}" "$ZORBSIM" --dir "$dir" --script "$work/$name.keys" --frames $((last + 1500)) \
@@ -140,8 +133,8 @@ full_disk_run() {
 }
 if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
   mkdir "$work/full_disk"
-  export -f full_disk_run play game_over_keys startup fail
-  export work ZORBSIM ZORB_GAME_DIR
+  export -f full_disk_run play game_over_keys park_cannon_keys startup_keys last_refresh fail
+  export work scenario ZORBSIM ZORB_GAME_DIR
   unshare -m bash -c 'as_user=(); full_disk_run "$work/full_disk"'
   case $? in
     0) expect_report full_disk "Disk full"

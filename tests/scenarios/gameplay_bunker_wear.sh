@@ -1,17 +1,15 @@
 #!/bin/bash
 # Bombs wear the bunkers away: pixels in the bunker boxes only ever turn black (or show a
 # bomb passing through), and after twenty seconds of bombing some of them have.
-source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+source "$(dirname "$0")/lib/common.bash"
 p=$(play_start)
 
 startup_keys > "$work/script.txt"
 run_sim $((p + 1450)) --dir "$(game_copy game)" --script "$work/script.txt" \
   --trace "$work/trace.jsonl" --shot "$((p + 5)):$work/start.png" --shot "$((p + 1400)):$work/end.png"
 
-python3 - "$work" "$tools" <<'PY'
-import os, sys
-sys.dont_write_bytecode = True  # no cache files in the source tree
-sys.path.insert(0, os.path.dirname(sys.argv[2]))
+python3 - "$work" <<'PY'
+import sys
 import scenario_tools as tools
 fail = lambda msg: sys.exit("FAIL: " + msg)
 trace = tools.read_trace(sys.argv[1] + "/trace.jsonl")

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Ctrl alone drives the cannon right until it stops at 239, Alt alone left until 60, and
 # both held together leave it where it is.
-source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+source "$(dirname "$0")/lib/common.bash"
 s=$(action_start "$(play_start)")
 
 {
@@ -18,15 +18,13 @@ s=$(action_start "$(play_start)")
 run_sim $((s + 420)) --dir "$(game_copy game)" --script "$work/script.txt" \
   --trace "$work/trace.jsonl" --shot "$((s + 410)):$work/end.png"
 
-python3 - "$work/trace.jsonl" "$tools" "$s" <<'PY'
-import os, sys
-sys.dont_write_bytecode = True  # no cache files in the source tree
-sys.path.insert(0, os.path.dirname(sys.argv[2]))
+python3 - "$work/trace.jsonl" "$s" <<'PY'
+import sys
 import scenario_tools as tools
 trace = tools.read_trace(sys.argv[1])
 fail = lambda msg: sys.exit("FAIL: " + msg)
 at = {r["refresh"]: r for r in trace}
-s = int(sys.argv[3])
+s = int(sys.argv[2])
 if any(r["lives"] != 3 for r in trace):
     fail("the cannon was lost; the key windows no longer line up")
 
@@ -54,5 +52,5 @@ PY
 # The cannon is drawn at 60 and nothing is left of it at its start or at the right end.
 at60=$(python3 "$tools" count "$work/end.png" 60 185 79 198)
 at221=$(python3 "$tools" count "$work/end.png" 221 185 258 198)
-[ "$at60" -gt 0 ] && [ "$at221" -eq 0 ] || { echo "FAIL: cannon pixels at 60: $at60, at 221..258: $at221"; exit 1; }
+[ "$at60" -gt 0 ] && [ "$at221" -eq 0 ] || fail "cannon pixels at 60: $at60, at 221..258: $at221"
 echo "ok"

@@ -3,7 +3,7 @@
 # image set: it leaves the cannon through the arch at the bunker's foot, is drawn over rows
 # 182 to 186 in the next frame, then wears one pixel from the bunker's underside, and the
 # cannon keeps every pixel.
-source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+source "$(dirname "$0")/lib/common.bash"
 s=$(action_start "$(play_start)")
 
 for set in VINTO.IMG zorbalon.img; do
@@ -19,12 +19,10 @@ for set in VINTO.IMG zorbalon.img; do
   run_sim $((s + 15)) --dir "$(game_copy "game-$set")" --script "$work/script.txt" \
     --trace "$work/$set.jsonl" "${shots[@]}"
 
-  python3 - "$work" "$tools" "$set" "$s" <<'PY'
-import os, sys
-sys.dont_write_bytecode = True  # no cache files in the source tree
-sys.path.insert(0, os.path.dirname(sys.argv[2]))
+  python3 - "$work" "$set" "$s" <<'PY'
+import sys
 import scenario_tools as tools
-work, image_set, start = sys.argv[1], sys.argv[3], int(sys.argv[4])
+work, image_set, start = sys.argv[1], sys.argv[2], int(sys.argv[3])
 def fail(msg):
     sys.exit(f"FAIL ({image_set}): {msg}")
 trace = {r["refresh"]: r for r in tools.read_trace(f"{work}/{image_set}.jsonl")}

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Losing the last cannon: "Game Over" over the frozen playfield until a key, then the hall
 # of fame, then the program starts afresh with its instructions on the text screen.
-source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+source "$(dirname "$0")/lib/common.bash"
 s=$(action_start "$(play_start)")
 
 # The cannon parked in the open at x 190 under the formation, where bombs find it soon.
@@ -13,10 +13,8 @@ s=$(action_start "$(play_start)")
 
 # First pass: find the last frame of play; the game then waits in its game-over caption.
 run_sim 8000 --dir "$(game_copy game)" --script "$work/script.txt" --trace "$work/trace1.jsonl"
-last=$(python3 - "$work/trace1.jsonl" "$tools" <<'PY'
-import os, sys
-sys.dont_write_bytecode = True  # no cache files in the source tree
-sys.path.insert(0, os.path.dirname(sys.argv[2]))
+last=$(python3 - "$work/trace1.jsonl" <<'PY'
+import sys
 import scenario_tools as tools
 trace = tools.read_trace(sys.argv[1])
 fail = lambda msg: sys.exit("FAIL: " + msg)
@@ -43,14 +41,14 @@ run_sim $((last + 1400)) --dir "$(game_copy game2)" --script "$work/script2.txt"
   --trace "$work/trace2.jsonl" --text "$work/text.txt" \
   --shot "$last:$work/play.png" --shot "$((last + 350)):$work/over1.png" \
   --shot "$((last + 440)):$work/over2.png" --shot "$((last + 800)):$work/fame.png"
-cmp -s "$work/trace1.jsonl" "$work/trace2.jsonl" || { echo "FAIL: the second pass played differently"; exit 1; }
+cmp -s "$work/trace1.jsonl" "$work/trace2.jsonl" || fail "the second pass played differently"
 
 caption=$(python3 "$tools" count "$work/over1.png" 125 90 197 97 190)
 before=$(python3 "$tools" count "$work/play.png" 125 90 197 97 190)
-[ "$caption" -gt 30 ] && [ "$before" -lt "$caption" ] || { echo "FAIL: \"Game Over\" pixels: $before before, $caption after"; exit 1; }
+[ "$caption" -gt 30 ] && [ "$before" -lt "$caption" ] || fail "\"Game Over\" pixels: $before before, $caption after"
 outside=$(python3 "$tools" differ "$work/over1.png" "$work/over2.png" 0 0 319 199)
-[ "$outside" -eq 0 ] || { echo "FAIL: the playfield was not frozen under the caption ($outside pixels changed)"; exit 1; }
+[ "$outside" -eq 0 ] || fail "the playfield was not frozen under the caption ($outside pixels changed)"
 fame=$(python3 "$tools" differ "$work/over2.png" "$work/fame.png" 0 0 319 199)
-[ "$fame" -gt 5000 ] || { echo "FAIL: no hall of fame after the caption's key ($fame pixels changed)"; exit 1; }
+[ "$fame" -gt 5000 ] || fail "no hall of fame after the caption's key ($fame pixels changed)"
 grep -q "Use Right Alt and Ctrl keys to move." "$work/text.txt" || { echo "FAIL: the program did not start afresh:"; cat "$work/text.txt"; exit 1; }
 echo "ok"

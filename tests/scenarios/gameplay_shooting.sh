@@ -2,7 +2,7 @@
 # Shooting up one column of the formation: the trace's score and invaders_left follow the
 # row points (5 for the bottom row up to 30 for the top), the shot climbs 2 rows a frame,
 # and the status strip shows the score.
-source "$ZORB_SOURCE_DIR/tests/gameplay/scenario_start.bash"
+source "$(dirname "$0")/lib/common.bash"
 s=$(action_start "$(play_start)")
 
 # 31 frames of Alt bring the cannon from 221 to 190, out from under the bunkers and under
@@ -17,13 +17,11 @@ picture=$((s + 380))
 run_sim $((s + 390)) --dir "$(game_copy game)" --script "$work/script.txt" \
   --trace "$work/trace.jsonl" --shot "$s:$work/start.png" --shot "$picture:$work/end.png"
 
-score=$(python3 - "$work/trace.jsonl" "$tools" "$picture" <<'PY'
-import os, sys
-sys.dont_write_bytecode = True  # no cache files in the source tree
-sys.path.insert(0, os.path.dirname(sys.argv[2]))
+score=$(python3 - "$work/trace.jsonl" "$picture" <<'PY'
+import sys
 import scenario_tools as tools
 trace = tools.read_trace(sys.argv[1])
-picture = int(sys.argv[3])
+picture = int(sys.argv[2])
 def fail(msg):
     print("FAIL: " + msg, file=sys.stderr)
     sys.exit(1)

@@ -3,11 +3,9 @@
 # or doubled in another case: each run ends in the error report naming the file (zorbsim exits
 # 1, its last line "error REFRESH"), or plays on where the file is not needed; never a crash,
 # and the folder's other files are left as they were.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.bash"
+set +e  # every case runs; the failures are gathered
 chmod 755 "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Enter through the checker's pause, the instructions, the menu, the title and get-ready.
 for r in $(seq 100 100 1500); do echo "$r key enter"; done > "$work/keys.txt"

@@ -3,21 +3,18 @@
 # beat, names of control and high bytes, a folder, a file far too long and one of a byte.
 # The game shows or updates the table without an error report (a folder aside, which is an
 # access error), and what it writes is 15 whole records, keeping what it must keep.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/common.bash"
+set +e  # every case runs; the failures are gathered
 results=()
 
-for r in 100 200 300 400 500 600; do echo "$r key enter"; done > "$work/startup.txt"
-printf '610 down alt\n641 up alt\n' >> "$work/startup.txt"
+park_cannon_keys > "$work/startup.txt"
 
 # play NAME: the game in $work/NAME to its game over, then "Zed" if a row opens; leaves
 # NAME.out and NAME.status.
 play() {
   local dir="$work/$1" last
   "$ZORBSIM" --dir "$dir" --script "$work/startup.txt" --frames 12000 --trace "$work/$1.trace" > /dev/null 2>&1
-  last=$(tail -n 1 "$work/$1.trace" 2>/dev/null | sed -n 's/^{"refresh":\([0-9]*\),.*/\1/p')
+  last=$(last_refresh "$work/$1.trace" 2>/dev/null)
   [ -n "$last" ] && [ "$last" -lt 11000 ] || fail "$1: no game over in the probe run"
   { cat "$work/startup.txt"
     echo "$((last + 450)) key enter"; echo "$((last + 454)) key enter"

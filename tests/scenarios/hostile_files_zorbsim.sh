@@ -2,10 +2,9 @@
 # zorbsim's own input is untrusted too: options, scripts and output paths that are wrong in
 # every way are refused with a message (naming the line for a script), before the game runs
 # or at least without a crash. All cases run; every failure is listed at the end.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$ZORB_GAME_DIR" "$work/game"
+source "$(dirname "$0")/lib/common.bash"
+set +e  # every case runs; the failures are gathered
+game=$(game_copy game)
 failures=()
 note() { failures+=("$*"); echo "FAIL: $*" >&2; }
 
@@ -13,7 +12,7 @@ note() { failures+=("$*"); echo "FAIL: $*" >&2; }
 refused() {
   local want=$1; shift
   local err status
-  err=$(timeout 60 "$ZORBSIM" --dir "$work/game" "$@" 2>&1 >"$work/out.txt"); status=$?
+  err=$(timeout 60 "$ZORBSIM" --dir "$game" "$@" 2>&1 >"$work/out.txt"); status=$?
   if [ $status -ne 2 ]; then note "exit $status for: $* (${err:0:200})"; return; fi
   grep -qF -- "$want" <<<"$err" || note "for '$*' expected '$want' in: ${err:0:300}"
 }
@@ -56,10 +55,10 @@ head -c 65536 /dev/urandom | tr '\n' 'x' > "$work/s.txt"; script_refused "line 1
 
 # Very long but valid lines and many events are taken, and the run still ends as it should.
 { python3 -c 'print("10 type " + "a" * 200000)'; python3 -c 'print("20 key b" + " " * 1000000)'; } > "$work/s.txt"
-out=$(timeout 60 "$ZORBSIM" --dir "$work/game" --script "$work/s.txt" --frames 100 2>&1); status=$?
+out=$(timeout 60 "$ZORBSIM" --dir "$game" --script "$work/s.txt" --frames 100 2>&1); status=$?
 [ $status -eq 0 ] && [ "$(tail -n 1 <<<"$out")" = "stopped 100" ] || note "long valid lines: exit $status, ${out: -200}"
 
-[ ! -e "$work/game/zorbfame.scr" ] || note "a refused run touched the game folder"
+[ ! -e "$game/zorbfame.scr" ] || note "a refused run touched the game folder"
 if [ ${#failures[@]} -ne 0 ]; then
   echo "zorbsim hostile input: ${#failures[@]} failure(s):" >&2
   printf '  %s\n' "${failures[@]}" >&2

@@ -4,12 +4,9 @@
 # and manual pages, icons at the usual sizes; the installed checker, run from elsewhere,
 # authenticates all five files and writes only into the player's folder; and a game played
 # over the install leaves its hall of fame there too.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-fail() { echo "install_tree: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/common.bash"
 build=$(dirname "$ZORB_GAME_DIR")
-[[ -x "$ZORB_GAME_DIR/zorbalon" ]] || { echo "skipped: a build without the game window"; exit 0; }
+has_game_program || skip "a build without the game window"
 for tool in desktop-file-validate appstreamcli groff; do
   command -v "$tool" >/dev/null || fail "$tool is needed (scripts/install-deps.sh installs it)"
 done
@@ -63,9 +60,7 @@ rm "$user/59.301"
 # The game over the install, headless: no warning at the start, the checker's result read
 # and deleted, and the hall of fame written into the player's folder after a game over.
 {
-  for r in 100 200 300 400 500 600; do echo "$r key enter"; done
-  echo "610 down alt"
-  echo "641 up alt"
+  park_cannon_keys
   for r in $(seq 1000 150 12000); do echo "$r key enter"; done
 } >"$work/script.txt"
 out=$("$ZORBSIM" --dir "$shared" --user-dir "$user" --script "$work/script.txt" --frames 12000)

@@ -2,14 +2,11 @@
 # Started with no display to show a window on (none set, or one that does not answer), the
 # game says so, tells how to play without a screen, and ends as failed instead of playing
 # on where nobody sees it. A driver without a window asked for by name is still used.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "no_display: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/common.bash"
 
-[[ -x "$ZORB_GAME_DIR/zorbalon" ]] || { echo "skipped: the game folder has no zorbalon (a build without SDL)"; exit 0; }
-cp -r "$ZORB_GAME_DIR" "$work/game"
-cd "$work/game"
+has_game_program || skip "the game folder has no zorbalon (a build without SDL)"
+game=$(game_copy game)
+cd "$game"
 # The sanitized build: the video drivers' own libraries leak a little at start-up.
 export ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy
 
@@ -24,7 +21,7 @@ for display in "" ":97"; do
   grep -q "zorbalon: there is no display to open a window on" "$work/err" || fail "$what: no plain message: $(cat "$work/err")"
   grep -q "zorbsim" "$work/err" || fail "$what: the message does not say how to play headless"
   [ ! -s "$work/out" ] || fail "$what: the game printed to the terminal: $(head -3 "$work/out")"
-  [ ! -e "$work/game/59.301" ] || fail "$what: the checker was run although the game never started"
+  [ ! -e "$game/59.301" ] || fail "$what: the checker was run although the game never started"
   echo "ok: $what ends with status $status and says so"
 done
 

@@ -1,10 +1,7 @@
 #!/bin/bash
 # --version and --help: every program prints and ends at once (the game without opening a
 # window); anything else the game refuses; zorbsim warns about a --shot it will never take.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "program_options: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/common.bash"
 build=$(dirname "$ZORB_GAME_DIR")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
@@ -27,8 +24,8 @@ if [[ -x "$ZORB_GAME_DIR/zorbalon" ]]; then
   grep -q "no arguments" "$work/err.txt" || fail "zorbalon --fullscreen said: $(cat "$work/err.txt")"
 fi
 
-cp -r "$ZORB_GAME_DIR" "$work/game"
-"$ZORBSIM" --dir "$work/game" --frames 100 --shot "300:$work/late.png" --shot "50:$work/early.png" \
+game=$(game_copy game)
+"$ZORBSIM" --dir "$game" --frames 100 --shot "300:$work/late.png" --shot "50:$work/early.png" \
   >/dev/null 2>"$work/sim.txt"
 grep -q "warning: --shot 300:$work/late.png comes after the last refresh (--frames 100)" "$work/sim.txt" ||
   fail "zorbsim did not warn about the late shot: $(cat "$work/sim.txt")"

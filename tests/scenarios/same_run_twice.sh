@@ -2,15 +2,13 @@
 # The same script gives the same run, byte for byte, with the checker running at every
 # start of a game: beside a CPU hog, with a checker that waits for a key (a support file
 # is missing), and with a checker the host is slow to start (a wrapper that sleeps first).
-set -euo pipefail
-work=$(mktemp -d)
+source "$(dirname "$0")/lib/common.bash"
 hogs=()
 cleanup() {
   for pid in "${hogs[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  remove_work
 }
 trap cleanup EXIT
-fail() { echo "same_run_twice: $*" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 frames=12000
 
@@ -48,8 +46,8 @@ same() {
 }
 
 games() { python3 -c "
-import json, sys
-rows = [json.loads(l) for l in open(sys.argv[1])]
+import sys, scenario_tools as tools
+rows = tools.read_trace(sys.argv[1])
 print(sum(1 for a, b in zip(rows, rows[1:]) if b['refresh'] != a['refresh'] + 1) + 1)" "$1"; }
 
 plain=$(run "$(folder plain shipped '')")

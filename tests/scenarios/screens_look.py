@@ -9,52 +9,12 @@ screens_look.py --palette SHOT INDEX   prints the entry's red, green and blue (0
 screens_look.py --changes CHECK SHOT...   prints how often the check's outcome changes from
   one shot to the next, then its outcome on the first shot (1 holds, 0 fails).
 """
-import struct
+import os
 import sys
-import zlib
 
-
-def chunks(path):
-    data = open(path, 'rb').read()
-    pos = 8
-    while pos < len(data):
-        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        yield kind, data[pos + 8:pos + 8 + n]
-        pos += 12 + n
-
-
-def pixels(path):
-    idat, w, h = b'', 0, 0
-    for kind, body in chunks(path):
-        if kind == b'IHDR':
-            w, h = struct.unpack('>II', body[:8])
-        if kind == b'IDAT':
-            idat += body
-    raw, rows, prev = zlib.decompress(idat), [], bytearray(w)
-    for y in range(h):
-        f, line = raw[y * (w + 1)], bytearray(raw[y * (w + 1) + 1:(y + 1) * (w + 1)])
-        for x in range(w if f else 0):
-            a, b, c = (line[x - 1] if x else 0), prev[x], (prev[x - 1] if x else 0)
-            if f == 1:
-                line[x] = (line[x] + a) & 255
-            elif f == 2:
-                line[x] = (line[x] + b) & 255
-            elif f == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return rows
-
-
-def palette(path):
-    for kind, body in chunks(path):
-        if kind == b'PLTE':
-            return body
-    return b''
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from scenario_tools import palette, pixels  # noqa: E402
 
 
 def failures(rows, checks):
@@ -80,7 +40,7 @@ def failures(rows, checks):
 def main():
     if sys.argv[1] == '--palette':
         index = int(sys.argv[3])
-        print(*palette(sys.argv[2])[index * 3:index * 3 + 3])
+        print(*palette(sys.argv[2])[index])
     elif sys.argv[1] == '--changes':
         outcomes = [not failures(pixels(shot), [sys.argv[2]]) for shot in sys.argv[3:]]
         print(sum(a != b for a, b in zip(outcomes, outcomes[1:])), int(outcomes[0]))

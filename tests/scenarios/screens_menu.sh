@@ -2,10 +2,7 @@
 # The image-set menu in the real game: a player's own set among the shipped ones, hidden
 # files and folders left out, the highlight following the keys, and the chosen set being
 # the one the title screen draws from (Esc falls back to zorbalon.img).
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/common.bash"
 
 look() { python3 "$ZORB_SOURCE_DIR/tests/scenarios/screens_look.py" "$@"; }
 # Row n of the list (y = 58 + 8n) in the highlight colour 199 or the plain 177, not both.
@@ -15,15 +12,15 @@ row_is() {
   echo "has:89,$y,204,$((y + 7))=$2 none:89,$y,204,$((y + 7))=$other"
 }
 
-cp -r "$ZORB_GAME_DIR"/. "$work/game"
+game=$(game_copy game)
 # A player's set, lower case on the disk: every pixel of every sprite is colour 42.
-python3 - "$work/game/aliens.img" <<'PY'
+python3 - "$game/aliens.img" <<'PY'
 import struct, sys
 data = (struct.pack('<hh', 160, 14) + bytes([42]) * 280 + b'\0\0') * 45
 open(sys.argv[1], 'wb').write(bytes([0xFD]) + struct.pack('<HHH', 0, 0, len(data)) + data)
 PY
-cp "$work/game/VINTO.IMG" "$work/game/.spare.img"
-mkdir "$work/game/folder.img"
+cp "$game/VINTO.IMG" "$game/.spare.img"
+mkdir "$game/folder.img"
 
 # Listed: ALIENS.IMG, VINTO.IMG, ZORBALON.IMG. Down, Down, Up, Up, then Enter on row 1.
 cat > "$work/keys.txt" <<'KEYS'
@@ -34,7 +31,7 @@ cat > "$work/keys.txt" <<'KEYS'
 360 key up
 380 key enter
 KEYS
-out=$("$ZORBSIM" --dir "$work/game" --script "$work/keys.txt" --frames 1200 \
+out=$("$ZORBSIM" --dir "$game" --script "$work/keys.txt" --frames 1200 \
       --shot 290:"$work/menu.png" --shot 330:"$work/row3.png" --shot 350:"$work/row2.png" \
       --shot 1100:"$work/title.png")
 [ "$out" = "stopped 1200" ] || fail "expected the title screen to be waiting, got: $out"
@@ -58,7 +55,7 @@ cat > "$work/keys.txt" <<'KEYS'
 300 key down
 320 key esc
 KEYS
-out=$("$ZORBSIM" --dir "$work/game" --script "$work/keys.txt" --frames 1100 \
+out=$("$ZORBSIM" --dir "$game" --script "$work/keys.txt" --frames 1100 \
       --shot 1000:"$work/esc.png")
 [ "$out" = "stopped 1100" ] || fail "after Esc: $out"
 look "$work/esc.png" "none:95,90,114,103=42" "has:95,90,114,103=0" \

@@ -2,13 +2,9 @@
 # The title screen and the get-ready caption in the real game: the march from the right,
 # the fades that only a full march earns, the attract loop that waits for its own key, and
 # the caption that blinks for four seconds, or until a key, before the first frame of play.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/common.bash"
 look() { python3 "$ZORB_SOURCE_DIR/tests/scenarios/screens_look.py" "$@"; }
-first_frame() { head -1 "$1" | sed -n 's/.*"refresh":\([0-9]*\).*/\1/p'; }
-cp -r "$ZORB_GAME_DIR"/. "$work/game"
+game=$(game_copy game)
 
 # --- A march left to run, the fades, the attract loop, a caption left to time out -------
 # The menu takes Enter at refresh 230, so march step s shows at refresh 230 + s, x = 301 - s.
@@ -19,7 +15,7 @@ cat > "$work/keys.txt" <<'KEYS'
 KEYS
 shots=(--shot 330:"$work/march.png" --shot 456:"$work/fading.png" --shot 1000:"$work/title.png")
 for r in $(seq 1101 5 1406); do shots+=(--shot "$r:$work/ready_$r.png"); done
-out=$("$ZORBSIM" --dir "$work/game" --script "$work/keys.txt" --frames 1500 \
+out=$("$ZORBSIM" --dir "$game" --script "$work/keys.txt" --frames 1500 \
       --clock 10:00:00.00 --trace "$work/trace.jsonl" "${shots[@]}")
 [ "$out" = "stopped 1500" ] || fail "run A: $out"
 
@@ -35,7 +31,7 @@ read -r _ g_final _ < <(look --palette "$work/title.png" 155)
 [ "$g_fading" -lt "$g_final" ] || fail "colour 155 not fading after the march ($g_fading vs $g_final)"
 
 # The caption: shown at once, blinking, gone when play starts about 4 s after the key.
-start=$(first_frame "$work/trace.jsonl")
+start=$(first_refresh "$work/trace.jsonl")
 [ -n "$start" ] || fail "no frame of play in run A"
 lasted=$((start - 1100))
 [ "$lasted" -ge 272 ] && [ "$lasted" -le 290 ] || fail "the caption lasted $lasted refreshes, not about 280"
@@ -56,7 +52,7 @@ cat > "$work/keys.txt" <<'KEYS'
 400 key x
 450 key x
 KEYS
-out=$("$ZORBSIM" --dir "$work/game" --script "$work/keys.txt" --frames 600 \
+out=$("$ZORBSIM" --dir "$game" --script "$work/keys.txt" --frames 600 \
       --clock 10:00:00.00 --trace "$work/trace_b.jsonl" \
       --shot 302:"$work/cut.png" --shot 399:"$work/still.png" --shot 1:"$work/first.png")
 [ "$out" = "stopped 600" ] || fail "run B: $out"
@@ -69,6 +65,6 @@ for shot in cut still; do
   [ "$(look --palette "$work/$shot.png" 154)" = "$(look --palette "$work/title.png" 154)" ] \
     || fail "colour 154 faded after a key in the march ($shot)"
 done
-start=$(first_frame "$work/trace_b.jsonl")
+start=$(first_refresh "$work/trace_b.jsonl")
 [ "$start" = 450 ] || [ "$start" = 451 ] || fail "a key did not end the caption at once (play from $start)"
 echo "screens_title_ready: ok"

@@ -3,22 +3,20 @@
 # play, from x 300 to 1 one pixel every third frame, the bonus on frame 5 for one step,
 # its tune every 3 s, the status strip hidden during the pass and drawn again after it,
 # and the next pass 15 s after the end of the last.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$ZORB_GAME_DIR" "$work/game"
+source "$(dirname "$0")/lib/common.bash"
+game=$(game_copy game)
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Through the instructions and the menu; the title's march cut short and its attract loop
 # left before its own ship is due.
 printf '10 key enter\n40 key enter\n80 key space\n150 key space\n' > "$work/script.txt"
 # A first run finds the pass in the trace; the second takes pictures around it.
-"$ZORBSIM" --dir "$work/game" --script "$work/script.txt" --frames 4700 \
+"$ZORBSIM" --dir "$game" --script "$work/script.txt" --frames 4700 \
   --wav "$work/game.wav" --trace "$work/trace.json" > "$work/out.txt"
-grep -q '^stopped 4700$' "$work/out.txt" || { echo "zorbsim: $(cat "$work/out.txt")"; exit 1; }
+grep -q '^stopped 4700$' "$work/out.txt" || fail "zorbsim: $(cat "$work/out.txt")"
 read -r before during after < <(python3 - "$work/trace.json" <<'PY'
-import json, sys
-trace = [json.loads(l) for l in open(sys.argv[1])]
+import sys, scenario_tools as tools
+trace = tools.read_trace(sys.argv[1])
 start = next((d["refresh"] for d in trace if d["ship_active"] == 1), None)
 if start is None:
     sys.exit(f"no mystery ship in {len(trace)} frames of play")
@@ -26,17 +24,17 @@ end = next(d["refresh"] for d in trace if d["refresh"] > start and d["ship_activ
 print(start - 5, start + 60, end + 5)
 PY
 )
-cp -r "$ZORB_GAME_DIR/." "$work/game2"
-"$ZORBSIM" --dir "$work/game2" --script "$work/script.txt" --frames "$((after + 1))" \
+"$ZORBSIM" --dir "$(game_copy game2)" --script "$work/script.txt" --frames "$((after + 1))" \
   --shot "$before:$work/before.png" --shot "$during:$work/during.png" \
   --shot "$after:$work/after.png" > /dev/null
 python3 "$here/sound_measure.py" "$work/game.wav" > "$work/tones.json"
 
 python3 - "$work" <<'PY'
-import json, math, struct, sys, zlib
+import math, sys
+import scenario_tools as tools
 work = sys.argv[1]
-trace = [json.loads(l) for l in open(f"{work}/trace.json")]
-tones = [json.loads(l) for l in open(f"{work}/tones.json")]
+trace = tools.read_trace(f"{work}/trace.json")
+tones = tools.read_json_lines(f"{work}/tones.json")
 HZ = 70.086
 failures = []
 def check(cond, message):
@@ -94,36 +92,7 @@ if len(passes) == 2:
     check(abs(gap - 15.0) < 0.1, f"the next pass starts {gap:.2f} s after the last ended")
     check(len(passes[1]) - 1 == 897, f"the second pass has {len(passes[1]) - 1} frames")
 
-def read_png(path):
-    data = open(path, "rb").read()
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour == 3, "not an 8-bit indexed picture"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    rows, prev = [], bytearray(width)
-    for y in range(height):
-        f, line = raw[y * (width + 1)], bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
-        for x in range(width):
-            a = line[x - 1] if x else 0
-            b, c = prev[x], prev[x - 1] if x else 0
-            if f == 1: line[x] = (line[x] + a) & 255
-            elif f == 2: line[x] = (line[x] + b) & 255
-            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    return rows
-
-before, during, after = (read_png(f"{work}/{n}.png") for n in ("before", "during", "after"))
+before, during, after = (tools.pixels(f"{work}/{n}.png") for n in ("before", "during", "after"))
 strip = range(1, 16)
 check(any(any(before[y][1:300]) for y in strip), "no score or spare cannons before the pass")
 # During the pass only the ship is in the strip, at x 280 or so after 60 frames.

@@ -2,10 +2,8 @@
 # A scripted game's speaker, measured from its WAV: the march beat (effect 1), the shot
 # meeting a bomb (effect 3) and the invader hits (effect 4), each at the timer chip's
 # divided frequency and for its number of ticks.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$ZORB_GAME_DIR" "$work/game"
+source "$(dirname "$0")/lib/common.bash"
+game=$(game_copy game)
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Through the instructions, the menu and the title; then a shot every 25 refreshes.
@@ -13,15 +11,16 @@ here=$(cd "$(dirname "$0")" && pwd)
   printf '10 key enter\n40 key enter\n80 key space\n150 key space\n'
   for r in $(seq 440 25 1200); do echo "$r key space"; done
 } > "$work/script.txt"
-"$ZORBSIM" --dir "$work/game" --script "$work/script.txt" --frames 1200 \
+"$ZORBSIM" --dir "$game" --script "$work/script.txt" --frames 1200 \
   --wav "$work/game.wav" --trace "$work/trace.json" > "$work/out.txt"
-grep -q '^stopped 1200$' "$work/out.txt" || { echo "zorbsim: $(cat "$work/out.txt")"; exit 1; }
+grep -q '^stopped 1200$' "$work/out.txt" || fail "zorbsim: $(cat "$work/out.txt")"
 python3 "$here/sound_measure.py" "$work/game.wav" > "$work/tones.json"
 
 python3 - "$work/tones.json" "$work/trace.json" <<'PY'
-import json, math, sys
-tones = [json.loads(l) for l in open(sys.argv[1])]
-trace = [json.loads(l) for l in open(sys.argv[2])]
+import math, sys
+import scenario_tools as tools
+tones = tools.read_json_lines(sys.argv[1])
+trace = tools.read_trace(sys.argv[2])
 TICK = 2048 / 1193180
 failures = []
 

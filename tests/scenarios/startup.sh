@@ -1,24 +1,16 @@
 #!/usr/bin/env bash
 # Start-up as a player sees it: the instructions on the text screen, a key, the graphics
 # screen (the image-set menu), then Esc through to the farewell and the end with status 0.
-set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$ZORB_GAME_DIR"/. "$work/game"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/common.bash"
+game=$(game_copy game)
 
 # Before the key: the instructions, and still the text screen.
-out=$("$ZORBSIM" --dir "$work/game" --frames 200 --text "$work/before.txt" --shot 150:"$work/text.png")
+out=$("$ZORBSIM" --dir "$game" --frames 200 --text "$work/before.txt" --shot 150:"$work/text.png")
 [ "$out" = "stopped 200" ] || fail "expected the run to wait for a key, got: $out"
 grep -qx "Use Right Alt and Ctrl keys to move." "$work/before.txt" || fail "instructions missing"
 grep -qx "Use space bar to Fire." "$work/before.txt" || fail "second instruction line missing"
 grep -qx "Press any key to continue." "$work/before.txt" || fail "key prompt missing"
-python3 - "$work/text.png" 640 400 <<'PY' || fail "the text screen is not 640 x 400"
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-w, h = struct.unpack('>II', data[16:24])
-sys.exit(0 if (w, h) == (int(sys.argv[2]), int(sys.argv[3])) else 1)
-PY
+[ "$(python3 "$tools" size "$work/text.png")" = "640 400" ] || fail "the text screen is not 640 x 400"
 
 # A key: the graphics screen; then Esc through every screen to the farewell.
 cat > "$work/keys.txt" <<'KEYS'
@@ -30,14 +22,10 @@ cat > "$work/keys.txt" <<'KEYS'
 1200 key esc       # play: leave
 1400 key space     # farewell
 KEYS
-out=$("$ZORBSIM" --dir "$work/game" --script "$work/keys.txt" --frames 3000 \
+out=$("$ZORBSIM" --dir "$game" --script "$work/keys.txt" --frames 3000 \
       --shot 230:"$work/graphics.png" --text "$work/after.txt")
-python3 - "$work/graphics.png" 320 200 <<'PY' || fail "after the key the screen is not 320 x 200 graphics"
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-w, h = struct.unpack('>II', data[16:24])
-sys.exit(0 if (w, h) == (int(sys.argv[2]), int(sys.argv[3])) else 1)
-PY
+[ "$(python3 "$tools" size "$work/graphics.png")" = "320 200" ] ||
+  fail "after the key the screen is not 320 x 200 graphics"
 case "$out" in
   "ended "*" 0") ;;
   *) fail "expected the program to end with status 0, got: $out" ;;

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # zorbsim refuses bad input before starting the game, saying what is wrong.
-set -uo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$ZORB_GAME_DIR"/. "$work/game"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/lib/common.bash"
+set +e  # a refusal exits non-zero: its status is read, not fatal
+game=$(game_copy game)
 expect_refusal() {  # expected-text, args...
   local want=$1; shift
   local err status
@@ -12,18 +10,18 @@ expect_refusal() {  # expected-text, args...
   [ $status -ne 0 ] || fail "accepted: $*"
   grep -q -- "$want" <<<"$err" || fail "for '$*' expected '$want' in: $err"
 }
-expect_refusal 'unknown option "--bogus"' --dir "$work/game" --bogus
+expect_refusal 'unknown option "--bogus"' --dir "$game" --bogus
 expect_refusal "no such folder" --dir "$work/nowhere"
 printf '10 key space\n20 key nosuch\n' > "$work/bad.txt"
-expect_refusal "line 2" --dir "$work/game" --script "$work/bad.txt"
+expect_refusal "line 2" --dir "$game" --script "$work/bad.txt"
 printf '\x89PNG\x01\xff\xfe\x00garbage\n\x02\x03\n' > "$work/garbage.txt"
-expect_refusal "line 1" --dir "$work/game" --script "$work/garbage.txt"
+expect_refusal "line 1" --dir "$game" --script "$work/garbage.txt"
 printf '99999999999 key a\n' > "$work/huge.txt"
-expect_refusal "too large" --dir "$work/game" --script "$work/huge.txt"
+expect_refusal "too large" --dir "$game" --script "$work/huge.txt"
 # Runaway scripts are refused before the run, not played out of memory.
 python3 -c "print('1 type ' + 'A' * 10_000_000)" > "$work/capitals.txt"
-expect_refusal "more than 4000000 key events" --dir "$work/game" --script "$work/capitals.txt"
+expect_refusal "more than 4000000 key events" --dir "$game" --script "$work/capitals.txt"
 head -c 17000000 /dev/zero | tr '\0' '\n' > "$work/long.txt"
-expect_refusal "longer than 16777216 bytes" --dir "$work/game" --script "$work/long.txt"
-[ ! -e "$work/game/zorbfame.scr" ] || fail "a refused run touched the game folder"
+expect_refusal "longer than 16777216 bytes" --dir "$game" --script "$work/long.txt"
+[ ! -e "$game/zorbfame.scr" ] || fail "a refused run touched the game folder"
 echo "zorbsim refusals: ok"

@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "assets/loaders.h"
-#include "shell/core/timer_slots.h"
+#include "shell/graphics_start.h"
 #include "shell/state/game.h"
 #include "tests/support/test_machine.h"
 
@@ -49,12 +48,8 @@ class ScreensTest : public ::testing::Test {
 
   // Palette, font and an image set as start-up leaves them, with the timer slots made.
   void load_assets(std::string_view image_set = "zorbalon.img") {
-    copy_game_folder(m.dir);
-    load_palette(m.pc, game.assets);
-    send_palette_to_dac(m.pc, game.assets.palette);
-    load_font(m.pc, game.assets);
-    load_sprite_sheet(m.pc, game.assets, image_set);
-    interval_elapsed(game, 6, SLOT_SENTINEL);
+    enter_graphics_screen(game);
+    load_shipped_assets(m.dir, game, image_set);
   }
 
   uint64_t now_refresh() const { return m.backend.refreshes_passed(); }

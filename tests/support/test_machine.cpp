@@ -7,6 +7,7 @@
 
 #include "assets/loaders.h"
 #include "gameplay/gameplay.h"
+#include "shell/graphics_start.h"
 #include "shell/state/game.h"
 
 namespace fs = std::filesystem;
@@ -79,16 +80,14 @@ std::string error_of(const std::function<void()>& action) {
   return "";
 }
 
+void load_shipped_assets(const fs::path& dir, Game& game, std::string_view image_set) {
+  copy_game_folder(dir);
+  load_palette_and_font(game);
+  load_sprite_sheet(game.pc, game.assets, image_set);
+}
+
 void start_playfield_on_shipped_files(TestMachine& machine, Game& game) {
-  copy_game_folder(machine.dir);
-  Pc& pc = machine.pc;
-  pc.set_graphics_mode();
-  game.screen_max_x = 319;
-  game.screen_max_y = 199;
-  interval_elapsed(game, 6, SLOT_SENTINEL);
-  load_palette(pc, game.assets);
-  send_palette_to_dac(pc, game.assets.palette);
-  load_font(pc, game.assets);
-  load_sprite_sheet(pc, game.assets, "zorbalon.img");
+  enter_graphics_screen(game);
+  load_shipped_assets(machine.dir, game);
   setup_playfield(game);
 }

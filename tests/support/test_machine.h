@@ -31,6 +31,10 @@ void copy_game_folder(const std::filesystem::path& dir);
 std::string error_of(const std::function<void()>& action);
 
 struct Game;
-// Copies the shipped game folder into the machine's and brings game to where play begins:
-// the graphics screen, the slots, the shipped palette, font and zorbalon.img, the playfield.
+// Copies the shipped game folder into dir and loads its palette (sent to the DAC), font and
+// image set into game, with the start-up's own steps.
+void load_shipped_assets(const std::filesystem::path& dir, Game& game,
+                         std::string_view image_set = "zorbalon.img");
+// Brings game to where play begins, as the start-up does: the graphics screen and the timer
+// slots, the shipped palette, font and zorbalon.img, the playfield.
 void start_playfield_on_shipped_files(TestMachine& machine, Game& game);

@@ -5,8 +5,8 @@ import struct
 import sys
 import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'scenarios'))
-from screens_look import palette, pixels  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'scenarios', 'lib'))
+from scenario_tools import palette, pixels  # noqa: E402
 
 
 def indexed_png_rgba(path):
@@ -14,7 +14,7 @@ def indexed_png_rgba(path):
     out = bytearray()
     for row in rows:
         for index in row:
-            out += colours[3 * index:3 * index + 3] + b'\xff'
+            out += bytes(colours[index]) + b'\xff'
     return len(rows[0]), len(rows), bytes(out)
 
 

@@ -1,0 +1,9 @@
+#pragma once
+// The start-up's steps into graphics, apart from its screens: the tests start where the
+// program does by running the same steps.
+struct Game;
+
+// The 320 x 200 screen, its bounds in the game, and every timer slot made.
+void enter_graphics_screen(Game& game);
+// The shipped palette sent to the DAC, and the font: what the image-set menu needs to show.
+void load_palette_and_font(Game& game);
