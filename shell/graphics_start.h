@@ -3,7 +3,9 @@
 // program does by running the same steps.
 struct Game;
 
-// The 320 x 200 screen, its bounds in the game, and every timer slot made.
+// The 320 x 200 screen and its bounds in the game.
 void enter_graphics_screen(Game& game);
+// Every timer slot made, each starting now.
+void make_timer_slots(Game& game);
 // The shipped palette sent to the DAC, and the font: what the image-set menu needs to show.
 void load_palette_and_font(Game& game);

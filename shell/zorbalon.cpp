@@ -34,6 +34,7 @@ void start_up(Game& game) {
   show_instructions(pc);
   enter_graphics_screen(game);
   set_fastest_repeat_rate(pc);
+  make_timer_slots(game);
   delay_ms(pc, 1);
   load_palette_and_font(game);
   const std::string image_set = choose_image_set(game, "*.img");

@@ -18,6 +18,7 @@ class PlayfieldTest : public ::testing::Test {
 
   PlayfieldTest() : game(machine.pc) {
     enter_graphics_screen(game);
+    make_timer_slots(game);
     Assets& a = game.assets;
     a.sprite_width = w;
     a.sprite_height = h;

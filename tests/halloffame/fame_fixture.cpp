@@ -31,6 +31,7 @@ std::vector<TestKey> operator+(std::vector<TestKey> a, const TestKey& b) {
 
 FameFixture::FameFixture(Backend::Date date) : backend(12 * 3600.0, date), pc(backend, ModuleName::zorbalon, machine.dir) {
   enter_graphics_screen(game);
+  make_timer_slots(game);
   load_shipped_assets(machine.dir, game);
   // A test that loses its keys stops instead of waiting for ever.
   backend.last_refresh = 200000;

@@ -49,6 +49,7 @@ class ScreensTest : public ::testing::Test {
   // Palette, font and an image set as start-up leaves them, with the timer slots made.
   void load_assets(std::string_view image_set = "zorbalon.img") {
     enter_graphics_screen(game);
+    make_timer_slots(game);
     load_shipped_assets(m.dir, game, image_set);
   }
 

@@ -88,6 +88,7 @@ void load_shipped_assets(const fs::path& dir, Game& game, std::string_view image
 
 void start_playfield_on_shipped_files(TestMachine& machine, Game& game) {
   enter_graphics_screen(game);
+  make_timer_slots(game);
   load_shipped_assets(machine.dir, game);
   setup_playfield(game);
 }
