@@ -8,10 +8,12 @@ namespace {
 using namespace std::string_view_literals;
 
 // The US layout by scan code: unshifted, then shifted.
+// clang-format off
 constexpr std::string_view us_plain =
     "\0\0" "1234567890-=" "\0\0" "qwertyuiop[]" "\0\0" "asdfghjkl;'`" "\0\\" "zxcvbnm,./"sv;
 constexpr std::string_view us_shifted =
     "\0\0" "!@#$%^&*()_+" "\0\0" "QWERTYUIOP{}" "\0\0" "ASDFGHJKL:\"~" "\0|" "ZXCVBNM<>?"sv;
+// clang-format on
 
 bool is_modifier(uint8_t scan_code) {
   return scan_code == scan::ctrl || scan_code == scan::alt || scan_code == scan::left_shift ||
@@ -70,11 +72,13 @@ uint8_t extended_code(uint8_t s, bool grey, bool shift, bool ctrl, bool alt) {
   struct CursorCodes {
     uint8_t scan, ctrl, alt;
   };
+  // clang-format off
   static constexpr std::array<CursorCodes, 10> cursor = {{
       {scan::home, 0x77, 0x97}, {scan::up, 0x8D, 0x98}, {scan::page_up, 0x84, 0x99},
       {scan::left, 0x73, 0x9B}, {scan::right, 0x74, 0x9D}, {scan::end, 0x75, 0x9F},
       {scan::down, 0x91, 0xA0}, {scan::page_down, 0x76, 0xA1}, {scan::insert, 0x92, 0xA2},
       {scan::del, 0x93, 0xA3}}};
+  // clang-format on
   for (const CursorCodes& c : cursor) {
     if (c.scan != s) continue;
     if (alt && grey) return c.alt;

@@ -11,6 +11,7 @@ struct Row {
 };
 
 // Set-1 codes by the keys' places on a 102-key PC keyboard.
+// clang-format off
 constexpr Row rows[] = {
     {SDL_SCANCODE_ESCAPE, 0x01, false},       {SDL_SCANCODE_1, 0x02, false},
     {SDL_SCANCODE_2, 0x03, false},            {SDL_SCANCODE_3, 0x04, false},
@@ -68,6 +69,7 @@ constexpr Row rows[] = {
     {SDL_SCANCODE_LGUI, 0x5B, true},          {SDL_SCANCODE_RGUI, 0x5C, true},
     {SDL_SCANCODE_APPLICATION, 0x5D, true},
 };
+// clang-format on
 
 // A direct lookup by host code, built once at compile time.
 constexpr auto table = [] {
