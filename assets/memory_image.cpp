@@ -22,7 +22,8 @@ DecodedImage decode_memory_image(std::span<const uint8_t> file) {
   }
   size_t length = size_t(file[5] | (file[6] << 8));
   if (file.size() < memory_image_header_bytes + length) {
-    decoded.error = "ends before the " + std::to_string(length) + " data bytes its header announces";
+    decoded.error =
+        "ends before the " + std::to_string(length) + " data bytes its header announces";
     return decoded;
   }
   auto data = file.subspan(memory_image_header_bytes, length);

@@ -12,7 +12,11 @@ constexpr int glyph_rows = 7;
 
 bool is_lowered(uint8_t character) {
   switch (character) {
-    case 'g': case 'j': case 'p': case 'q': case 'y':
+    case 'g':
+    case 'j':
+    case 'p':
+    case 'q':
+    case 'y':
       return true;
     default:
       return false;
@@ -23,11 +27,17 @@ bool is_lowered(uint8_t character) {
 
 int text_advance(uint8_t character) {
   switch (character) {
-    case 'i': case 'l': case '\'': case '!':
+    case 'i':
+    case 'l':
+    case '\'':
+    case '!':
       return 2;
-    case '.': case '(': case ')':
+    case '.':
+    case '(':
+    case ')':
       return 3;
-    case 'j': case 'r':
+    case 'j':
+    case 'r':
       return 5;
     default:
       return 6;
@@ -49,7 +59,8 @@ void draw_text(Pc& pc, const FontTable& font, int x, int y, std::string_view tex
       int lowering = is_lowered(code) ? 2 : 0;
       for (int row = 0; row < glyph_rows; ++row)
         for (int column = 0; column < glyph_columns; ++column)
-          if (font.lit(code, column, row)) pc.set_pixel(x + pen + column, y + row + lowering, colour);
+          if (font.lit(code, column, row))
+            pc.set_pixel(x + pen + column, y + row + lowering, colour);
     }
     pen += text_advance(code);
   }

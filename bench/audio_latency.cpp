@@ -1,6 +1,7 @@
 // The time from queueing a tone to its first sample leaving the audio callback, through
 // the real SDL audio device (SDL_AUDIODRIVER=dummy where there is no sound card):
 // bench_audio_latency [tones]
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
-#include <algorithm>
 
 #include <SDL.h>
 
@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
   SdlAudio audio(speaker, clock);
   if (!audio.playing()) return 1;
 
-  std::atomic<double> queued_s{-1};  // machine time of the tone being timed, -1 when none
-  std::atomic<double> heard_s{-1};   // host time its first sample left the callback
+  std::atomic<double> queued_s{-1};    // machine time of the tone being timed, -1 when none
+  std::atomic<double> heard_s{-1};     // host time its first sample left the callback
   std::atomic<double> heard_at_s{-1};  // machine time of that sample on the stream
   // How far each buffer's start lies from where the fixed latency puts it.
   std::atomic<double> offset_min{1e9}, offset_max{-1e9};
@@ -89,13 +89,16 @@ int main(int argc, char** argv) {
   for (double l : latencies) sum += l;
   std::printf("audio driver %s, %d Hz, %d-sample buffers (%.1f ms), fixed render latency %.1f ms\n",
               SDL_GetCurrentAudioDriver(), SdlAudio::sample_rate, audio.device_buffer_samples(),
-              1e3 * audio.device_buffer_samples() / SdlAudio::sample_rate, 1e3 * SdlAudio::latency_s);
-  std::printf("buffer start against clock - latency: %+.1f ms to %+.1f ms\n", 1e3 * offset_min.load(),
-              1e3 * offset_max.load());
+              1e3 * audio.device_buffer_samples() / SdlAudio::sample_rate,
+              1e3 * SdlAudio::latency_s);
+  std::printf("buffer start against clock - latency: %+.1f ms to %+.1f ms\n",
+              1e3 * offset_min.load(), 1e3 * offset_max.load());
   if (latencies.empty()) return 1;
-  std::printf("queue -> first sample out of the callback, %zu tones: min %.1f ms, mean %.1f ms, max %.1f ms\n",
-              latencies.size(), 1e3 * latencies.front(), 1e3 * sum / double(latencies.size()),
-              1e3 * latencies.back());
+  std::printf(
+      "queue -> first sample out of the callback, %zu tones: min %.1f ms, mean %.1f ms, max %.1f "
+      "ms\n",
+      latencies.size(), 1e3 * latencies.front(), 1e3 * sum / double(latencies.size()),
+      1e3 * latencies.back());
   std::printf("plus the device's own buffer before the speaker: about %.1f ms more\n",
               1e3 * audio.device_buffer_samples() / SdlAudio::sample_rate);
   return 0;

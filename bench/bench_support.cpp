@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "platform/pc.h"
 
@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 GameFolderCopy::GameFolderCopy() {
   const char* from_env = std::getenv("ZORB_GAME_DIR");
   fs::path source = from_env ? fs::path(from_env) : fs::path("game");
-  if (!fs::is_directory(source)) throw std::runtime_error("no game folder at " + source.string() + " (set ZORB_GAME_DIR)");
+  if (!fs::is_directory(source))
+    throw std::runtime_error("no game folder at " + source.string() + " (set ZORB_GAME_DIR)");
   dir = fs::temp_directory_path() / ("zorb-bench-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -38,14 +39,16 @@ std::vector<TimedKey> play_keys(uint64_t refreshes) {
   };
   for (uint64_t r = 40; r <= 400; r += 60) press(r, scan::enter, 0);
   for (uint64_t r = 420, n = 0; r < refreshes; r += 12, ++n) {
-    if (n % 2 == 0) press(r, scan::space, ' ');
-    else press(r, scan::enter, 0);
+    if (n % 2 == 0)
+      press(r, scan::space, ' ');
+    else
+      press(r, scan::enter, 0);
   }
   return keys;
 }
 
-PacingReport pacing_report(const std::vector<uint64_t>& refreshes, const std::vector<double>& host_s,
-                           double cpu_s, double wall_s) {
+PacingReport pacing_report(const std::vector<uint64_t>& refreshes,
+                           const std::vector<double>& host_s, double cpu_s, double wall_s) {
   PacingReport report;
   std::vector<double> periods;
   // The first half second holds the start-up (window, checker run), not the pace.
@@ -68,10 +71,13 @@ PacingReport pacing_report(const std::vector<uint64_t>& refreshes, const std::ve
   for (double p : periods) errors.push_back(std::abs(p - nominal));
   std::vector<double> lateness;
   double earliest = 1e300;
-  for (size_t i = settle; i < host_s.size(); ++i) earliest = std::min(earliest, host_s[i] - double(refreshes[i]) * nominal);
-  for (size_t i = settle; i < host_s.size(); ++i) lateness.push_back(host_s[i] - double(refreshes[i]) * nominal - earliest);
+  for (size_t i = settle; i < host_s.size(); ++i)
+    earliest = std::min(earliest, host_s[i] - double(refreshes[i]) * nominal);
+  for (size_t i = settle; i < host_s.size(); ++i)
+    lateness.push_back(host_s[i] - double(refreshes[i]) * nominal - earliest);
   std::sort(lateness.begin(), lateness.end());
-  report.p99_lateness_s = lateness[std::min(lateness.size() - 1, size_t(std::ceil(0.99 * double(lateness.size()))) - 1)];
+  report.p99_lateness_s = lateness[std::min(lateness.size() - 1,
+                                            size_t(std::ceil(0.99 * double(lateness.size()))) - 1)];
   report.max_lateness_s = lateness.back();
   std::sort(periods.begin(), periods.end());
   std::sort(errors.begin(), errors.end());
@@ -85,21 +91,23 @@ PacingReport pacing_report(const std::vector<uint64_t>& refreshes, const std::ve
 void print_pacing_report(const char* title, const PacingReport& r) {
   const double nominal = 1.0 / Pc::refresh_hz;
   std::printf("%s\n", title);
-  std::printf("  periods measured     %llu (missed refreshes %llu)\n", (unsigned long long)r.periods,
-              (unsigned long long)r.missed_refreshes);
+  std::printf("  periods measured     %llu (missed refreshes %llu)\n",
+              (unsigned long long)r.periods, (unsigned long long)r.missed_refreshes);
   std::printf("  nominal period       %.4f ms\n", nominal * 1e3);
   std::printf("  mean period          %.4f ms (%+.4f %% off)\n", r.mean_period_s * 1e3,
               (r.mean_period_s / nominal - 1) * 100);
   std::printf("  p99 period           %.4f ms\n", r.p99_period_s * 1e3);
   std::printf("  p99 |period - nom.|  %.4f ms\n", r.p99_error_s * 1e3);
   std::printf("  max period           %.4f ms\n", r.max_period_s * 1e3);
-  std::printf("  p99 / max lateness   %.4f / %.4f ms\n", r.p99_lateness_s * 1e3, r.max_lateness_s * 1e3);
+  std::printf("  p99 / max lateness   %.4f / %.4f ms\n", r.p99_lateness_s * 1e3,
+              r.max_lateness_s * 1e3);
   std::printf("  CPU share            %.2f %% of a core\n", r.cpu_share * 100);
   if (r.play_cpu_share >= 0)
-    std::printf("  CPU share in play    %.2f %% of a core (from refresh %llu)\n", r.play_cpu_share * 100,
-                (unsigned long long)play_from_refresh);
+    std::printf("  CPU share in play    %.2f %% of a core (from refresh %llu)\n",
+                r.play_cpu_share * 100, (unsigned long long)play_from_refresh);
   const double share = r.play_cpu_share >= 0 ? r.play_cpu_share : r.cpu_share;
-  bool ok = std::abs(r.mean_period_s / nominal - 1) <= 0.002 && r.p99_error_s <= 0.001 && share < 0.05;
+  bool ok =
+      std::abs(r.mean_period_s / nominal - 1) <= 0.002 && r.p99_error_s <= 0.001 && share < 0.05;
   std::printf("  targets (mean 0.2 %%, p99 1 ms, CPU 5 %%): %s\n", ok ? "met" : "NOT met");
 }
 

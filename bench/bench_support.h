@@ -30,13 +30,13 @@ struct PacingReport {
   // How late each refresh was noticed against the steady 70.086 Hz line through the earliest.
   double p99_lateness_s = 0, max_lateness_s = 0;
   uint64_t periods = 0, missed_refreshes = 0;
-  double cpu_share = 0;       // over the whole run, start-up screens included
+  double cpu_share = 0;        // over the whole run, start-up screens included
   double play_cpu_share = -1;  // from play_from_refresh on, when the run got that far
 };
 // From here on the bench's keys have taken the game through its start-up screens into play.
 constexpr uint64_t play_from_refresh = 700;
-PacingReport pacing_report(const std::vector<uint64_t>& refreshes, const std::vector<double>& host_s,
-                           double cpu_s, double wall_s);
+PacingReport pacing_report(const std::vector<uint64_t>& refreshes,
+                           const std::vector<double>& host_s, double cpu_s, double wall_s);
 void print_pacing_report(const char* title, const PacingReport& report);
 
 // CPU time of this process, in seconds.

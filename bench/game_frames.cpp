@@ -26,10 +26,12 @@ void BM_HeadlessGameLoop(benchmark::State& state) {
     }
     total += backend.refreshes_passed();
   }
-  state.counters["refreshes_per_s"] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
+  state.counters["refreshes_per_s"] =
+      benchmark::Counter(double(total), benchmark::Counter::kIsRate);
   // Frames of play among the refreshes, so a run stuck in a menu shows.
   state.counters["play_share"] = double(played) / double(total);
-  state.counters["x_realtime"] = benchmark::Counter(double(total) / Pc::refresh_hz, benchmark::Counter::kIsRate);
+  state.counters["x_realtime"] =
+      benchmark::Counter(double(total) / Pc::refresh_hz, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessGameLoop)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

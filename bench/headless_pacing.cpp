@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   }
   const double cpu = process_cpu_s() - cpu0, wall = host_now_s() - wall0;
   PacingReport report = pacing_report(shown, host, cpu, wall);
-  if (play_cpu0 >= 0) report.play_cpu_share = (process_cpu_s() - play_cpu0) / (host_now_s() - play_wall0);
+  if (play_cpu0 >= 0)
+    report.play_cpu_share = (process_cpu_s() - play_cpu0) / (host_now_s() - play_wall0);
   print_pacing_report("headless backend, real-time sleeps", report);
   return 0;
 }

@@ -61,10 +61,11 @@ int main(int argc, char** argv) {
   } catch (const PowerOff&) {
   }
   const double cpu = process_cpu_s() - cpu0, wall = host_now_s() - wall0;
-  std::printf("video driver %s, renderer %s, audio %s\n", SDL_GetCurrentVideoDriver(), backend.renderer_name(),
-              audio.playing() ? SDL_GetCurrentAudioDriver() : "none");
+  std::printf("video driver %s, renderer %s, audio %s\n", SDL_GetCurrentVideoDriver(),
+              backend.renderer_name(), audio.playing() ? SDL_GetCurrentAudioDriver() : "none");
   PacingReport report = pacing_report(shown, host, cpu, wall);
-  if (play_cpu0 >= 0) report.play_cpu_share = (process_cpu_s() - play_cpu0) / (host_now_s() - play_wall0);
+  if (play_cpu0 >= 0)
+    report.play_cpu_share = (process_cpu_s() - play_cpu0) / (host_now_s() - play_wall0);
   print_pacing_report("SDL backend", report);
   return 0;
 }

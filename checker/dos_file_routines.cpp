@@ -6,7 +6,8 @@ namespace {
 constexpr uint16_t carry_flag = 1;
 }
 
-DosFileRoutines::DosFileRoutines(Pc& pc) : pc_(pc), name_buffer_(pc.allocate_data(name_buffer_bytes)) {}
+DosFileRoutines::DosFileRoutines(Pc& pc)
+    : pc_(pc), name_buffer_(pc.allocate_data(name_buffer_bytes)) {}
 
 bool DosFileRoutines::call(DosRegisters& in_block) {
   int interrupt_number = 0x21;
@@ -61,8 +62,13 @@ int16_t DosFileRoutines::DosReadFile(int16_t handle, int16_t count, uint16_t buf
   if (!call(in_)) return int16_t(out_.ax);
 
   static constexpr const char* code_texts[] = {
-      nullptr, "invalid function", "file not found", "path not found", "no handles available",
-      "access denied", invalid_handle_text,
+      nullptr,
+      "invalid function",
+      "file not found",
+      "path not found",
+      "no handles available",
+      "access denied",
+      invalid_handle_text,
   };
   pc_.print_text("DosReadFile error : ", false);
   if (out_.ax >= 1 && out_.ax <= 6) pc_.print_text(code_texts[out_.ax], true);

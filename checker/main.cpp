@@ -1,18 +1,18 @@
 // tallyr: checks the game's support files against the sums they were shipped with.
-#include <iterator>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "checker/checker_table.h"
 #include "checker/tallyr.h"
-#include "platform/terminal/terminal_backend.h"
 #include "platform/game_folder.h"
 #include "platform/info_options.h"
 #include "platform/key_wait_handshake.h"
 #include "platform/pc.h"
 #include "platform/program.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ namespace {
 constexpr CheckedFile checked_files[] = {
 #include "checked_files.inc"
 };
-static_assert(std::size(checked_files) == checker_file_count, "the build's file table is incomplete");
+static_assert(std::size(checked_files) == checker_file_count,
+              "the build's file table is incomplete");
 
 const char* const help =
     "usage: tallyr [L | --version | --help]\n"
@@ -33,7 +34,8 @@ const char* const help =
 int main(int argc, char** argv) {
   if (auto status = answer_info_option(argc, argv, "tallyr", help)) return *status;
   TerminalBackend backend;
-  if (const char* fd = std::getenv(key_wait_fd_variable); fd && std::string(fd) == std::to_string(child_key_wait_fd))
+  if (const char* fd = std::getenv(key_wait_fd_variable);
+      fd && std::string(fd) == std::to_string(child_key_wait_fd))
     backend.use_key_wait_channel(child_key_wait_fd);
   const GameFolder folder = choose_game_folder();
   Pc pc(backend, ModuleName::tallyr, folder.own);

@@ -34,7 +34,8 @@ void sum_file(Checker& checker, int16_t handle) {
   int r;
   do {
     r = checker.dos.DosReadFile(handle, block_bytes, checker.block_buffer);
-    checker.sum = add_block(std::span<const uint8_t, block_bytes>(block.data(), block_bytes), r, checker.sum);
+    checker.sum =
+        add_block(std::span<const uint8_t, block_bytes>(block.data(), block_bytes), r, checker.sum);
   } while (r >= block_bytes);
 }
 
@@ -64,7 +65,8 @@ bool listing_mode(std::string_view command_tail) {
 
 void run_tallyr(Pc& pc, std::span<const int32_t> table) {
   TableReader reader(table);
-  Checker checker{pc, read_checker_tables(reader), DosFileRoutines(pc), pc.allocate_data(block_bytes)};
+  Checker checker{pc, read_checker_tables(reader), DosFileRoutines(pc),
+                  pc.allocate_data(block_bytes)};
   auto block = pc.memory().data(checker.block_buffer, block_bytes);
   std::fill(block.begin(), block.end(), uint8_t(0));
   checker.listing = listing_mode(pc.command_tail);

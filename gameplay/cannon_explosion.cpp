@@ -10,7 +10,8 @@ constexpr int explosion_steps = 5;
 int16_t cannon_explosion_step(Game& game, int16_t x, int16_t y) {
   Playfield& f = game.field;
   if (interval_elapsed(game, timer_slot::cannon_explosion, 0.4f) != 1) return 0;
-  draw_sprite(game, (sprite_role::first_explosion + f.explosion_frame) * game.assets.sprite_words, x, y);
+  draw_sprite(game, (sprite_role::first_explosion + f.explosion_frame) * game.assets.sprite_words,
+              x, y);
   f.explosion_frame = int16_t((f.explosion_frame + 1) % explosion_steps);
   return f.explosion_frame == 0 ? 1 : 0;
 }

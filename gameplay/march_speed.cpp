@@ -7,7 +7,7 @@ namespace {
 struct SpeedBand {
   int16_t fewest, most;  // invaders left
   float interval;
-  int16_t step_rise;     // added to the step when the band's interval is new
+  int16_t step_rise;  // added to the step when the band's interval is new
 };
 
 // 2 or 3 left keep the interval of 4; the last invader is faster still (see below).

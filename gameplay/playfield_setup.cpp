@@ -27,7 +27,8 @@ void setup_playfield(Game& game) {
   f.cannon_drawn_y = f.cannon_y;
   f.cannon_width = sprite_w;
   f.cannon_alive = 1;
-  f.cannon_frame_base = f.cannon_frame = f.cannon_drawn_frame = int16_t(sprite_role::cannon * words);
+  f.cannon_frame_base = f.cannon_frame = f.cannon_drawn_frame =
+      int16_t(sprite_role::cannon * words);
 
   f.shot_length = 4;
   f.shot_active = 0;

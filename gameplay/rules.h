@@ -8,9 +8,7 @@
 struct Game;
 
 // Nearest integer, halves to even, of a value the game computes in single precision.
-inline int16_t round_half_even(float value) {
-  return static_cast<int16_t>(std::lrint(value));
-}
+inline int16_t round_half_even(float value) { return static_cast<int16_t>(std::lrint(value)); }
 
 // The two-frame toggle of a pair whose first frame starts at `base`.
 inline int16_t next_frame(int16_t frame, int16_t base, int16_t sprite_words, int16_t frame_span) {

@@ -67,9 +67,10 @@ void update_ship(Game& game) {
     if (interval_elapsed(game, timer_slot::ship_tune, 3.0f) == 1)
       play_effect(game, effect::ship_tune);
     put(game, sprite_role::blank, f.ship_prev_x, f.ship_y);
-    game.pc.put_sprite(f.ship_x, f.ship_y,
-                       game.assets.sprite_at(f.ship_frame_base + f.ship_frame * game.assets.sprite_words),
-                       PutMode::copy);
+    game.pc.put_sprite(
+        f.ship_x, f.ship_y,
+        game.assets.sprite_at(f.ship_frame_base + f.ship_frame * game.assets.sprite_words),
+        PutMode::copy);
     animate(game);
     f.ship_prev_x = f.ship_x;
     f.ship_substep = static_cast<int16_t>((f.ship_substep + 1) % 3);

@@ -18,15 +18,15 @@ struct WaveRow {
 // Waves 1 to 26; wave 12 lowers the step by 2, and the rows with keep_interval start at the
 // 0.01 s the last invader of the previous wave left behind.
 constexpr std::array<WaveRow, 26> wave_rows{{
-    {27, 1, false, 0.5f},  {34, 1, false, 0.5f},         {41, 1, false, 0.5f},
-    {48, 1, false, 0.5f},  {55, 1, false, 0.5f},         {18, 1, false, 0.5f},
-    {18, 2, false, 0.5f},  {18, 3, false, 0.5f},         {18, 4, false, 0.5f},
-    {18, 5, false, 0.5f},  {18, 6, false, 0.5f},         {21, -2, true, keep_interval},
-    {13, 0, false, 0.5f},  {20, 1, false, 0.5f},         {27, 2, false, 0.5f},
-    {34, 3, false, 0.5f},  {41, 4, false, 0.5f},         {20, 1, false, keep_interval},
+    {27, 1, false, 0.5f},          {34, 1, false, 0.5f},          {41, 1, false, 0.5f},
+    {48, 1, false, 0.5f},          {55, 1, false, 0.5f},          {18, 1, false, 0.5f},
+    {18, 2, false, 0.5f},          {18, 3, false, 0.5f},          {18, 4, false, 0.5f},
+    {18, 5, false, 0.5f},          {18, 6, false, 0.5f},          {21, -2, true, keep_interval},
+    {13, 0, false, 0.5f},          {20, 1, false, 0.5f},          {27, 2, false, 0.5f},
+    {34, 3, false, 0.5f},          {41, 4, false, 0.5f},          {20, 1, false, keep_interval},
     {27, 1, false, keep_interval}, {34, 1, false, keep_interval}, {41, 1, false, keep_interval},
     {48, 1, false, keep_interval}, {55, 1, false, keep_interval}, {62, 1, false, keep_interval},
-    {20, 7, false, 0.5f},  {20, 1, false, 0.5f},
+    {20, 7, false, 0.5f},          {20, 1, false, 0.5f},
 }};
 
 constexpr int16_t last_wave = 26;

@@ -16,11 +16,21 @@ struct DefaultRow {
 };
 
 constexpr std::array<DefaultRow, fame_rows> default_rows{{
-    {"Arlo Pike", "2000"},     {"Bea Corwin", "2000"},    {"Cal Dunmore", "2000"},
-    {"Dara Fenwick", "2000"},  {"Eli Grange", "1500"},    {"Fay Holloway", "1500"},
-    {"Gus Ingram", "1500"},    {"Hana Jessop", "1450"},   {"Ivo Kettering", "1450"},
-    {"Jude Larkin", "1450"},   {"Kit Morrow", "1300"},    {"Lev Norcott", "1300"},
-    {"Mae Oakley", "1300"},    {"Ned Pell", "1200"},      {"Opal Quade", "1200"},
+    {"Arlo Pike", "2000"},
+    {"Bea Corwin", "2000"},
+    {"Cal Dunmore", "2000"},
+    {"Dara Fenwick", "2000"},
+    {"Eli Grange", "1500"},
+    {"Fay Holloway", "1500"},
+    {"Gus Ingram", "1500"},
+    {"Hana Jessop", "1450"},
+    {"Ivo Kettering", "1450"},
+    {"Jude Larkin", "1450"},
+    {"Kit Morrow", "1300"},
+    {"Lev Norcott", "1300"},
+    {"Mae Oakley", "1300"},
+    {"Ned Pell", "1200"},
+    {"Opal Quade", "1200"},
 }};
 constexpr const char* default_date = "12/11/95";
 
@@ -50,7 +60,9 @@ std::array<uint8_t, 6> fame_score_text(int32_t score) {
   return text;
 }
 
-double fame_row_score(const FameRecord& record) { return parse_number(field_text(record.score_text)); }
+double fame_row_score(const FameRecord& record) {
+  return parse_number(field_text(record.score_text));
+}
 
 std::string fame_date(Pc& pc) {
   std::string today = date_text(pc);  // mm-dd-yyyy

@@ -37,7 +37,8 @@ void draw_rows(Game& game, const FameTable& table) {
     const int y = 25 + 10 * row;
     for (int i = 0; i < 4; ++i)
       draw_text(game.pc, font, columns[i].x - 1, y + 1, fields[i], shadow_colour);
-    for (int i = 0; i < 4; ++i) draw_text(game.pc, font, columns[i].x, y, fields[i], columns[i].colour);
+    for (int i = 0; i < 4; ++i)
+      draw_text(game.pc, font, columns[i].x, y, fields[i], columns[i].colour);
   }
 }
 

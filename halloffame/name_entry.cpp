@@ -39,8 +39,7 @@ struct Pulse {
 
 class NameEntry {
  public:
-  NameEntry(Game& game, int x, int y, int n)
-      : game_(game), x_(x), y_(y), limit_(std::max(n, 1)) {
+  NameEntry(Game& game, int x, int y, int n) : game_(game), x_(x), y_(y), limit_(std::max(n, 1)) {
     // A position needs its cell on the screen; the narrowest advance is 2 pixels.
     const int reachable = std::max(0, (screen_width - x) / 2 + 2);
     const int positions = std::min(limit_, reachable);

@@ -30,11 +30,21 @@ void AnsiConsole::put(Display& display, uint8_t byte) {
   switch (state_) {
     case State::text:
       switch (byte) {
-        case escape: state_ = State::escape; return;
-        case '\r': display.carriage_return(); return;
-        case '\n': display.new_line(); return;
-        case '\b': display.backspace(); return;
-        case 0: display.put_character(' '); return;
+        case escape:
+          state_ = State::escape;
+          return;
+        case '\r':
+          display.carriage_return();
+          return;
+        case '\n':
+          display.new_line();
+          return;
+        case '\b':
+          display.backspace();
+          return;
+        case 0:
+          display.put_character(' ');
+          return;
         default:
           // Other control codes (bell, tab, ...) are not part of the subset.
           if (byte >= 32) display.put_character(byte);
@@ -59,7 +69,8 @@ void AnsiConsole::put(Display& display, uint8_t byte) {
         int& p = parameters_[parameter_count_ - 1];
         if (p < 10000) p = p * 10 + (byte - '0');
       } else if (byte == ';') {
-        if (!parameter_started_ && parameter_count_ < max_parameters) ++parameter_count_;  // empty = 0
+        if (!parameter_started_ && parameter_count_ < max_parameters)
+          ++parameter_count_;  // empty = 0
         parameter_started_ = false;
       } else if (byte >= 0x40 && byte <= 0x7E) {
         state_ = State::text;

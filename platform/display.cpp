@@ -3,10 +3,22 @@
 #include <algorithm>
 
 const std::array<std::array<uint8_t, 3>, 16> text_palette_rgb = {{
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
 }};
 
 namespace {
@@ -35,7 +47,8 @@ DacColour default_dac_colour(int index) {
   // The strongest component of each intensity, and the weakest as a fraction of it: none
   // for the full colours, a half for the pastels, five sevenths for the palest.
   const int high = std::array<int, 3>{63, 28, 16}[run / 3];
-  const int low = std::array<int, 3>{0, round_half_down(high, 2), round_half_down(high * 5, 7)}[run % 3];
+  const int low =
+      std::array<int, 3>{0, round_half_down(high, 2), round_half_down(high * 5, 7)}[run % 3];
   // One component round the wheel: high for a third, falling over a sixth, low for a third,
   // rising over a sixth, in quarter steps. Blue leads, red trails it by a third, green by two.
   auto ramp = [&](int h) {
@@ -98,7 +111,9 @@ void Display::dac_read_index(uint8_t index) {
 
 uint8_t Display::dac_read_data() {
   const DacColour& c = dac_[dac_read_index_];
-  const uint8_t value = dac_read_component_ == 0 ? c.red : dac_read_component_ == 1 ? c.green : c.blue;
+  const uint8_t value = dac_read_component_ == 0   ? c.red
+                        : dac_read_component_ == 1 ? c.green
+                                                   : c.blue;
   if (++dac_read_component_ == 3) {
     dac_read_component_ = 0;
     ++dac_read_index_;

@@ -47,10 +47,12 @@ class Display {
   int cursor_column() const { return cursor_column_; }
   uint8_t text_attribute() const { return attribute_; }
   void set_text_attribute(uint8_t attribute) { attribute_ = attribute; }
-  void set_text_foreground(int colour) { attribute_ = uint8_t((attribute_ & 0xF0) | (colour & 0x0F)); }
-  void clear_text();                       // all cells blank in the current colour, cursor home
-  void put_character(uint8_t character);   // at the cursor; wraps at column 80, scrolls below row 25
-  void new_line();                         // cursor to the start of the next row, scrolling
+  void set_text_foreground(int colour) {
+    attribute_ = uint8_t((attribute_ & 0xF0) | (colour & 0x0F));
+  }
+  void clear_text();                      // all cells blank in the current colour, cursor home
+  void put_character(uint8_t character);  // at the cursor; wraps at column 80, scrolls below row 25
+  void new_line();                        // cursor to the start of the next row, scrolling
   void carriage_return() { cursor_column_ = 0; }
   void backspace();
   void set_cursor(int row, int column);

@@ -101,10 +101,19 @@ Lookup lookup_for_reading(const fs::path& cwd, const fs::path& shared, std::stri
 
 uint16_t dos_error_for_errno(int error_number) {
   switch (error_number) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EISDIR: case EROFS: default: return 5;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    default:
+      return 5;
   }
 }
 
@@ -154,12 +163,23 @@ DosDisk::~DosDisk() {
 
 const char* DosDisk::message_for_errno(int error_number) {
   switch (error_number) {
-    case ENOENT: return "File not found";
-    case ENOTDIR: return "Path not found";
-    case EACCES: case EPERM: case EISDIR: case EROFS: case ETXTBSY: case EEXIST:
+    case ENOENT:
+      return "File not found";
+    case ENOTDIR:
+      return "Path not found";
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+    case EEXIST:
       return "Path/File access error";
-    case ENOSPC: case EDQUOT: case EFBIG: return "Disk full";
-    default: return "Device I/O error";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "Disk full";
+    default:
+      return "Device I/O error";
   }
 }
 
@@ -310,13 +330,15 @@ void DosDisk::delete_file(std::string_view name) {
   Lookup l = lookup(cwd_, name);
   if (l.directory_missing) raise_error("Path not found");
   // A file of the shared folder alone is out of the program's reach, like a protected one.
-  if (!l.found && lookup_for_reading(cwd_, shared_, name).found) raise_error("Path/File access error");
+  if (!l.found && lookup_for_reading(cwd_, shared_, name).found)
+    raise_error("Path/File access error");
   if (!l.found) raise_error("File not found");
   std::error_code ec;
   if (fs::is_directory(*l.found, ec)) raise_error("Path/File access error");
   // A file we may not write is DOS's read-only file: it is protected from deletion too,
   // which the host alone would not do (it asks only the folder).
-  if (::access(l.found->c_str(), W_OK) != 0 && errno == EACCES) raise_error("Path/File access error");
+  if (::access(l.found->c_str(), W_OK) != 0 && errno == EACCES)
+    raise_error("Path/File access error");
   if (::unlink(l.found->c_str()) != 0) raise_errno(errno);
 }
 

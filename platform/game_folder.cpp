@@ -28,7 +28,8 @@ fs::path per_user_game_folder() {
   const char* home = std::getenv("HOME");
   std::string home_folder = home && home[0] ? home : "";
   if (home_folder.empty()) {
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) home_folder = user->pw_dir;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+      home_folder = user->pw_dir;
   }
   return fs::path(home_folder) / ".local" / "share" / "zorbalon";
 }
@@ -49,7 +50,8 @@ GameFolder choose_game_folder(const fs::path& working_folder, const fs::path& pr
 }
 
 GameFolder choose_game_folder() {
-  GameFolder chosen = choose_game_folder(fs::current_path(), program_file_folder(), per_user_game_folder());
+  GameFolder chosen =
+      choose_game_folder(fs::current_path(), program_file_folder(), per_user_game_folder());
   if (!chosen.shared.empty()) {
     std::error_code ec;
     fs::create_directories(chosen.own, ec);  // a failure shows when something is written

@@ -51,8 +51,9 @@ KeyCharacters characters_of(const KeyEvent& key) {
 // Keys that give no character: the cursor block and the function keys.
 bool is_extended_only(uint8_t scan_code) {
   return (scan_code >= scan::f1 && scan_code <= scan::f10) || scan_code == scan::f11 ||
-         scan_code == scan::f12 || (scan_code >= scan::home && scan_code <= scan::del &&
-                                    scan_code != 0x4A && scan_code != 0x4E && scan_code != 0x4C);
+         scan_code == scan::f12 ||
+         (scan_code >= scan::home && scan_code <= scan::del && scan_code != 0x4A &&
+          scan_code != 0x4E && scan_code != 0x4C);
 }
 
 // The second byte the BIOS stores for a key without a character, with the modifiers
@@ -128,12 +129,14 @@ void Keyboard::update_flags(Memory& memory) const {
   if (left_ctrl_ || right_ctrl_) flags |= 0x04;
   if (left_alt_ || right_alt_) flags |= 0x08;
   memory.set_bios(bios_shift_flags, flags);
-  memory.set_bios(0x18, uint8_t((memory.bios(0x18) & 0xBC) | (left_ctrl_ ? 1 : 0) | (left_alt_ ? 2 : 0) |
-                                (caps_lock_held_ ? 0x40 : 0)));
-  memory.set_bios(0x96, uint8_t((memory.bios(0x96) & 0xF3) | (right_ctrl_ ? 4 : 0) | (right_alt_ ? 8 : 0)));
+  memory.set_bios(0x18, uint8_t((memory.bios(0x18) & 0xBC) | (left_ctrl_ ? 1 : 0) |
+                                (left_alt_ ? 2 : 0) | (caps_lock_held_ ? 0x40 : 0)));
+  memory.set_bios(
+      0x96, uint8_t((memory.bios(0x96) & 0xF3) | (right_ctrl_ ? 4 : 0) | (right_alt_ ? 8 : 0)));
 }
 
-std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& key, bool caps_lock) const {
+std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& key,
+                                                                bool caps_lock) const {
   const uint8_t s = key.scan_code;
   const bool ctrl = left_ctrl_ || right_ctrl_;
   const bool alt = left_alt_;  // right Alt is AltGr: it types the layout's characters
@@ -153,7 +156,7 @@ std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& 
   if (s == scan::backspace) return Entry{uint8_t(ctrl ? 127 : 8), s};
   if (s == scan::tab) return shift ? Entry{0, s} : Entry{9, s};
   if (key.extended && s == 0x35) return Entry{'/', s};  // the keypad's slash
-  if (key.extended && s == 0x37) return std::nullopt;  // Print Screen prints, it types nothing
+  if (key.extended && s == 0x37) return std::nullopt;   // Print Screen prints, it types nothing
   if (is_extended_only(s)) {  // the keypad counts as its arrows (Num Lock off)
     return Entry{0, extended_code(s, key.extended, shift, ctrl, alt)};
   }
@@ -166,13 +169,20 @@ std::optional<std::pair<uint8_t, uint8_t>> Keyboard::bios_entry(const KeyEvent& 
     // The other control characters the BIOS types: Ctrl+2 is NUL (a two-byte key), Ctrl+6,
     // Ctrl+-, Ctrl+[ (Esc), Ctrl+] and Ctrl+\ give codes 30, 31, 27, 29 and 28.
     switch (s) {
-      case 0x03: return Entry{0, s};
-      case 0x07: return Entry{0x1E, s};
-      case 0x0C: return Entry{0x1F, s};
-      case 0x1A: return Entry{0x1B, s};
-      case 0x1B: return Entry{0x1D, s};
-      case 0x2B: return Entry{0x1C, s};
-      default: return std::nullopt;
+      case 0x03:
+        return Entry{0, s};
+      case 0x07:
+        return Entry{0x1E, s};
+      case 0x0C:
+        return Entry{0x1F, s};
+      case 0x1A:
+        return Entry{0x1B, s};
+      case 0x1B:
+        return Entry{0x1D, s};
+      case 0x2B:
+        return Entry{0x1C, s};
+      default:
+        return std::nullopt;
     }
   }
 
@@ -210,14 +220,16 @@ void Keyboard::event(const KeyEvent& key, double now_s, Memory& memory) {
     return;
   }
   if (held_ && held_->scan_code == s && held_->extended == key.extended) return;  // host repeat
-  if (auto entry = bios_entry(key, caps_lock(memory))) append_entry(memory, entry->first, entry->second);
+  if (auto entry = bios_entry(key, caps_lock(memory)))
+    append_entry(memory, entry->first, entry->second);
   held_ = key;
   next_repeat_s_ = now_s + repeat_delay_s_;
 }
 
 void Keyboard::advance(double now_s, Memory& memory) {
   while (held_ && next_repeat_s_ <= now_s) {
-    if (auto entry = bios_entry(*held_, caps_lock(memory))) append_entry(memory, entry->first, entry->second);
+    if (auto entry = bios_entry(*held_, caps_lock(memory)))
+      append_entry(memory, entry->first, entry->second);
     next_repeat_s_ += repeat_interval_s_;
   }
 }

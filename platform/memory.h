@@ -7,7 +7,7 @@
 #include <span>
 
 constexpr uint16_t bios_data_segment = 0x40;
-constexpr uint16_t rom_font_segment = 0xFFA6;   // with offset 14: linear 0xFFA6E
+constexpr uint16_t rom_font_segment = 0xFFA6;  // with offset 14: linear 0xFFA6E
 constexpr uint32_t rom_font_linear = 0xFFA6E;
 constexpr uint16_t program_data_segment = 0x1000;
 
@@ -38,7 +38,9 @@ class Memory {
   uint8_t bios(uint16_t offset) const { return read(linear(bios_data_segment, offset)); }
   void set_bios(uint16_t offset, uint8_t value) { write(linear(bios_data_segment, offset), value); }
   uint16_t bios_word(uint16_t offset) const { return read_word(linear(bios_data_segment, offset)); }
-  void set_bios_word(uint16_t offset, uint16_t value) { write_word(linear(bios_data_segment, offset), value); }
+  void set_bios_word(uint16_t offset, uint16_t value) {
+    write_word(linear(bios_data_segment, offset), value);
+  }
 
   // A window onto the program's data segment, bounds-checked: empty when it would leave it.
   std::span<uint8_t> data(uint16_t offset, uint32_t length);

@@ -141,12 +141,23 @@ void parse_music(std::string_view text, MusicState& state, NoteSink& sink) {
       state.octave = std::min(state.octave + 1, 6);
     } else if (c == 'M') {
       switch (in.next()) {
-        case 'B': state.background = true; break;
-        case 'F': state.background = false; break;
-        case 'L': state.articulation = Articulation::legato; break;
-        case 'N': state.articulation = Articulation::normal; break;
-        case 'S': state.articulation = Articulation::staccato; break;
-        default: illegal();
+        case 'B':
+          state.background = true;
+          break;
+        case 'F':
+          state.background = false;
+          break;
+        case 'L':
+          state.articulation = Articulation::legato;
+          break;
+        case 'N':
+          state.articulation = Articulation::normal;
+          break;
+        case 'S':
+          state.articulation = Articulation::staccato;
+          break;
+        default:
+          illegal();
       }
     } else {
       illegal();

@@ -5,9 +5,9 @@
 enum class Articulation { normal, legato, staccato };
 
 struct MusicState {
-  int tempo = 120;     // quarter notes per minute, 32-255
-  int length = 4;      // default note length, 1-64
-  int octave = 4;      // 0-6
+  int tempo = 120;  // quarter notes per minute, 32-255
+  int length = 4;   // default note length, 1-64
+  int octave = 4;   // 0-6
   Articulation articulation = Articulation::normal;
   bool background = false;
 };

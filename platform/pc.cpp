@@ -10,22 +10,26 @@ constexpr uint32_t ticks_per_day = 0x1800B0;
 constexpr uint32_t idle_poll_limit = 20000;
 
 const char* ansi_colour(int colour) {
-  static const char* const codes[16] = {
-      "\x1b[0;30m", "\x1b[0;34m", "\x1b[0;32m", "\x1b[0;36m", "\x1b[0;31m", "\x1b[0;35m",
-      "\x1b[0;33m", "\x1b[0;37m", "\x1b[0;90m", "\x1b[0;94m", "\x1b[0;92m", "\x1b[0;96m",
-      "\x1b[0;91m", "\x1b[0;95m", "\x1b[0;93m", "\x1b[0;97m"};
+  static const char* const codes[16] = {"\x1b[0;30m", "\x1b[0;34m", "\x1b[0;32m", "\x1b[0;36m",
+                                        "\x1b[0;31m", "\x1b[0;35m", "\x1b[0;33m", "\x1b[0;37m",
+                                        "\x1b[0;90m", "\x1b[0;94m", "\x1b[0;92m", "\x1b[0;96m",
+                                        "\x1b[0;91m", "\x1b[0;95m", "\x1b[0;93m", "\x1b[0;97m"};
   return codes[colour & 15];
 }
 
 }  // namespace
 
 Pc::Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory)
-    : backend_(backend), module_(module), disk_(std::move(current_directory)),
-      own_host_(make_host_services()), host_(own_host_.get()) {
+    : backend_(backend),
+      module_(module),
+      disk_(std::move(current_directory)),
+      own_host_(make_host_services()),
+      host_(own_host_.get()) {
   keyboard_.reset();
 }
 
-Pc::Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory, HostServices& host)
+Pc::Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory,
+       HostServices& host)
     : backend_(backend), module_(module), disk_(std::move(current_directory)), host_(&host) {
   keyboard_.reset();
 }

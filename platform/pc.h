@@ -34,7 +34,8 @@ class Pc {
 
   Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory);
   // The same on the given host services (the other makes the edition's own, make_host_services).
-  Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory, HostServices& host);
+  Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory,
+     HostServices& host);
 
   // Back to how the program found the machine at its first start (a restart): text screen
   // blank in colour 7, DAC at power-on, speaker silent, random state, music settings,
@@ -76,7 +77,7 @@ class Pc {
   float clock_seconds();
   // ((h * 60 + m) * 60 + s) * 100 + c, divided by 100: the clock's reading at h:m:s.c.
   static float time_of_day_seconds(int hour, int minute, int second, int hundredths);
-  uint32_t tick_count();   // BIOS ticks since midnight
+  uint32_t tick_count();  // BIOS ticks since midnight
   float random_unit();
   void seed_random(double value);
   uint32_t random_state() const { return random_state_; }

@@ -14,11 +14,16 @@ bool on_screen(int x, int y) { return x >= 0 && x < screen_width && y >= 0 && y 
 
 uint8_t combine(uint8_t screen, uint8_t sprite, PutMode mode) {
   switch (int(mode)) {
-    case 0: return screen | sprite;
-    case 1: return screen & sprite;
-    case 2: return uint8_t(~sprite);
-    case 4: return screen ^ sprite;
-    default: return sprite;
+    case 0:
+      return screen | sprite;
+    case 1:
+      return screen & sprite;
+    case 2:
+      return uint8_t(~sprite);
+    case 4:
+      return screen ^ sprite;
+    default:
+      return sprite;
   }
 }
 
@@ -60,8 +65,10 @@ int16_t Pc::get_pixel(int x, int y) const {
 
 void Pc::draw_line(int x1, int y1, int x2, int y2, int colour, int16_t style, LineKind kind) {
   if (kind == LineKind::filled_box) {
-    const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), screen_width - 1);
-    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), screen_height - 1);
+    const int left = std::max(std::min(x1, x2), 0),
+              right = std::min(std::max(x1, x2), screen_width - 1);
+    const int top = std::max(std::min(y1, y2), 0),
+              bottom = std::min(std::max(y1, y2), screen_height - 1);
     for (int y = top; y <= bottom; ++y)
       for (int x = left; x <= right; ++x) display_.pixels()[y * screen_width + x] = uint8_t(colour);
     return;

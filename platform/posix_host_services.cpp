@@ -70,7 +70,8 @@ class ChildProcess : public ChildProgram {
     if (!reaped) {
       int status = 0;
       pid_t r = waitpid(pid, &status, WNOHANG);
-      if (r == pid) exit_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+      if (r == pid)
+        exit_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
       if (r == pid || (r < 0 && errno == ECHILD)) reaped = true;
     }
     return reaped ? std::optional<int>(exit_status) : std::nullopt;
@@ -85,14 +86,14 @@ class ChildProcess : public ChildProgram {
 
   pid_t pid = -1;
   bool reaped = false;
-  int exit_status = -1;    // -1 when it was reaped elsewhere
-  int output_fd = -1;      // the child's stdout, read here
-  int input_fd = -1;       // the child's stdin, written here
+  int exit_status = -1;  // -1 when it was reaped elsewhere
+  int output_fd = -1;    // the child's stdout, read here
+  int input_fd = -1;     // the child's stdin, written here
   // The input pipe's read end, held here too, so the unread bytes stay countable after the
   // child has gone, and writing never meets a closed pipe.
   int input_read_fd = -1;
-  int exit_fd = -1;        // a pidfd of the child where the kernel has them
-  int key_wait_fd = -1;    // the handshake socket, when the child is offered one
+  int exit_fd = -1;      // a pidfd of the child where the kernel has them
+  int key_wait_fd = -1;  // the handshake socket, when the child is offered one
 };
 
 class FdPair {
@@ -144,7 +145,8 @@ void start_child(const std::filesystem::path& path, const std::vector<std::strin
   if (pipe2(input.fds.data(), O_CLOEXEC) != 0) raise_start_error(errno);
   if (pipe2(report.fds.data(), O_CLOEXEC) != 0) raise_start_error(errno);
   FdPair key_waits;  // [0] stays here, [1] becomes the child's child_key_wait_fd
-  if (offer_key_waits && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, key_waits.fds.data()) != 0)
+  if (offer_key_waits &&
+      socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, key_waits.fds.data()) != 0)
     raise_start_error(errno);
 
   std::fflush(nullptr);
@@ -160,7 +162,8 @@ void start_child(const std::filesystem::path& path, const std::vector<std::strin
     if (offer_key_waits) {
       // dup2 onto itself would keep close-on-exec, so that case clears the flag instead.
       const int fd = key_waits.fds[1];
-      const bool ok = fd == child_key_wait_fd ? fcntl(fd, F_SETFD, 0) == 0 : dup2(fd, child_key_wait_fd) >= 0;
+      const bool ok =
+          fd == child_key_wait_fd ? fcntl(fd, F_SETFD, 0) == 0 : dup2(fd, child_key_wait_fd) >= 0;
       if (!ok) {
         int e = errno;
         (void)!write(report.fds[1], &e, sizeof e);

@@ -45,7 +45,8 @@ std::filesystem::path program_path(DosDisk& disk, const std::string& program) {
   std::optional<std::filesystem::path> path = disk.find(program);
   if (!path && program.find('.') == std::string::npos) path = disk.find(program + ".EXE");
   std::error_code ignored;
-  if (!path || !std::filesystem::is_regular_file(*path, ignored)) raise_error(illegal_function_call);
+  if (!path || !std::filesystem::is_regular_file(*path, ignored))
+    raise_error(illegal_function_call);
   return *path;
 }
 
@@ -158,7 +159,8 @@ void Pc::run_command(std::string_view command_line) {
   AnsiConsole console;
   KeyForwarder keys(child);
   bool output_open = true;
-  if (key_waits && run_on_key_waits(*this, child, console, keys, output_open) == KeyWaitRun::child_ended) {
+  if (key_waits &&
+      run_on_key_waits(*this, child, console, keys, output_open) == KeyWaitRun::child_ended) {
     if (output_open) show_output(*this, child, console);
     keys.pass_keys(memory(), false);
     return;

@@ -89,8 +89,8 @@ void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_
   save_file_head(disk, name, head, files, faults);
 }
 
-void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_t> head, HostFiles& files,
-                    const SaveFaults* faults) {
+void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_t> head,
+                    HostFiles& files, const SaveFaults* faults) {
   namespace fs = std::filesystem;
   fs::path target = disk.path_for_create(name);
   std::error_code ec;
@@ -109,7 +109,8 @@ void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_
 
   fs::path scratch = target.parent_path() / save_scratch_name(target.filename().string());
   files.unlink(scratch);  // left over from an interrupted save
-  Descriptor fresh(files, files.open(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  Descriptor fresh(files,
+                   files.open(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (!fresh) {
     int error_number = errno;
     if (old && (error_number == EACCES || error_number == EPERM)) {

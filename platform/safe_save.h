@@ -26,8 +26,8 @@ struct SaveFaults {
 void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_t> head,
                     const SaveFaults* faults = nullptr);
 // The same through the given host file operations (the other one uses the real ones).
-void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_t> head, HostFiles& files,
-                    const SaveFaults* faults = nullptr);
+void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_t> head,
+                    HostFiles& files, const SaveFaults* faults = nullptr);
 
 // The hidden name of the new file written beside the host file `file_name` during a save.
 std::string save_scratch_name(std::string_view file_name);

@@ -6,7 +6,8 @@
 
 #include "platform/speaker_timeline.h"
 
-Speaker::Speaker() : timeline_(std::make_unique<Timeline>()), render_(std::make_unique<RenderState>()) {}
+Speaker::Speaker()
+    : timeline_(std::make_unique<Timeline>()), render_(std::make_unique<RenderState>()) {}
 
 Speaker::~Speaker() = default;
 

@@ -25,12 +25,12 @@ class Speaker {
   void reset();  // silent, empty queue
 
   // Game side. now_s is the machine time; finished entries are dropped first.
-  int pending(double now_s);                  // entries not yet finished, the playing one included
+  int pending(double now_s);  // entries not yet finished, the playing one included
   bool full(double now_s) { return pending(now_s) >= capacity; }
   void push(const NoteEntry& entry, double now_s);  // starts when the one before ends, or now
-  double playing_end_s(double now_s);         // when the oldest unfinished entry ends (now if idle)
-  double queue_end_s(double now_s);           // when the last entry ends (now if idle)
-  void silence(double now_s);                 // stop at once and empty the queue
+  double playing_end_s(double now_s);  // when the oldest unfinished entry ends (now if idle)
+  double queue_end_s(double now_s);    // when the last entry ends (now if idle)
+  void silence(double now_s);          // stop at once and empty the queue
 
   // Audio side: fills out with mono samples for the machine times start_s, start_s + 1/rate, ...
   // Calls are expected in order of time; the filter state carries over between them.

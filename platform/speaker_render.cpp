@@ -27,8 +27,8 @@ constexpr double rest_level = 1e-6;
 
 bool Speaker::at_rest_through(double end_s) {
   const RenderState& r = *render_;
-  if (r.level != 0 || r.held != 0 || r.next_share != 0 || r.hp_in != 0 || r.hp_out != 0 || r.lp_z1 != 0 ||
-      r.lp_z2 != 0) {
+  if (r.level != 0 || r.held != 0 || r.next_share != 0 || r.hp_in != 0 || r.hp_out != 0 ||
+      r.lp_z1 != 0 || r.lp_z2 != 0) {
     return false;
   }
   // Nothing audible may start before end_s: rests and inaudible tones are passed over.
@@ -36,7 +36,8 @@ bool Speaker::at_rest_through(double end_s) {
   uint64_t id = r.cursor;
   for (const Scheduled* s = timeline.first_ending_after(r.time_s, id); s && s->start_s < end_s;
        s = ++id < timeline.end_id ? &timeline.at(id) : nullptr) {
-    if (s->entry.is_tone && s->entry.frequency_hz > 0 && divided_hz(s->entry.frequency_hz) < r.rate_hz / 2) {
+    if (s->entry.is_tone && s->entry.frequency_hz > 0 &&
+        divided_hz(s->entry.frequency_hz) < r.rate_hz / 2) {
       return false;
     }
   }
@@ -62,7 +63,8 @@ void Speaker::RenderState::pick_up_wave(Timeline& timeline, double start_s, doub
   started = true;
   time_s = start_s - dt;
   const Scheduled* s = timeline.first_ending_after(time_s, cursor);
-  const bool sounding = s && s->start_s <= time_s && s->entry.is_tone && s->entry.frequency_hz > 0 &&
+  const bool sounding = s && s->start_s <= time_s && s->entry.is_tone &&
+                        s->entry.frequency_hz > 0 &&
                         divided_hz(s->entry.frequency_hz) < rate_hz / 2;
   level = sounding ? (phase < 0.5 ? 1.0 : -1.0) : 0.0;
   next_share = 0;
@@ -82,7 +84,8 @@ void Speaker::RenderState::follow_wave(Timeline& timeline, double t) {
     double tone_hz = 0;
     if (s && s->start_s <= time_s) {
       segment_end = std::min(s->end_s, t);
-      if (s->entry.is_tone && s->entry.frequency_hz > 0) tone_hz = divided_hz(s->entry.frequency_hz);
+      if (s->entry.is_tone && s->entry.frequency_hz > 0)
+        tone_hz = divided_hz(s->entry.frequency_hz);
       if (tone_hz >= rate_hz / 2) tone_hz = 0;  // nothing of it would be heard but aliases
     } else if (s) {
       segment_end = std::min(s->start_s, t);
@@ -141,7 +144,8 @@ void Speaker::render(double start_s, double sample_rate, std::span<int16_t> out)
   if (r.rate_hz != sample_rate) r.tune_filters(sample_rate);
 
   const double expected_s = r.time_s + dt;
-  if (!r.started || std::abs(start_s - expected_s) > 0.5 * dt) r.pick_up_wave(*timeline_, start_s, dt);
+  if (!r.started || std::abs(start_s - expected_s) > 0.5 * dt)
+    r.pick_up_wave(*timeline_, start_s, dt);
 
   if (at_rest_through(start_s + static_cast<double>(out.size()) * dt)) {
     std::fill(out.begin(), out.end(), int16_t{0});

@@ -41,12 +41,12 @@ struct Speaker::Timeline {
 struct Speaker::RenderState {
   bool started = false;
   double rate_hz = 0;
-  double time_s = 0;       // machine time of the last sample worked out
+  double time_s = 0;  // machine time of the last sample worked out
   uint64_t cursor = 0;
-  double level = 0;        // the ideal wave at time_s: +1, -1, or 0 when silent
-  double phase = 0;        // cycles of the tone, 0 to 1; the high half first
-  double held = 0;         // the previous sample, still taking its share of the next edges
-  double next_share = 0;   // the current sample's share of the edges found so far
+  double level = 0;       // the ideal wave at time_s: +1, -1, or 0 when silent
+  double phase = 0;       // cycles of the tone, 0 to 1; the high half first
+  double held = 0;        // the previous sample, still taking its share of the next edges
+  double next_share = 0;  // the current sample's share of the edges found so far
   // One-pole high-pass (the cone does not move air below ~120 Hz).
   double hp_a = 0, hp_in = 0, hp_out = 0;
   // Second-order low-pass (~4.8 kHz, the cone's roll-off).

@@ -9,10 +9,10 @@
 #include "platform/game_folder.h"
 #include "platform/info_options.h"
 #include "platform/pc.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/picture/refresh_log.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/picture/terminal_screen.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_backend.h"
 #include "shell/zorbalon.h"
 
 namespace {
@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
     pc.disk().set_shared_directory(folder.shared);
     auto refresh_log = RefreshLog::from_environment(backend.now_s());
     if (refresh_log) {
-      backend.on_refresh = [&](uint64_t refresh, double host_s) { refresh_log->shown(pc.display(), refresh, host_s); };
+      backend.on_refresh = [&](uint64_t refresh, double host_s) {
+        refresh_log->shown(pc.display(), refresh, host_s);
+      };
     }
     int status = 0;
     {
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
     }
     backend.on_silence = nullptr;  // the device is gone
     // The farewell (or the last report) stays above the prompt.
-    if (pc.display().mode() == VideoMode::text) print_text_screen(pc.display(), stdout, isatty(STDOUT_FILENO));
+    if (pc.display().mode() == VideoMode::text)
+      print_text_screen(pc.display(), stdout, isatty(STDOUT_FILENO));
     return status;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zorbalon: %s\n", error.what());

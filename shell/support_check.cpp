@@ -12,7 +12,8 @@
 namespace {
 
 // The checker's name, spelt out as the program always kept it.
-constexpr std::array<int16_t, 10> checker_name_codes = {'T', 'A', 'L', 'L', 'Y', 'R', '.', 'E', 'X', 'E'};
+constexpr std::array<int16_t, 10> checker_name_codes = {'T', 'A', 'L', 'L', 'Y',
+                                                        'R', '.', 'E', 'X', 'E'};
 
 // The 43 bytes a file search fills, rounded up.
 constexpr uint16_t transfer_area_bytes = 64;

@@ -10,7 +10,7 @@ class Display;
 
 struct IndexedImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;                    // palette indices, row by row
+  std::vector<uint8_t> pixels;                  // palette indices, row by row
   std::vector<std::array<uint8_t, 3>> palette;  // 8-bit RGB
 };
 

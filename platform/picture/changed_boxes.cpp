@@ -12,7 +12,8 @@ constexpr int64_t cheap_join_pixels = 640;
 
 PictureRect joined(const PictureRect& a, const PictureRect& b) {
   const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  const int x1 = std::max(a.x + a.width, b.x + b.width),
+            y1 = std::max(a.y + a.height, b.y + b.height);
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -36,7 +37,8 @@ int box_changes(std::span<const ColumnSpan> rows, std::span<PictureRect, max_cha
     }
     const PictureRect row{span.first, int(y), span.last - span.first + 1, 1};
     // A row that changed somewhere else than the one above starts a box of its own.
-    if (in_run && (count == int(runs.size()) || join_cost(runs[size_t(count - 1)], row) < cheap_join_pixels)) {
+    if (in_run && (count == int(runs.size()) ||
+                   join_cost(runs[size_t(count - 1)], row) < cheap_join_pixels)) {
       runs[size_t(count - 1)] = joined(runs[size_t(count - 1)], row);
     } else if (count < int(runs.size())) {
       runs[size_t(count++)] = row;
@@ -65,12 +67,17 @@ int box_changes(std::span<const ColumnSpan> rows, std::span<PictureRect, max_cha
   return count;
 }
 
-PictureRect box_in_area(const PictureRect& box, int source_width, int source_height, const PictureRect& area) {
-  auto first = [](int at, int source, int out) { return std::max(0, int(int64_t(at) * out / source) - 1); };
+PictureRect box_in_area(const PictureRect& box, int source_width, int source_height,
+                        const PictureRect& area) {
+  auto first = [](int at, int source, int out) {
+    return std::max(0, int(int64_t(at) * out / source) - 1);
+  };
   auto end = [](int at, int source, int out) {
     return std::min(out, int((int64_t(at) * out + source - 1) / source) + 1);
   };
-  const int x0 = first(box.x, source_width, area.width), x1 = end(box.x + box.width, source_width, area.width);
-  const int y0 = first(box.y, source_height, area.height), y1 = end(box.y + box.height, source_height, area.height);
+  const int x0 = first(box.x, source_width, area.width),
+            x1 = end(box.x + box.width, source_width, area.width);
+  const int y0 = first(box.y, source_height, area.height),
+            y1 = end(box.y + box.height, source_height, area.height);
   return {area.x + x0, area.y + y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }

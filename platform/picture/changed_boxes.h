@@ -19,4 +19,5 @@ int box_changes(std::span<const ColumnSpan> rows, std::span<PictureRect, max_cha
 
 // The pixels of the area a box of the source picture reaches once scaled to it, with one
 // pixel more on each side for the smooth scaling's blend, clipped to the area.
-PictureRect box_in_area(const PictureRect& box, int source_width, int source_height, const PictureRect& area);
+PictureRect box_in_area(const PictureRect& box, int source_width, int source_height,
+                        const PictureRect& area);

@@ -22,7 +22,8 @@ void draw_graphics_caption(Display& picture) {
   const int ink = least_used_index(picture);
   for (int i = 0; i < 256; ++i) {
     DacColour c = picture.dac()[i];
-    picture.set_dac(i, DacColour{uint8_t(c.red * 2 / 5), uint8_t(c.green * 2 / 5), uint8_t(c.blue * 2 / 5)});
+    picture.set_dac(
+        i, DacColour{uint8_t(c.red * 2 / 5), uint8_t(c.green * 2 / 5), uint8_t(c.blue * 2 / 5)});
   }
   picture.set_dac(ink, DacColour{63, 63, 63});
   const int width = 8 * int(caption.size()) * 2, height = 16;

@@ -15,7 +15,8 @@ constexpr int cursor_first_line = 13, cursor_last_line = 14;
 
 }  // namespace
 
-void draw_graphics_picture(const Display& display, Picture& picture, const std::vector<uint8_t>& dirty_rows) {
+void draw_graphics_picture(const Display& display, Picture& picture,
+                           const std::vector<uint8_t>& dirty_rows) {
   std::array<uint32_t, 256> colours;
   for (int i = 0; i < 256; ++i) {
     const DacColour& c = display.dac()[i];
@@ -26,7 +27,8 @@ void draw_graphics_picture(const Display& display, Picture& picture, const std::
   const auto& pixels = display.pixels();
   for (int y = 0; y < screen_height; ++y) {
     if (!dirty_rows.empty() && !dirty_rows[size_t(y)]) continue;
-    for (int i = y * screen_width; i < (y + 1) * screen_width; ++i) picture.pixels[i] = colours[pixels[i]];
+    for (int i = y * screen_width; i < (y + 1) * screen_width; ++i)
+      picture.pixels[i] = colours[pixels[i]];
   }
 }
 
@@ -49,7 +51,8 @@ void draw_text_picture(const Display& display, bool cursor_on, Picture& picture,
       uint32_t fg = colours[cell.attribute & 15], bg = colours[(cell.attribute >> 4) & 7];
       // The ROM set has codes 0-127; the upper half shows as blank.
       const uint8_t* glyph = cell.character < 128 ? &rom_font_8x8[cell.character * 8] : nullptr;
-      bool cursor_here = cursor_on && row == display.cursor_row() && column == display.cursor_column();
+      bool cursor_here =
+          cursor_on && row == display.cursor_row() && column == display.cursor_column();
       uint32_t* cell_pixels = &picture.pixels[row * cell_height * width + column * cell_width];
       // Each glyph row is shown twice, as in the 8 x 16 cell of the VGA text mode.
       for (int line = 0; line < cell_height; line += 2) {

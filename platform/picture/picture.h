@@ -3,8 +3,8 @@
 // text screen in the ROM font with its blinking cursor, as 32-bit XRGB pixels, and where
 // that picture goes in a window of a given size.
 #include <array>
-#include <vector>
 #include <cstdint>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -15,7 +15,9 @@ struct Picture {
 };
 
 // 6-bit DAC component to 8 bits, as the monitor sees full scale.
-constexpr uint8_t dac_to_8bit(uint8_t component) { return uint8_t(((component & 63) * 255 + 31) / 63); }
+constexpr uint8_t dac_to_8bit(uint8_t component) {
+  return uint8_t(((component & 63) * 255 + 31) / 63);
+}
 
 // 320 x 200, one pixel per palette index.
 // dirty_rows, when given and not empty, names the screen rows to convert; the others are kept.

@@ -31,7 +31,8 @@ std::unique_ptr<RefreshLog> RefreshLog::from_environment(double now_s) {
   return std::unique_ptr<RefreshLog>(new RefreshLog(path, now_s));
 }
 
-RefreshLog::RefreshLog(const char* path, double now_s) : path_(path), origin_unix_s_(unix_now_s() - now_s) {
+RefreshLog::RefreshLog(const char* path, double now_s)
+    : path_(path), origin_unix_s_(unix_now_s() - now_s) {
   entries_.reserve(capacity);
 }
 
@@ -43,7 +44,9 @@ void RefreshLog::shown(const Display& display, uint64_t refresh, double host_s) 
 RefreshLog::~RefreshLog() {
   std::FILE* file = std::fopen(path_, "w");
   if (!file) return;
-  std::fprintf(file, "origin_unix_s %.6f\nfirst_picture_s %.6f\n", origin_unix_s_, first_picture_s_);
-  for (const Entry& e : entries_) std::fprintf(file, "refresh %llu %.7f\n", (unsigned long long)e.refresh, e.host_s);
+  std::fprintf(file, "origin_unix_s %.6f\nfirst_picture_s %.6f\n", origin_unix_s_,
+               first_picture_s_);
+  for (const Entry& e : entries_)
+    std::fprintf(file, "refresh %llu %.7f\n", (unsigned long long)e.refresh, e.host_s);
   std::fclose(file);
 }

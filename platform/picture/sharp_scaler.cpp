@@ -37,7 +37,8 @@ void SharpScaler::make_taps(std::vector<Tap>& taps, int source, int scale, int o
   }
 }
 
-void SharpScaler::prepare(int source_width, int source_height, int scale_x, int scale_y, int width, int height) {
+void SharpScaler::prepare(int source_width, int source_height, int scale_x, int scale_y, int width,
+                          int height) {
   if (source_width == source_width_ && source_height == source_height_ && scale_x == scale_x_ &&
       scale_y == scale_y_ && width == width_ && height == height_) {
     return;
@@ -50,7 +51,8 @@ void SharpScaler::prepare(int source_width, int source_height, int scale_x, int 
   height_ = height;
   make_taps(columns_, source_width, scale_x, width);
   make_taps(rows_, source_height, scale_y, height);
-  columns_plain_ = std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
+  columns_plain_ =
+      std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
   columns_same_ = columns_plain_ && width == source_width;
   columns_doubled_ = columns_plain_ && width == 2 * source_width;
   upper_.assign(size_t(width), 0);
@@ -69,11 +71,13 @@ void SharpScaler::scale_row(const uint32_t* source_row, uint32_t* out) const {
   }
   for (int x = 0; x < width_; ++x) {
     const Tap& tap = columns_[size_t(x)];
-    out[x] = tap.weight ? blend(source_row[tap.first], source_row[tap.first + 1], tap.weight) : source_row[tap.first];
+    out[x] = tap.weight ? blend(source_row[tap.first], source_row[tap.first + 1], tap.weight)
+                        : source_row[tap.first];
   }
 }
 
-const uint32_t* SharpScaler::scaled_row(const uint32_t* source, int row, std::vector<uint32_t>& buffer) const {
+const uint32_t* SharpScaler::scaled_row(const uint32_t* source, int row,
+                                        std::vector<uint32_t>& buffer) const {
   const uint32_t* pixels = source + size_t(row) * source_width_;
   if (columns_same_) return pixels;
   scale_row(pixels, buffer.data());
@@ -84,7 +88,8 @@ void SharpScaler::scale(const uint32_t* source, uint32_t* out, int out_pitch) {
   scale_dirty(source, {}, out, out_pitch);
 }
 
-std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source, const std::vector<uint8_t>& source_dirty,
+std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source,
+                                             const std::vector<uint8_t>& source_dirty,
                                              uint32_t* out, int out_pitch) {
   const bool all = source_dirty.empty();
   int written_first = height_, written_last = -1;
@@ -94,7 +99,8 @@ std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source, const std::
     const int first = tap.first, second = tap.weight ? tap.first + 1 : -1;
     // During play a frame changes a few rows (the shot, the bombs, the cannon): the rest of
     // the picture is already scaled.
-    if (!all && !source_dirty[size_t(first)] && (second < 0 || !source_dirty[size_t(second)])) continue;
+    if (!all && !source_dirty[size_t(first)] && (second < 0 || !source_dirty[size_t(second)]))
+      continue;
     written_first = std::min(written_first, y);
     written_last = y;
     // Successive output rows share source rows: keep the two scaled rows in use.
@@ -117,7 +123,8 @@ std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source, const std::
       lower_pixels_ = scaled_row(source, second, lower_);
       lower_row_ = second;
     }
-    for (int x = 0; x < width_; ++x) line[x] = blend(upper_pixels_[x], lower_pixels_[x], tap.weight);
+    for (int x = 0; x < width_; ++x)
+      line[x] = blend(upper_pixels_[x], lower_pixels_[x], tap.weight);
   }
   return {written_first, written_last};
 }

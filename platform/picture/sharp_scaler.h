@@ -10,7 +10,8 @@ class SharpScaler {
  public:
   // Sets up for a source of source_width x source_height shown as width x height through
   // an enlargement of scale_x x scale_y. Allocates only when the sizes change.
-  void prepare(int source_width, int source_height, int scale_x, int scale_y, int width, int height);
+  void prepare(int source_width, int source_height, int scale_x, int scale_y, int width,
+               int height);
   // source: XRGB rows of source_width; out: rows of width, out_pitch pixels apart.
   void scale(const uint32_t* source, uint32_t* out, int out_pitch);
   // The same, but only the output rows that read a source row marked in source_dirty;
@@ -32,9 +33,9 @@ class SharpScaler {
 
   int source_width_ = 0, source_height_ = 0, scale_x_ = 0, scale_y_ = 0, width_ = 0, height_ = 0;
   std::vector<Tap> columns_, rows_;
-  bool columns_plain_ = false;  // no column blends (the width is a whole multiple)
-  bool columns_same_ = false;   // and no enlargement either: rows are used as they are
-  bool columns_doubled_ = false;  // or each column exactly twice
+  bool columns_plain_ = false;           // no column blends (the width is a whole multiple)
+  bool columns_same_ = false;            // and no enlargement either: rows are used as they are
+  bool columns_doubled_ = false;         // or each column exactly twice
   std::vector<uint32_t> upper_, lower_;  // the two source rows in use, scaled across
   const uint32_t* upper_pixels_ = nullptr;
   const uint32_t* lower_pixels_ = nullptr;

@@ -39,7 +39,8 @@ EventWait::EventWait(SDL_Window* window) : connection_fd_(x_connection_fd(window
   // Drivers without a window system have nothing to wait on: SDL would poll every
   // millisecond, so those waits simply sleep to the next moment that matters.
   const char* driver = SDL_GetCurrentVideoDriver();
-  sdl_wait_ = !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
+  sdl_wait_ =
+      !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
 }
 
 bool EventWait::sleep_until(std::chrono::steady_clock::time_point until) {
@@ -47,15 +48,17 @@ bool EventWait::sleep_until(std::chrono::steady_clock::time_point until) {
   if (left <= left.zero()) return false;
   if (connection_fd_ >= 0) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-    const timespec timeout{time_t(seconds.count()),
-                           long(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+    const timespec timeout{
+        time_t(seconds.count()),
+        long(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
     pollfd connection{connection_fd_, POLLIN, 0};
     const int ready = ppoll(&connection, 1, &timeout, nullptr);
     return ready != 0;  // an interrupted wait reads the queue too
   }
   if (sdl_wait_ && left > fine_sleep) {
     // Sleep on the event queue, so a key or a close wakes us at once.
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left - fine_sleep).count() + 1;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(left - fine_sleep).count() + 1;
     if (SDL_WaitEventTimeout(nullptr, int(ms))) return true;
   }
   std::this_thread::sleep_until(until);

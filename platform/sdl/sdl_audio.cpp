@@ -101,7 +101,8 @@ void SdlAudio::observe(Observer observer) {
 static_assert(std::is_same_v<SDL_AudioDeviceID, uint32_t> && std::is_same_v<Uint8, uint8_t>);
 
 void SdlAudio::callback(void* self, uint8_t* stream, int bytes) {
-  static_cast<SdlAudio*>(self)->fill(reinterpret_cast<int16_t*>(stream), bytes / int(sizeof(int16_t)));
+  static_cast<SdlAudio*>(self)->fill(reinterpret_cast<int16_t*>(stream),
+                                     bytes / int(sizeof(int16_t)));
 }
 
 void SdlAudio::fill(int16_t* out, int samples) {
@@ -124,7 +125,8 @@ void SdlAudio::fill(int16_t* out, int samples) {
   double step_s = seconds_per_sample_ * (1.0 + pull);
   // Never render past the present: a note queued now would lose its start. After a burst
   // of early calls this buffer is stretched out instead (a brief bend in pitch).
-  if (next_s_ + samples * step_s > now) step_s = std::max((now - next_s_) / samples, 0.01 * seconds_per_sample_);
+  if (next_s_ + samples * step_s > now)
+    step_s = std::max((now - next_s_) / samples, 0.01 * seconds_per_sample_);
   speaker_.render(next_s_, 1.0 / step_s, std::span<int16_t>(out, size_t(samples)));
   if (observer_) observer_(now, next_s_, step_s, std::span<const int16_t>(out, size_t(samples)));
   next_s_ += samples * step_s;

@@ -28,7 +28,8 @@ class SdlAudio {
   int device_buffer_samples() const { return device_samples_; }
   // Sees every buffer as it is handed to the device, on the audio thread: the host time of
   // the callback, the machine time of the first sample and of each step (for measurements).
-  using Observer = std::function<void(double host_s, double start_s, double step_s, std::span<const int16_t>)>;
+  using Observer =
+      std::function<void(double host_s, double start_s, double step_s, std::span<const int16_t>)>;
   void observe(Observer observer);
 
  private:

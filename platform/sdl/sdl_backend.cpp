@@ -22,7 +22,8 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
   std::timespec_get(&now, TIME_UTC);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  start_tod_s_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + double(now.tv_nsec) * 1e-9;
+  start_tod_s_ =
+      local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + double(now.tv_nsec) * 1e-9;
   date_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -57,14 +58,15 @@ double SdlBackend::now_s() { return clock_.machine_s(host_s()); }
 
 std::chrono::steady_clock::time_point SdlBackend::host_time(double t_s) const {
   return origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(clock_.host_s_for(t_s)));
+                       std::chrono::duration<double>(clock_.host_s_for(t_s)));
 }
 
 void SdlBackend::handle_events(MachinePort& machine) {
   // One read of the window system, then SDL's queue without reading it again per event.
   SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(machine, event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    handle(machine, event);
 }
 
 void SdlBackend::wait_until(MachinePort& machine, double t_s) {

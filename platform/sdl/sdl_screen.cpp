@@ -25,25 +25,27 @@ void initial_size(int& width, int& height) {
 
 }  // namespace
 
-SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()), snapshot_(std::make_unique<Snapshot>()) {
+SdlScreen::SdlScreen()
+    : picture_(std::make_unique<Picture>()), snapshot_(std::make_unique<Snapshot>()) {
   int width, height;
   initial_size(width, height);
-  window_ = SDL_CreateWindow("Zorbalon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow("Zorbalon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) fail("cannot open a window");
   SDL_SetWindowMinimumSize(window_, 320, 240);
   path_ = open_show_path(window_, renderer_);
   if (path_ == ShowPath::surface) return;
   if (!renderer_) fail("cannot draw in the window");
-  graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                        screen_width, screen_height);
+  graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                        SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
   text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                     Picture::max_width, Picture::max_height);
   if (!graphics_texture_ || !text_texture_) fail("cannot make the screen texture");
   SDL_SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
   SDL_SetTextureScaleMode(text_texture_, SDL_ScaleModeNearest);
   SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  software_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlScreen::~SdlScreen() {
@@ -87,7 +89,8 @@ bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
       if (whole) {
         span = {0, screen_width - 1};
       } else {
-        span = std::memcmp(now, before, screen_width) != 0 ? changed_columns(before, now) : ColumnSpan{};
+        span = std::memcmp(now, before, screen_width) != 0 ? changed_columns(before, now)
+                                                           : ColumnSpan{};
       }
       if (span.first <= span.last) {
         std::memcpy(before, now, screen_width);
@@ -112,7 +115,8 @@ bool SdlScreen::take_text_snapshot(const Display& display, bool cursor_on, bool 
   auto mark = [&](int row, int first_column, int last_column) {
     for (int line = row * cell_height; line < (row + 1) * cell_height; ++line) {
       ColumnSpan& span = changed_columns_[size_t(line)];
-      if (!dirty_rows_[size_t(line)]) span = {first_column * cell_width, (last_column + 1) * cell_width - 1};
+      if (!dirty_rows_[size_t(line)])
+        span = {first_column * cell_width, (last_column + 1) * cell_width - 1};
       span.first = std::min(span.first, first_column * cell_width);
       span.last = std::max(span.last, (last_column + 1) * cell_width - 1);
       dirty_rows_[size_t(line)] = 1;
@@ -124,16 +128,19 @@ bool SdlScreen::take_text_snapshot(const Display& display, bool cursor_on, bool 
     const TextCell* before = s.cells.data() + row * text_columns;
     int first = 0, last = text_columns - 1;
     if (!whole) {
-      while (first <= last && std::memcmp(&now[first], &before[first], sizeof(TextCell)) == 0) ++first;
+      while (first <= last && std::memcmp(&now[first], &before[first], sizeof(TextCell)) == 0)
+        ++first;
       while (last > first && std::memcmp(&now[last], &before[last], sizeof(TextCell)) == 0) --last;
     }
     if (first <= last) mark(row, first, last);
   }
-  const bool cursor_moved = s.cursor_row != display.cursor_row() || s.cursor_column != display.cursor_column();
+  const bool cursor_moved =
+      s.cursor_row != display.cursor_row() || s.cursor_column != display.cursor_column();
   if (!whole && (s.cursor_on != cursor_on || cursor_moved)) {
     // Where the cursor was and where it is; a cursor off the screen shows nowhere.
     auto mark_cursor = [&](int row, int column) {
-      if (row >= 0 && row < text_rows && column >= 0 && column < text_columns) mark(row, column, column);
+      if (row >= 0 && row < text_rows && column >= 0 && column < text_columns)
+        mark(row, column, column);
     };
     mark_cursor(s.cursor_row, s.cursor_column);
     mark_cursor(display.cursor_row(), display.cursor_column());
@@ -162,7 +169,8 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   const int width = layout.area.width, height = layout.area.height;
   if (!scaled_ || scaled_width_ != width || scaled_height_ != height) {
     if (scaled_) SDL_DestroyTexture(scaled_);
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
     scaled_width_ = width;
     scaled_height_ = height;
     if (!scaled_) return nullptr;
@@ -176,11 +184,12 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   if (whole) scaled_frame_.assign(size_t(width) * size_t(height), 0);
   scaled_source_width_ = picture.width;
   static const std::vector<uint8_t> every_row;
-  const auto [first, last] = scaler_.scale_dirty(picture.pixels.data(), whole ? every_row : dirty_rows_,
-                                                 scaled_frame_.data(), width);
+  const auto [first, last] = scaler_.scale_dirty(
+      picture.pixels.data(), whole ? every_row : dirty_rows_, scaled_frame_.data(), width);
   if (first <= last) {
     SDL_Rect rows{0, first, width, last - first + 1};
-    SDL_UpdateTexture(scaled_, &rows, scaled_frame_.data() + size_t(first) * width, width * int(sizeof(uint32_t)));
+    SDL_UpdateTexture(scaled_, &rows, scaled_frame_.data() + size_t(first) * width,
+                      width * int(sizeof(uint32_t)));
   }
   scaled_rows_ = {first, last};
   scaled_whole_ = whole;
@@ -203,7 +212,8 @@ void SdlScreen::upload_changed_rows(SDL_Texture* texture) {
     int end = y;
     while (end < picture.height && dirty_rows_[size_t(end)]) ++end;
     SDL_Rect rows{0, y, picture.width, end - y};
-    SDL_UpdateTexture(texture, &rows, picture.pixels.data() + size_t(y) * size_t(picture.width), pitch);
+    SDL_UpdateTexture(texture, &rows, picture.pixels.data() + size_t(y) * size_t(picture.width),
+                      pitch);
     y = end;
   }
 }

@@ -63,7 +63,7 @@ class SdlScreen {
 
   SDL_Window* window_ = nullptr;
   ShowPath path_ = ShowPath::renderer;
-  SDL_Renderer* renderer_ = nullptr;  // the renderer path only
+  SDL_Renderer* renderer_ = nullptr;         // the renderer path only
   SDL_Texture* graphics_texture_ = nullptr;  // 320 x 200
   SDL_Texture* text_texture_ = nullptr;      // 640 x 400
   bool upload_whole_ = true;                 // the textures may have been lost
@@ -75,7 +75,7 @@ class SdlScreen {
   int scaled_source_width_ = 0;         // the width of the picture it was scaled from
   std::vector<uint8_t> dirty_rows_;     // picture rows changed at this refresh; empty: all
   std::array<ColumnSpan, Picture::max_height> changed_columns_{};  // and where in each row
-  SDL_Surface* surface_ = nullptr;      // the window's pixels as last drawn whole
+  SDL_Surface* surface_ = nullptr;  // the window's pixels as last drawn whole
   int surface_width_ = 0, surface_height_ = 0;
   std::pair<int, int> scaled_rows_{0, -1};  // the rows of scaled_ the last scaling wrote
   bool scaled_whole_ = true;                // and whether it scaled the whole picture

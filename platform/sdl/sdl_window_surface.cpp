@@ -10,11 +10,14 @@ void SdlScreen::draw_on_surface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (!surface) return;
   const Picture& picture = *picture_;
-  const PictureLayout layout = layout_picture(surface->w, surface->h, picture.width, picture.height);
+  const PictureLayout layout =
+      layout_picture(surface->w, surface->h, picture.width, picture.height);
   const PictureRect& area = layout.area;
-  scaler_.prepare(picture.width, picture.height, layout.scale_x, layout.scale_y, area.width, area.height);
-  const bool whole = surface != surface_ || surface->w != surface_width_ || surface->h != surface_height_ ||
-                     scaled_source_width_ != picture.width || redraws_left_ > 0 || dirty_rows_.empty();
+  scaler_.prepare(picture.width, picture.height, layout.scale_x, layout.scale_y, area.width,
+                  area.height);
+  const bool whole = surface != surface_ || surface->w != surface_width_ ||
+                     surface->h != surface_height_ || scaled_source_width_ != picture.width ||
+                     redraws_left_ > 0 || dirty_rows_.empty();
   surface_ = surface;
   surface_width_ = surface->w;
   surface_height_ = surface->h;
@@ -29,10 +32,11 @@ void SdlScreen::draw_on_surface() {
 
   if (whole) {
     // Black bars where the window is not 4:3.
-    const SDL_Rect bars[4] = {{0, 0, surface->w, area.y},
-                              {0, area.y + area.height, surface->w, surface->h - area.y - area.height},
-                              {0, area.y, area.x, area.height},
-                              {area.x + area.width, area.y, surface->w - area.x - area.width, area.height}};
+    const SDL_Rect bars[4] = {
+        {0, 0, surface->w, area.y},
+        {0, area.y + area.height, surface->w, surface->h - area.y - area.height},
+        {0, area.y, area.x, area.height},
+        {area.x + area.width, area.y, surface->w - area.x - area.width, area.height}};
     for (const SDL_Rect& bar : bars) {
       if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, SDL_MapRGB(surface->format, 0, 0, 0));
     }

@@ -67,13 +67,14 @@ ShowPath open_show_path(SDL_Window* window, SDL_Renderer*& renderer) {
   const bool forced_gl = std::strcmp(video_choice(), "gl") == 0;
   const bool sdl_choice = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool surface = forced_surface ||
-                 (!forced_gl && !sdl_choice && driver && std::strcmp(driver, "x11") == 0 &&
-                  !x_server_renders_directly(window));
+  bool surface =
+      forced_surface || (!forced_gl && !sdl_choice && driver && std::strcmp(driver, "x11") == 0 &&
+                         !x_server_renders_directly(window));
   if (!surface) {
     // No vsync: the machine's own 70.086 Hz refresh paces the frames, not the monitor's.
     renderer = SDL_CreateRenderer(window, -1, forced_gl ? SDL_RENDERER_ACCELERATED : 0);
-    if (renderer && (forced_gl || sdl_choice || !renders_in_software(renderer))) return ShowPath::renderer;
+    if (renderer && (forced_gl || sdl_choice || !renders_in_software(renderer)))
+      return ShowPath::renderer;
     if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
   }

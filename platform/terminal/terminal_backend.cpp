@@ -18,12 +18,17 @@ namespace {
 std::pair<uint8_t, uint8_t> key_entry_of(uint8_t byte) {
   switch (byte) {
     case '\r':
-    case '\n': return {13, scan::enter};
-    case 27: return {27, scan::esc};
+    case '\n':
+      return {13, scan::enter};
+    case 27:
+      return {27, scan::esc};
     case 8:
-    case 127: return {8, scan::backspace};
-    case '\t': return {9, scan::tab};
-    default: break;
+    case 127:
+      return {8, scan::backspace};
+    case '\t':
+      return {9, scan::tab};
+    default:
+      break;
   }
   if (byte >= 32 && byte < 127) {
     if (auto key = us_key_for(char(byte))) return {byte, key->first};

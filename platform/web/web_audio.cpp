@@ -16,15 +16,15 @@ constexpr double resync_s = 0.2;
 constexpr double pull_per_s = 2.0;
 constexpr double max_pull = 0.05;
 
-EM_JS(void, zorb_audio_open, (WebAudio* audio, const int16_t* block, int capacity), {
-  Module.zorb.openAudio(audio, block, capacity);
-});
+EM_JS(void, zorb_audio_open, (WebAudio * audio, const int16_t* block, int capacity),
+      { Module.zorb.openAudio(audio, block, capacity); });
 EM_JS(void, zorb_audio_close, (), { Module.zorb.closeAudio(); });
 
 }  // namespace
 
 // Called by the page's audio node.
-extern "C" EMSCRIPTEN_KEEPALIVE void zorb_audio_fill(WebAudio* audio, int samples, double sample_rate) {
+extern "C" EMSCRIPTEN_KEEPALIVE void zorb_audio_fill(WebAudio* audio, int samples,
+                                                     double sample_rate) {
   audio->fill(samples, sample_rate);
 }
 
@@ -47,7 +47,8 @@ void WebAudio::fill(int samples, double sample_rate) {
   }
   double step_s = (1.0 + pull) / sample_rate;
   // Never render past the present: a note queued now would lose its start.
-  if (next_s_ + samples * step_s > now) step_s = std::max((now - next_s_) / std::max(samples, 1), 0.01 / sample_rate);
+  if (next_s_ + samples * step_s > now)
+    step_s = std::max((now - next_s_) / std::max(samples, 1), 0.01 / sample_rate);
   speaker_.render(next_s_, 1.0 / step_s, std::span<int16_t>(block_.data(), size_t(samples)));
   next_s_ += samples * step_s;
 }

@@ -13,11 +13,13 @@ EM_JS(int, zorb_next_key, (), { return Module.zorb.nextKey(); });
 // For the page's pacing figures: display refresh `refresh` was noticed now.
 EM_JS(void, zorb_refresh_passed, (double refresh), { Module.zorb.refreshPassed(refresh); });
 // Returns at machine time `machine_ms`, or sooner when a key arrives.
-EM_ASYNC_JS(void, zorb_sleep_until, (double machine_ms), { await Module.zorb.sleepUntil(machine_ms); });
+EM_ASYNC_JS(void, zorb_sleep_until, (double machine_ms),
+            { await Module.zorb.sleepUntil(machine_ms); });
 
 }  // namespace
 
-WebBackend::WebBackend(double start_time_of_day_s, Date date) : start_tod_s_(start_time_of_day_s), date_(date) {}
+WebBackend::WebBackend(double start_time_of_day_s, Date date)
+    : start_tod_s_(start_time_of_day_s), date_(date) {}
 
 double WebBackend::now_s() { return zorb_machine_ms() / 1000.0; }
 

@@ -13,13 +13,14 @@
 namespace {
 
 // Resolves to the program's exit status, or -1 when the file is no program the page can run.
-EM_ASYNC_JS(int, zorb_run_program, (const char* path, const char* arguments, const char* directory), {
-  return await Module.zorb.runProgram(UTF8ToString(path), UTF8ToString(arguments), UTF8ToString(directory));
-});
+EM_ASYNC_JS(int, zorb_run_program, (const char* path, const char* arguments, const char* directory),
+            {
+              return await Module.zorb.runProgram(UTF8ToString(path), UTF8ToString(arguments),
+                                                  UTF8ToString(directory));
+            });
 // Moves up to `capacity` bytes of the last program's output into `out`; returns how many.
-EM_JS(int, zorb_take_program_output, (char* out, int capacity), {
-  return Module.zorb.takeProgramOutput(out, capacity);
-});
+EM_JS(int, zorb_take_program_output, (char* out, int capacity),
+      { return Module.zorb.takeProgramOutput(out, capacity); });
 
 // A program that has already run: what it wrote waits to be read, and it reads no keys,
 // so they stay in the ring for the game.

@@ -6,9 +6,8 @@
 
 namespace {
 
-EM_JS(void, zorb_present, (const uint32_t* rgba, int width, int height), {
-  Module.zorb.present(rgba, width, height);
-});
+EM_JS(void, zorb_present, (const uint32_t* rgba, int width, int height),
+      { Module.zorb.present(rgba, width, height); });
 
 }  // namespace
 

@@ -21,7 +21,8 @@ void delay_ms(Pc& pc, float ms) {
   if (pc.loops_per_tick == 0) {
     // Calibration waits out the rest of this tick and then one whole tick, as the counting
     // loop did; it sleeps instead of counting.
-    const double tick_now = std::floor((pc.backend().start_time_of_day_s() + pc.now_s()) * Pc::tick_hz);
+    const double tick_now =
+        std::floor((pc.backend().start_time_of_day_s() + pc.now_s()) * Pc::tick_hz);
     pc.wait_until(time_of_tick(pc, tick_now + 2));
     pc.loops_per_tick = nominal_loops_per_tick;
     pc.tick_mark = 1255.0f;

@@ -25,7 +25,8 @@ EM_JS(void, zorb_program_ended, (int status), { Module.zorb.programEnded(status)
 // Returns once the player asks to play again.
 EM_ASYNC_JS(void, zorb_wait_for_play_again, (), { await Module.zorb.waitForPlayAgain(); });
 EM_JS(void, zorb_screen_taken, (int refresh), { Module.zorb.screenTaken(refresh); });
-EM_JS(void, zorb_simulation_done, (const char* outcome), { Module.zorb.simulationDone(UTF8ToString(outcome)); });
+EM_JS(void, zorb_simulation_done, (const char* outcome),
+      { Module.zorb.simulationDone(UTF8ToString(outcome)); });
 
 [[noreturn]] void play(const SimOptions& options) {
   for (;;) {

@@ -38,7 +38,8 @@ TEST(BuiltFiles, AreWholeMemoryImagesOfTheirSizes) {
   struct Case {
     const char* name;
     size_t size;
-  } cases[] = {{"default.pal", 1543}, {"zorbalon.fnt", 8967}, {"zorbalon.img", 12877}, {"VINTO.IMG", 12877}};
+  } cases[] = {
+      {"default.pal", 1543}, {"zorbalon.fnt", 8967}, {"zorbalon.img", 12877}, {"VINTO.IMG", 12877}};
   for (const Case& c : cases) {
     std::vector<uint8_t> file = shipped(c.name);
     ASSERT_EQ(file.size(), c.size) << c.name;
@@ -123,8 +124,10 @@ TEST(BuiltFiles, BothImageSetsDrawEveryRole) {
     for (int k = 21; k <= 23; ++k) {
       std::vector<uint8_t> pixels = sheet.pixels(k);
       for (int y : {12, 13}) {
-        for (int x : {0, 1, 18, 19}) EXPECT_NE(pixels[y * 20 + x], 0) << k << " foot " << x << "," << y;
-        for (int x = 8; x <= 11; ++x) EXPECT_EQ(pixels[y * 20 + x], 0) << k << " arch " << x << "," << y;
+        for (int x : {0, 1, 18, 19})
+          EXPECT_NE(pixels[y * 20 + x], 0) << k << " foot " << x << "," << y;
+        for (int x = 8; x <= 11; ++x)
+          EXPECT_EQ(pixels[y * 20 + x], 0) << k << " arch " << x << "," << y;
       }
       bool roof = false;
       for (int y = 0; y < 12; ++y) roof = roof || pixels[y * 20 + 11] != 0;

@@ -46,20 +46,17 @@ TEST(LoadImageFile, CopiesTheDataBytesLittleEndianAndLeavesTheRestAlone) {
 
 TEST(LoadImageFile, RefusesWhatWouldOverrunOrIsCutShortOrMissing) {
   TestMachine m;
-  m.write_file("LONG.PAL", image_file(std::string(9, 'x')));          // 9 bytes into 8
-  m.write_file("CUT.FNT", image_file(std::string(4, 'x'), 6));        // announces 6, holds 4
-  m.write_file("HEAD.IMG", "\xFD\x00\x00");                           // not even a header
-  m.write_file("FULL.BIN", image_file(std::string(8, 'x')));          // exactly fits
+  m.write_file("LONG.PAL", image_file(std::string(9, 'x')));    // 9 bytes into 8
+  m.write_file("CUT.FNT", image_file(std::string(4, 'x'), 6));  // announces 6, holds 4
+  m.write_file("HEAD.IMG", "\xFD\x00\x00");                     // not even a header
+  m.write_file("FULL.BIN", image_file(std::string(8, 'x')));    // exactly fits
   struct Case {
     const char* name;
     std::string message;
   } cases[] = {
-      {"long.pal", "Bad file length: LONG.PAL"},
-      {"cut.fnt", "File too short: CUT.FNT"},
-      {"head.img", "File too short: HEAD.IMG"},
-      {"nothere.pal", "File not found"},
-      {"nodir/full.bin", "Path not found"},
-      {"full.bin", ""},
+      {"long.pal", "Bad file length: LONG.PAL"}, {"cut.fnt", "File too short: CUT.FNT"},
+      {"head.img", "File too short: HEAD.IMG"},  {"nothere.pal", "File not found"},
+      {"nodir/full.bin", "Path not found"},      {"full.bin", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(load_message(m, c.name), c.message) << c.name;
 

@@ -31,7 +31,8 @@ TEST(FadePalette, OutThenInRestoresTheRangeExactly) {
   fade_palette(m.pc, m.assets, 140, 187, 60, 0);
   for (int i = 140; i <= 187; ++i)
     for (int c = 0; c < 3; ++c)
-      ASSERT_EQ(m.assets.palette.components[i * 3 + c], std::max(0, before.components[i * 3 + c] - 61));
+      ASSERT_EQ(m.assets.palette.components[i * 3 + c],
+                std::max(0, before.components[i * 3 + c] - 61));
   fade_palette(m.pc, m.assets, 140, 187, 60, 1);
   EXPECT_EQ(m.assets.palette.components, before.components);
   EXPECT_EQ(m.dac(150).red, before.red(150));

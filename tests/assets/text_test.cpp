@@ -44,8 +44,8 @@ TEST(TextAdvance, OneTableForEveryString) {
     const char* text;
     int width;
   } cases[] = {
-      {"", 0},        {"ill", 6},     {"Get Ready", 54}, {"Wave  1", 42}, {"i l ' !", 26},
-      {".()", 9},     {"jr", 10},     {"ILJR", 24},      {"g", 6},        {"\x80\xff", 12},
+      {"", 0},    {"ill", 6}, {"Get Ready", 54}, {"Wave  1", 42}, {"i l ' !", 26},
+      {".()", 9}, {"jr", 10}, {"ILJR", 24},      {"g", 6},        {"\x80\xff", 12},
   };
   for (const Case& c : cases) EXPECT_EQ(text_width(c.text), c.width) << c.text;
 }
@@ -85,7 +85,10 @@ TEST(DrawText, CodesWithoutAGlyphDrawNothingAndTakeTheirRoom) {
   TestMachine m;
   m.pc.set_graphics_mode();
   FontTable font = block_font();
-  draw_text(m.pc, font, 0, 0, "\x80\xff" "A", 3);
+  draw_text(m.pc, font, 0, 0,
+            "\x80\xff"
+            "A",
+            3);
   EXPECT_EQ(lit_box(m.pc, 0, 319), (Box{12, 0, 16, 6}));
 }
 

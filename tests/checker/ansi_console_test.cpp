@@ -39,7 +39,8 @@ TEST(AnsiConsole, ShowsWhatTheMirroredProgramShowed) {
     SCOPED_TRACE(piece);
     Display shown;
     AnsiConsole console;
-    for (size_t at = 0; at < bytes.size(); at += piece) console.feed(shown, std::string_view(bytes).substr(at, piece));
+    for (size_t at = 0; at < bytes.size(); at += piece)
+      console.feed(shown, std::string_view(bytes).substr(at, piece));
     expect_same_screen(shown, pc.display());
   }
 }
@@ -60,7 +61,11 @@ TEST(AnsiConsole, TerminalSubset) {
       {"reset by an empty sequence", "\x1b[93m\x1b[mg", "g", 0, 7},
       {"cursor position", "abc\x1b[1;3HZ", "abZ", 2, 7},
       {"home", "abc\x1b[HZ", "Zbc", 0, 7},
-      {"unknown sequences and controls are dropped", "a\x1b[2Kb\x1b" "7c\x07" "d", "abcd", 3, 7},
+      {"unknown sequences and controls are dropped",
+       "a\x1b[2Kb\x1b"
+       "7c\x07"
+       "d",
+       "abcd", 3, 7},
       {"backspace and carriage return", "abc\b\bX\rY", "YXc", 1, 7},
       {"zero byte is a blank", std::string("a\0b", 3), "a b", 1, 7},
   };

@@ -23,14 +23,17 @@ fs::path tool_from_environment(const char* variable) {
   if (const char* value = std::getenv(variable)) return value;
   // Without the variable, the tool where the build puts it beside the game folder.
   const std::string name(variable);
-  fs::path guess = name == "TALLYR" ? game_dir() / "tallyr" : game_dir().parent_path() / "tools" / "zorbtool";
-  if (!fs::exists(guess)) throw std::runtime_error(name + " is not set and " + guess.string() + " is missing");
+  fs::path guess =
+      name == "TALLYR" ? game_dir() / "tallyr" : game_dir().parent_path() / "tools" / "zorbtool";
+  if (!fs::exists(guess))
+    throw std::runtime_error(name + " is not set and " + guess.string() + " is missing");
   return guess;
 }
 
 ScratchFolder::ScratchFolder() {
   std::random_device seed;
-  dir = fs::temp_directory_path() / ("zorb-checker-" + std::to_string(seed()) + std::to_string(seed()));
+  dir = fs::temp_directory_path() /
+        ("zorb-checker-" + std::to_string(seed()) + std::to_string(seed()));
   fs::create_directories(dir);
   copy_game_folder(dir);
 }
@@ -62,9 +65,11 @@ std::optional<std::string> ScratchFolder::read(const std::string& name) const {
   return text.str();
 }
 
-ChildRun::ChildRun(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& dir) {
+ChildRun::ChildRun(const fs::path& program, const std::vector<std::string>& arguments,
+                   const fs::path& dir) {
   int to_child[2], from_child[2];
-  if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe");
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -96,7 +101,8 @@ ChildRun::~ChildRun() {
 }
 
 void ChildRun::send(std::string_view bytes) {
-  if (::write(input_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) throw std::runtime_error("send");
+  if (::write(input_, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+    throw std::runtime_error("send");
 }
 
 void ChildRun::close_input() {
@@ -136,8 +142,8 @@ std::string ChildRun::finish(int timeout_ms) {
   return output_text_;
 }
 
-std::string run_to_end(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& dir,
-                       std::string_view input) {
+std::string run_to_end(const fs::path& program, const std::vector<std::string>& arguments,
+                       const fs::path& dir, std::string_view input) {
   ChildRun child(program, arguments, dir);
   if (!input.empty()) child.send(input);
   child.close_input();

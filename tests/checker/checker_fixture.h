@@ -47,8 +47,9 @@ class ChildRun {
 };
 
 // Runs a program to its end with stdin at once closed (or fed the given bytes, then closed).
-std::string run_to_end(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                       const std::filesystem::path& dir, std::string_view input = {});
+std::string run_to_end(const std::filesystem::path& program,
+                       const std::vector<std::string>& arguments, const std::filesystem::path& dir,
+                       std::string_view input = {});
 
 // Terminal bytes as the game's text console shows them.
 std::unique_ptr<Display> screen_of(std::string_view terminal_bytes);

@@ -17,10 +17,10 @@ std::vector<int32_t> codes(std::string_view text) {
 
 TEST(CheckerTable, ReadsSumsNamesAndMessagesInOrder) {
   const std::array<CheckedFile, 5> files = {{{"ZORBALON.EXE", -7},
-                                              {"DEFAULT.PAL", 0},
-                                              {"ZORBALON.FNT", 2147483647},
-                                              {"VINTO.IMG", -2147483647 - 1},
-                                              {"ZORBALON.IMG", 12345}}};
+                                             {"DEFAULT.PAL", 0},
+                                             {"ZORBALON.FNT", 2147483647},
+                                             {"VINTO.IMG", -2147483647 - 1},
+                                             {"ZORBALON.IMG", 12345}}};
   std::vector<int32_t> table = checker_table(files);
   TableReader reader(table);
   CheckerTables tables = read_checker_tables(reader);
@@ -40,7 +40,8 @@ TEST(CheckerTable, ReadsSumsNamesAndMessagesInOrder) {
       {15, "  "},
       {16, "Please obtain a fresh copy of this proqram."},
   };
-  for (auto [line, text] : fixed_lines) EXPECT_EQ(tables.message_lines[line - 1], text) << "line " << line;
+  for (auto [line, text] : fixed_lines)
+    EXPECT_EQ(tables.message_lines[line - 1], text) << "line " << line;
   for (int line : {2, 17}) EXPECT_FALSE(tables.message_lines[line - 1].empty()) << "line " << line;
   EXPECT_THROW(reader.next(), ProgramError);  // nothing left over
 }
@@ -73,8 +74,8 @@ TEST(CheckerTable, ShortTableIsOutOfData) {
 
 TEST(ListingMode, OnlyAnLAfterLeadingBlanks) {
   const std::pair<std::string_view, bool> cases[] = {
-      {"L", true},   {"l", true},    {"   L", true}, {" l", true},  {"", false},
-      {"L ", false}, {"LL", false},  {"\tL", false}, {"-L", false}, {"list", false},
+      {"L", true},   {"l", true},   {"   L", true}, {" l", true},  {"", false},
+      {"L ", false}, {"LL", false}, {"\tL", false}, {"-L", false}, {"list", false},
   };
   for (auto [tail, listing] : cases) EXPECT_EQ(listing_mode(tail), listing) << '"' << tail << '"';
 }

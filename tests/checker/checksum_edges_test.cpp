@@ -19,7 +19,8 @@ struct EdgeFile {
   int32_t sum;  // by hand
 };
 
-std::string bytes_of(size_t size, uint8_t fill, std::initializer_list<std::pair<size_t, uint8_t>> set = {}) {
+std::string bytes_of(size_t size, uint8_t fill,
+                     std::initializer_list<std::pair<size_t, uint8_t>> set = {}) {
   std::string bytes(size, char(fill));
   for (auto [at, value] : set) bytes[at] = char(value);
   return bytes;
@@ -73,7 +74,8 @@ TEST(ChecksumEdges, TallyrAgreesWithHandSumsAndZorbtool) {
   EXPECT_THROW(run_tallyr(machine.pc, table), EndProgram);
   for (int i = 0; i < checker_file_count; ++i) {
     std::array<char, text_columns + 1> buffer;
-    EXPECT_EQ(machine.pc.display().row_text(i, buffer), std::string(files[i].name) + " ... Authenticated");
+    EXPECT_EQ(machine.pc.display().row_text(i, buffer),
+              std::string(files[i].name) + " ... Authenticated");
   }
   EXPECT_EQ(machine.read_file(RESULT_FILE_NAME), "-1\r\n");
 }

@@ -14,7 +14,9 @@ std::string row(Pc& pc, int r) {
   return std::string(pc.display().row_text(r, buffer));
 }
 
-uint8_t attribute(Pc& pc, int r, int c) { return pc.display().cells()[size_t(r * text_columns + c)].attribute; }
+uint8_t attribute(Pc& pc, int r, int c) {
+  return pc.display().cells()[size_t(r * text_columns + c)].attribute;
+}
 
 constexpr int16_t bad_handle = 19;
 
@@ -52,7 +54,8 @@ TEST(DosFileRoutines, MissingFileReportWaitsForAKeyThenEnds) {
   EXPECT_EQ(row(keyed.pc, 3), "");
   EXPECT_EQ(row(keyed.pc, 4), "Press any key to continue.");
   EXPECT_EQ(attribute(keyed.pc, 0, 19), 7);
-  for (int c = 20; c <= 28; ++c) EXPECT_EQ(attribute(keyed.pc, 0, c), 14) << c;  // name and zero byte
+  for (int c = 20; c <= 28; ++c)
+    EXPECT_EQ(attribute(keyed.pc, 0, c), 14) << c;  // name and zero byte
   EXPECT_EQ(keyed.pc.display().cells()[28].character, 0);
   EXPECT_EQ(attribute(keyed.pc, 0, 29), 7);
 }
@@ -65,18 +68,25 @@ TEST(DosFileRoutines, BadHandleReports) {
     std::vector<std::string> rows;
   };
   const Case cases[] = {
-      {"read", [](DosFileRoutines& d, Pc& pc) { d.DosReadFile(bad_handle, 1024, pc.allocate_data(1024)); }, true,
+      {"read",
+       [](DosFileRoutines& d, Pc& pc) { d.DosReadFile(bad_handle, 1024, pc.allocate_data(1024)); },
+       true,
        {"DosReadFile error : invalid handle", ""}},
-      {"move", [](DosFileRoutines& d, Pc&) { d.DosMoveFilePointer(0, bad_handle); }, true,
+      {"move",
+       [](DosFileRoutines& d, Pc&) { d.DosMoveFilePointer(0, bad_handle); },
+       true,
        {"DosMoveFilePointer error :", "invalid handle", ""}},
-      {"close", [](DosFileRoutines& d, Pc&) { d.DosCloseFile(bad_handle); }, false,
+      {"close",
+       [](DosFileRoutines& d, Pc&) { d.DosCloseFile(bad_handle); },
+       false,
        {"DosCloseFile error :", "Invalid handle.", ""}},
       {"move by an unknown method",
        [](DosFileRoutines& d, Pc& pc) {
          std::ofstream(pc.disk().current_directory() / "A.BIN") << "abc";
          d.DosMoveFilePointer(3, d.DosOpenFile(std::string("A.BIN") + '\0', 0));
        },
-       true, {"DosMoveFilePointer error :", "invalid function", ""}},
+       true,
+       {"DosMoveFilePointer error :", "invalid function", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.routine);

@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const support_names[] = {"ZORBALON.EXE", "DEFAULT.PAL", "ZORBALON.FNT", "VINTO.IMG", "ZORBALON.IMG"};
+const char* const support_names[] = {"ZORBALON.EXE", "DEFAULT.PAL", "ZORBALON.FNT", "VINTO.IMG",
+                                     "ZORBALON.IMG"};
 
 class TallyrProcess : public ::testing::Test {
  protected:
@@ -46,7 +47,8 @@ TEST_F(TallyrProcess, ShippedFilesLeaveACleanScreenAndMinusOne) {
 TEST_F(TallyrProcess, ChangedPaletteShowsTheWarningWithoutReadingTheRest) {
   folder.change_byte("default.pal", 100);
   // Were the later files opened, their absence would be reported as missing.
-  for (const char* later : {"zorbalon.fnt", "VINTO.IMG", "zorbalon.img"}) fs::remove(folder.dir / later);
+  for (const char* later : {"zorbalon.fnt", "VINTO.IMG", "zorbalon.img"})
+    fs::remove(folder.dir / later);
   auto screen = screen_of(run());
   const std::vector<std::string> expected = {
       "File Checker Ver 1",
@@ -64,7 +66,8 @@ TEST_F(TallyrProcess, ChangedPaletteShowsTheWarningWithoutReadingTheRest) {
       "",
       "Please obtain a fresh copy of this proqram.",
   };
-  for (size_t r = 0; r < expected.size(); ++r) EXPECT_EQ(row_text(*screen, int(r)), expected[r]) << all_rows(*screen);
+  for (size_t r = 0; r < expected.size(); ++r)
+    EXPECT_EQ(row_text(*screen, int(r)), expected[r]) << all_rows(*screen);
   EXPECT_FALSE(row_text(*screen, 1).empty());
   EXPECT_FALSE(row_text(*screen, 14).empty());  // the contact line
   EXPECT_EQ(row_text(*screen, 15), "");
@@ -90,7 +93,8 @@ TEST_F(TallyrProcess, ListingModeGivesAVerdictPerFile) {
     for (int i = 0; i < 5; ++i) {
       bool failed = c.change_palette && i == 1;
       // The name's zero byte is the one blank cell before the dots.
-      std::string verdict = std::string(support_names[i]) + " " + (failed ? "... Checksum failed." : "... Authenticated");
+      std::string verdict = std::string(support_names[i]) + " " +
+                            (failed ? "... Checksum failed." : "... Authenticated");
       EXPECT_EQ(row_text(*screen, i), verdict) << all_rows(*screen);
     }
     EXPECT_EQ(row_text(*screen, 5), "");
@@ -123,9 +127,9 @@ TEST_F(TallyrProcess, MissingFileIsReportedAndWaitsForAKey) {
   EXPECT_EQ(row_text(*screen, 4), "Press any key to continue.");
   const int name_column = int(std::string("Wowsers... The file ").size());
   EXPECT_EQ(colour_at(*screen, 0, name_column - 1), 7);
-  EXPECT_EQ(colour_at(*screen, 0, name_column), 14);       // the name in yellow
-  EXPECT_EQ(colour_at(*screen, 0, name_column + 9), 14);   // its zero byte too
-  EXPECT_EQ(colour_at(*screen, 0, name_column + 10), 7);   // "is missing!" in light grey
+  EXPECT_EQ(colour_at(*screen, 0, name_column), 14);      // the name in yellow
+  EXPECT_EQ(colour_at(*screen, 0, name_column + 9), 14);  // its zero byte too
+  EXPECT_EQ(colour_at(*screen, 0, name_column + 10), 7);  // "is missing!" in light grey
   EXPECT_EQ(child.exit_status(), 0);
   EXPECT_EQ(result_file(), std::nullopt);
 }

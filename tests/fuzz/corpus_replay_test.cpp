@@ -19,7 +19,8 @@ TEST(FuzzCorpus, EveryKeptInputRunsClean) {
     ASSERT_NE(target, nullptr) << "no target for " << dir.path();
     for (const auto& file : fs::directory_iterator(dir.path())) {
       std::ifstream in(file.path(), std::ios::binary);
-      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
       SCOPED_TRACE(file.path().string());
       EXPECT_EQ(target(bytes.data(), bytes.size()), 0);
       ++inputs;

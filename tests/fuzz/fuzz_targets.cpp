@@ -121,9 +121,12 @@ FuzzTarget fuzz_target_named(std::string_view name) {
     FuzzTarget target;
   };
   static const Entry targets[] = {
-      {"image_loader", fuzz_image_loader}, {"hall_of_fame", fuzz_hall_of_fame},
-      {"music", fuzz_music},               {"parse_number", fuzz_parse_number},
-      {"script", fuzz_script},             {"checksum", fuzz_checksum},
+      {"image_loader", fuzz_image_loader},
+      {"hall_of_fame", fuzz_hall_of_fame},
+      {"music", fuzz_music},
+      {"parse_number", fuzz_parse_number},
+      {"script", fuzz_script},
+      {"checksum", fuzz_checksum},
   };
   for (const Entry& e : targets)
     if (e.name == name) return e.target;

@@ -49,8 +49,8 @@ TEST_F(BombTest, EachCandidateDrawsOneNumberFromZeroToTwelve) {
     int16_t cannon_x;
     bool over;
   };
-  for (const Case& c : {Case{200, true}, Case{210, true}, Case{191, true}, Case{211, false},
-                        Case{190, false}}) {
+  for (const Case& c :
+       {Case{200, true}, Case{210, true}, Case{191, true}, Case{211, false}, Case{190, false}}) {
     SCOPED_TRACE(c.cannon_x);
     f().cannon_x = c.cannon_x;
     int dropped = 0;

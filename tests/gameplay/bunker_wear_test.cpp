@@ -72,10 +72,11 @@ TEST_F(BunkerTest, TheBoxIsStrictAcrossAndInclusiveDownwards) {
     bool bites;
   };
   const Case cases[] = {
-      {151, 170, true}, {169, 170, true}, {150, 170, false}, {170, 172, false},
-      {160, 169, false},  // above the box: its lower end is on material, but it is not in the box
-      {160, 178, true},   // the pixel below it is the bunker's bottom row
-      {160, 179, false},  // the pixel below it is under the bunker
+      {151, 170, true},  {169, 170, true},  {150, 170, false},
+      {170, 172, false}, {160, 169, false},  // above the box: its lower end is on material, but it
+                                             // is not in the box
+      {160, 178, true},                      // the pixel below it is the bunker's bottom row
+      {160, 179, false},                     // the pixel below it is under the bunker
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

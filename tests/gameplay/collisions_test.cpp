@@ -34,8 +34,8 @@ TEST_F(CollisionTest, ShotHitsTheInvaderBoxBothEndsIncluded) {
   };
   // Invader 31 sits at (35, 127), 20 x 14.
   const Case cases[] = {
-      {0, 0, true},   {20, 0, true},   {0, 14, true},   {20, 14, true}, {10, 7, true},
-      {21, 0, false}, {-1, 0, false},  {0, 15, false},  {0, -1, false}, {21, 14, false},
+      {0, 0, true},   {20, 0, true},  {0, 14, true},  {20, 14, true}, {10, 7, true},
+      {21, 0, false}, {-1, 0, false}, {0, 15, false}, {0, -1, false}, {21, 14, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
@@ -68,7 +68,7 @@ TEST_F(CollisionTest, BombsKillTheCannonOnlyInsideItsMiddle) {
     bool kills;
   };
   const Case cases[] = {
-      {4, 185, false}, {5, 185, true},  {15, 185, true},
+      {4, 185, false},  {5, 185, true},   {15, 185, true},
       {16, 185, false}, {10, 184, false}, {10, 186, false},
   };
   f().cannon_x = 120;  // clear of the bunkers, whose test also stops bombs over the cannon
@@ -109,8 +109,8 @@ TEST_F(CollisionTest, TrackEndsStopBombsStrictlyBelowTheirTopRow) {
   };
   // The left track end is at (40, 185); the right one at (259, 185).
   const Case cases[] = {
-      {40, 186, true}, {60, 190, true}, {50, 198, true}, {50, 185, false},
-      {50, 199, false}, {39, 190, false}, {61, 190, false}, {259, 186, true}, {279, 190, true},
+      {40, 186, true},  {60, 190, true},  {50, 198, true},  {50, 185, false}, {50, 199, false},
+      {39, 190, false}, {61, 190, false}, {259, 186, true}, {279, 190, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

@@ -24,8 +24,9 @@ struct EffectsTest : ::testing::Test {
     std::string s;
     for (const auto& e : entries) {
       if (!s.empty()) s += ' ';
-      s += e.entry.is_tone ? std::to_string(e.entry.frequency_hz) + ":" + std::to_string(e.entry.ticks)
-                           : "r" + std::to_string(e.entry.ticks);
+      s += e.entry.is_tone
+               ? std::to_string(e.entry.frequency_hz) + ":" + std::to_string(e.entry.ticks)
+               : "r" + std::to_string(e.entry.ticks);
     }
     return s;
   }
@@ -42,8 +43,9 @@ TEST_F(EffectsTest, EachEffectPlaysItsTonesOrTune) {
       {2, "160:52 150:49 140:46 130:43 120:39 110:36 100:33 90:30 80:27 70:22 60:19"},
       {3, "1160:3"},
       {4, "110:15 r1 123:15 r1 65:15 r1 123:15 r1 65:15 r1 110:15 r1"},
-      {5, "200:3 192:3 184:3 176:3 168:3 160:3 152:3 144:3 136:3 128:3 120:3 112:3 104:3 96:3 "
-          "88:3 80:3 72:3 64:3"},
+      {5,
+       "200:3 192:3 184:3 176:3 168:3 160:3 152:3 144:3 136:3 128:3 120:3 112:3 104:3 96:3 "
+       "88:3 80:3 72:3 64:3"},
       {6, "196:52 r7 196:52 r7 196:52 r7"},
       {7, "262:33 r4 294:33 r4 330:33 r4 349:33 r4"},
       {8, "65:25 r3 73:25 r3 82:25 r3 87:25 r3 98:25 r3 87:25 r3 82:25 r3 73:25 r3"},

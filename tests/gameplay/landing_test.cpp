@@ -34,9 +34,9 @@ TEST_F(LandingTest, AnInvaderInTheCannonRowWaitsForAKeyThenEndsTheGame) {
     f().invaders[33].state = alive ? 1 : 0;
     machine.type("xy");  // typed before the landing: emptied, so they do not pass the wait
     const uint64_t start = machine.backend.refreshes_passed();
-    key_at(start + 30);    // the landing's own key wait
-    key_at(start + 60);    // "Game Over"
-    key_at(start + 300);   // the hall of fame
+    key_at(start + 30);   // the landing's own key wait
+    key_at(start + 60);   // "Game Over"
+    key_at(start + 300);  // the hall of fame
     machine.backend.last_refresh = start + 20000;
     EXPECT_THROW(resolve_collisions(game), RestartProgram);
     EXPECT_GE(machine.backend.refreshes_passed(), start + 300);  // all three keys taken

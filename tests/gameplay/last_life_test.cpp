@@ -50,7 +50,7 @@ TEST_F(LastLifeTest, TheStripIsRedrawnBeforeGameOverAndTheRunStartsAfresh) {
   ASSERT_NE(seen.refresh, 0u) << "no Game Over caption";
   EXPECT_LT(seen.refresh, start + 400);  // shown while waiting for its key
   EXPECT_EQ(seen.lives, 0);
-  EXPECT_EQ(seen.last_digit, sprite_colour(35));  // the score's last digit, 5, redrawn
-  EXPECT_EQ(seen.cannon, 0);                      // the explosion ended on the blank
+  EXPECT_EQ(seen.last_digit, sprite_colour(35));               // the score's last digit, 5, redrawn
+  EXPECT_EQ(seen.cannon, 0);                                   // the explosion ended on the blank
   EXPECT_GE(machine.backend.refreshes_passed(), start + 600);  // both keys were needed
 }

@@ -36,7 +36,7 @@ TEST_F(ScoreTest, ShowsOnlyTheFiveLowestDigits) {
     int digits[5];
   };
   const Case cases[] = {
-      {123456, {2, 3, 4, 5, 6}}, {0, {0, 0, 0, 0, 0}}, {99999, {9, 9, 9, 9, 9}},
+      {123456, {2, 3, 4, 5, 6}}, {0, {0, 0, 0, 0, 0}},    {99999, {9, 9, 9, 9, 9}},
       {100005, {0, 0, 0, 0, 5}}, {4070, {0, 4, 0, 7, 0}},
   };
   for (const Case& c : cases) {
@@ -81,9 +81,8 @@ TEST_F(ScoreTest, MarchSpeedFollowsTheInvadersLeft) {
   };
   // Counted down in order from a fresh wave, as the shots would.
   const Band bands[] = {
-      {35, 0.5f, 0}, {23, 0.5f, 0}, {22, 0.25f, 1}, {9, 0.25f, 0}, {8, 0.15f, 0},
-      {5, 0.15f, 0}, {4, 0.09f, 1}, {3, 0.09f, 0},  {2, 0.09f, 0}, {1, 0.01f, 4},
-      {0, 0.01f, 0},
+      {35, 0.5f, 0}, {23, 0.5f, 0}, {22, 0.25f, 1}, {9, 0.25f, 0}, {8, 0.15f, 0}, {5, 0.15f, 0},
+      {4, 0.09f, 1}, {3, 0.09f, 0}, {2, 0.09f, 0},  {1, 0.01f, 4}, {0, 0.01f, 0},
   };
   for (const Band& b : bands) {
     SCOPED_TRACE(b.left);

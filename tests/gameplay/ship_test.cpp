@@ -12,7 +12,7 @@ class ShipTest : public PlayfieldTest {
   struct Frame {
     double t_s;  // since the pass started
     int16_t x, frame, bonus, active;
-    int drawn;   // the sprite on the screen at the ship's last drawn place
+    int drawn;  // the sprite on the screen at the ship's last drawn place
   };
 
   // Runs frames of play until the pass ends (ship_active back to 0), or at most `limit`.
@@ -34,7 +34,8 @@ class ShipTest : public PlayfieldTest {
   static std::pair<double, double> bonus_window(const std::vector<Frame>& frames) {
     double on = -1, off = -1;
     for (size_t i = 0; i < frames.size(); ++i) {
-      if (on < 0 && frames[i].bonus == 1 && (i == 0 || frames[i - 1].bonus == 0)) on = frames[i].t_s;
+      if (on < 0 && frames[i].bonus == 1 && (i == 0 || frames[i - 1].bonus == 0))
+        on = frames[i].t_s;
       if (on >= 0 && off < 0 && frames[i].bonus == 0) off = frames[i].t_s;
     }
     return {on, off};
@@ -79,7 +80,8 @@ TEST_F(ShipTest, AnUntouchedPassCrossesTheStripInAbout13Seconds) {
     if (back_to_0 < 0 && fr.t_s > off && fr.frame == 0) back_to_0 = fr.t_s;
   EXPECT_NEAR(back_to_0, 11.0, 0.5);
   // Each frame shows the animation frame as it stood before that frame's step.
-  for (size_t i = 1; i < frames.size(); ++i) ASSERT_EQ(frames[i].drawn, 24 + frames[i - 1].frame) << i;
+  for (size_t i = 1; i < frames.size(); ++i)
+    ASSERT_EQ(frames[i].drawn, 24 + frames[i - 1].frame) << i;
 
   // The tune at the start and about every 3 s: at 0, 3, 6, 9 and 12 s.
   EXPECT_EQ(tune_starts_since(start_s), 5);
@@ -87,7 +89,8 @@ TEST_F(ShipTest, AnUntouchedPassCrossesTheStripInAbout13Seconds) {
   update_ship(game);
   const auto next = run_pass();
   ASSERT_EQ(next.size(), 897u);
-  for (size_t i = 0; i < next.size(); ++i) ASSERT_EQ(next[i].x, 300 - static_cast<int>((i + 1) / 3)) << i;
+  for (size_t i = 0; i < next.size(); ++i)
+    ASSERT_EQ(next[i].x, 300 - static_cast<int>((i + 1) / 3)) << i;
 }
 
 TEST_F(ShipTest, TheFrameAfterThePassRestoresTheStrip) {

@@ -15,13 +15,13 @@ struct WaveCase {
 
 // Run with a step of 20 and an interval of 0.01 s left over from the wave before.
 constexpr WaveCase wave_cases[] = {
-    {1, 27, 1, 0.5f, 1},    {2, 34, 1, 0.5f, 2},    {3, 41, 1, 0.5f, 3},    {4, 48, 1, 0.5f, 4},
-    {5, 55, 1, 0.5f, 5},    {6, 18, 1, 0.5f, 6},    {7, 18, 2, 0.5f, 7},    {8, 18, 3, 0.5f, 8},
-    {9, 18, 4, 0.5f, 9},    {10, 18, 5, 0.5f, 10},  {11, 18, 6, 0.5f, 11},  {12, 21, 18, kept, 12},
-    {13, 13, 0, 0.5f, 13},  {14, 20, 1, 0.5f, 14},  {15, 27, 2, 0.5f, 15},  {16, 34, 3, 0.5f, 16},
-    {17, 41, 4, 0.5f, 17},  {18, 20, 1, kept, 18},  {19, 27, 1, kept, 19},  {20, 34, 1, kept, 20},
-    {21, 41, 1, kept, 21},  {22, 48, 1, kept, 22},  {23, 55, 1, kept, 23},  {24, 62, 1, kept, 24},
-    {25, 20, 7, 0.5f, 25},  {26, 20, 1, 0.5f, 1},
+    {1, 27, 1, 0.5f, 1},   {2, 34, 1, 0.5f, 2},   {3, 41, 1, 0.5f, 3},   {4, 48, 1, 0.5f, 4},
+    {5, 55, 1, 0.5f, 5},   {6, 18, 1, 0.5f, 6},   {7, 18, 2, 0.5f, 7},   {8, 18, 3, 0.5f, 8},
+    {9, 18, 4, 0.5f, 9},   {10, 18, 5, 0.5f, 10}, {11, 18, 6, 0.5f, 11}, {12, 21, 18, kept, 12},
+    {13, 13, 0, 0.5f, 13}, {14, 20, 1, 0.5f, 14}, {15, 27, 2, 0.5f, 15}, {16, 34, 3, 0.5f, 16},
+    {17, 41, 4, 0.5f, 17}, {18, 20, 1, kept, 18}, {19, 27, 1, kept, 19}, {20, 34, 1, kept, 20},
+    {21, 41, 1, kept, 21}, {22, 48, 1, kept, 22}, {23, 55, 1, kept, 23}, {24, 62, 1, kept, 24},
+    {25, 20, 7, 0.5f, 25}, {26, 20, 1, 0.5f, 1},
 };
 
 }  // namespace
@@ -137,8 +137,8 @@ TEST_F(PlayfieldTest, SetupPlayfieldDrawsTrackEndsAndStatusStrip) {
   EXPECT_EQ(pixel(40, 185), sprite_colour(12));
   EXPECT_EQ(pixel(59, 198), sprite_colour(12));
   EXPECT_EQ(pixel(259, 185), sprite_colour(13));
-  EXPECT_EQ(pixel(1, 1), sprite_colour(30));     // score 00000
-  EXPECT_EQ(pixel(280, 1), sprite_colour(14));   // two spare cannons
+  EXPECT_EQ(pixel(1, 1), sprite_colour(30));    // score 00000
+  EXPECT_EQ(pixel(280, 1), sprite_colour(14));  // two spare cannons
   EXPECT_EQ(pixel(260, 1), sprite_colour(14));
   EXPECT_EQ(pixel(240, 1), 0);
 }

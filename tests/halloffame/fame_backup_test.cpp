@@ -12,7 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string defaults() { return fame_image(default_rows(), std::vector<std::string>(15, "12/11/95")); }
+std::string defaults() {
+  return fame_image(default_rows(), std::vector<std::string>(15, "12/11/95"));
+}
 
 void lose_a_game(FameFixture& f) {
   f.game.field.score = 10;
@@ -22,13 +24,13 @@ void lose_a_game(FameFixture& f) {
 
 TEST(FameBackup, ReplacedFileIsKeptByteForByteAndOnlyTheLastCopy) {
   // Each replaced file in turn: the copy holds it exactly, whatever an older copy held.
-  std::string blank_best = fame_image(std::vector<std::pair<std::string, std::string>>(15, {"Ann", "900"}),
-                                      std::vector<std::string>(15, "01/02/03"));
+  std::string blank_best =
+      fame_image(std::vector<std::pair<std::string, std::string>>(15, {"Ann", "900"}),
+                 std::vector<std::string>(15, "01/02/03"));
   blank_best.replace(40, 6, "      ");
   const std::string files[] = {
       "High scores, a file of text\r\n" + std::string(2000, 'x'),  // longer than the table
-      blank_best,
-      std::string(5, '\0'),  // not empty, though it reads as nothing
+      blank_best, std::string(5, '\0'),  // not empty, though it reads as nothing
   };
   FameFixture f;
   for (const std::string& old : files) {

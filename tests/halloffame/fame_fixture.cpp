@@ -29,7 +29,8 @@ std::vector<TestKey> operator+(std::vector<TestKey> a, const TestKey& b) {
   return a;
 }
 
-FameFixture::FameFixture(Backend::Date date) : backend(12 * 3600.0, date), pc(backend, ModuleName::zorbalon, machine.dir) {
+FameFixture::FameFixture(Backend::Date date)
+    : backend(12 * 3600.0, date), pc(backend, ModuleName::zorbalon, machine.dir) {
   enter_graphics_screen(game);
   make_timer_slots(game);
   load_shipped_assets(machine.dir, game);
@@ -84,8 +85,8 @@ void write_screen_png(const Display& display, const fs::path& file) {
     throw std::runtime_error("png failed");
   }
   png_init_io(png, out);
-  png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[256];
   auto scale = [](uint8_t c) { return png_byte((c * 255 + 31) / 63); };
   for (int i = 0; i < 256; ++i) {

@@ -22,9 +22,9 @@ struct TestKey {
 };
 
 namespace test_keys {
-inline constexpr TestKey enter{scan::enter, '\r'}, esc{scan::esc, 27}, backspace{scan::backspace, 8},
-    tab{scan::tab, '\t'}, del{scan::del, 0, true}, left{scan::left, 0, true},
-    right{scan::right, 0, true}, up{scan::up, 0, true}, f1{scan::f1, 0};
+inline constexpr TestKey enter{scan::enter, '\r'}, esc{scan::esc, 27},
+    backspace{scan::backspace, 8}, tab{scan::tab, '\t'}, del{scan::del, 0, true},
+    left{scan::left, 0, true}, right{scan::right, 0, true}, up{scan::up, 0, true}, f1{scan::f1, 0};
 }  // namespace test_keys
 
 std::vector<TestKey> typed(std::string_view text);
@@ -40,7 +40,9 @@ struct FameFixture {
 
   // The keys, one every `spacing` refreshes, from `after` refreshes from now.
   void schedule(const std::vector<TestKey>& keys, uint64_t after = 100, uint64_t spacing = 3);
-  std::string file(const std::string& name = "zorbfame.scr") const { return machine.read_file(name); }
+  std::string file(const std::string& name = "zorbfame.scr") const {
+    return machine.read_file(name);
+  }
   void write(const std::string& name, std::string_view bytes) { machine.write_file(name, bytes); }
 };
 

@@ -28,7 +28,8 @@ int check_text(FameFixture& f, int x, int y, std::string_view text, int colour,
   for (int i = 0; i < screen_width * screen_height; ++i) {
     if (blank.pc.display().pixels()[i] != 1) continue;
     ++lit;
-    EXPECT_EQ(f.pc.display().pixels()[i], colour) << "pixel " << i % 320 << "," << i / 320 << " of " << text;
+    EXPECT_EQ(f.pc.display().pixels()[i], colour)
+        << "pixel " << i % 320 << "," << i / 320 << " of " << text;
   }
   return lit;
 }
@@ -63,8 +64,8 @@ TEST(FameScreen, DimsTilesAndDrawsEveryRowWithItsShadow) {
     const int xs[4] = {28, 46, 101, 248}, colours[4] = {191, 29, 191, 29};
     for (int row = 1; row <= 15; ++row) {
       const FameRecord& r = table[row];
-      const std::string_view fields[4] = {field_text(r.rank_label), field_text(r.date), field_text(r.name),
-                                          field_text(r.score_text)};
+      const std::string_view fields[4] = {field_text(r.rank_label), field_text(r.date),
+                                          field_text(r.name), field_text(r.score_text)};
       const int y = 25 + 10 * row;
       for (int i = 0; i < 4; ++i) {
         EXPECT_GT(check_text(f, xs[i], y, fields[i], colours[i]), 0);

@@ -120,7 +120,8 @@ TEST(HallOfFame, ATieWithACappedScoreGoesBelowIt) {
 TEST(HallOfFame, LongNameIsCutAt25AndRankLabelsAndReservedBytesStay) {
   FameFixture f;
   std::string image = fame_image(default_rows(), dates_with_new_row(0));
-  for (int row = 0; row < 15; ++row) image.replace(row * 46 + 36, 4, std::string(4, char('A' + row)));
+  for (int row = 0; row < 15; ++row)
+    image.replace(row * 46 + 36, 4, std::string(4, char('A' + row)));
   f.write("zorbfame.scr", image);
   const std::string name = "Abcdefghijklmnopqrstuvwxyz0123";  // 30 characters
   finish_game(f, 1600, typed(name) + test_keys::enter);
@@ -134,7 +135,8 @@ TEST(HallOfFame, LongNameIsCutAt25AndRankLabelsAndReservedBytesStay) {
 }
 
 TEST(HallOfFame, BlankBestScoreBringsBackTheDefaultsButKeepsReservedBytes) {
-  for (const std::string& best : {std::string(6, ' '), std::string(6, '\0'), std::string("abc   ")}) {
+  for (const std::string& best :
+       {std::string(6, ' '), std::string(6, '\0'), std::string("abc   ")}) {
     FameFixture f;
     Rows rows(15, {"Somebody", "9000"});
     std::string image = fame_image(rows, dates_with_new_row(0));
@@ -157,7 +159,8 @@ TEST(HallOfFame, ShortFileIsReadWithZeroRecordsAndWrittenWhole) {
   ASSERT_EQ(file.size(), 690u);
   // Row 3 read as its 8 bytes and zeros, so its score reads as 0 and 5 beats it.
   EXPECT_EQ(file.substr(0, 92), full.substr(0, 92));
-  EXPECT_EQ(file.substr(92, 46), "3  " + today + "Lo" + std::string(23, ' ') + std::string(4, '\0') + "5     ");
+  EXPECT_EQ(file.substr(92, 46),
+            "3  " + today + "Lo" + std::string(23, ' ') + std::string(4, '\0') + "5     ");
   // What was left of row 3 moves down; row 4 keeps the rank label it was read with: none.
   EXPECT_EQ(file.substr(3 * 46, 46), std::string(3, '\0') + "12/11" + std::string(38, '\0'));
   EXPECT_EQ(file.substr(4 * 46), std::string(11 * 46, '\0'));

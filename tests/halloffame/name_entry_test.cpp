@@ -30,7 +30,8 @@ struct Drawn {
 Screen expected_screen(FameFixture& f, const std::vector<Drawn>& glyphs, int cursor_x) {
   FameFixture reference;
   draw_pattern(reference.pc);
-  for (const Drawn& d : glyphs) draw_text(reference.pc, f.game.assets.font, d.x, entry_y, d.text, 191);
+  for (const Drawn& d : glyphs)
+    draw_text(reference.pc, f.game.assets.font, d.x, entry_y, d.text, 191);
   draw_text(reference.pc, f.game.assets.font, cursor_x, entry_y, "_", 255);
   return reference.pc.display().pixels();
 }
@@ -70,17 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EntryCase{"typed", typed("Ann") + enter, "Ann", {{101, "A"}, {107, "n"}, {113, "n"}}, 119},
         EntryCase{"nothing", {enter}, "", {}, 101},
-        EntryCase{"backspace", typed("ab") + backspace + typed("c") + enter, "ac",
-                  {{101, "a"}, {107, "c"}}, 113},
+        EntryCase{"backspace",
+                  typed("ab") + backspace + typed("c") + enter,
+                  "ac",
+                  {{101, "a"}, {107, "c"}},
+                  113},
         EntryCase{"descender", typed("g") + backspace + enter, "", {}, 101},
         EntryCase{"left arrow", typed("xyz") + left + left + esc, "x", {{101, "x"}}, 107},
         EntryCase{"nothing to take", {backspace, left, enter}, "", {}, 101},
         EntryCase{"narrow", typed("il") + enter, "il", {{101, "i"}, {103, "l"}}, 105},
         EntryCase{"wide", typed("Ww") + enter, "Ww", {{101, "W"}, {107, "w"}}, 113},
-        EntryCase{"tab", typed("a") + tab + typed("b") + enter, "a\tb",
-                  {{101, "a"}, {107, "\t"}, {113, "b"}}, 119},
-        EntryCase{"ignored", typed("a") + del + right + up + f1 + typed("b") + esc, "ab",
-                  {{101, "a"}, {107, "b"}}, 113}),
+        EntryCase{"tab",
+                  typed("a") + tab + typed("b") + enter,
+                  "a\tb",
+                  {{101, "a"}, {107, "\t"}, {113, "b"}},
+                  119},
+        EntryCase{"ignored",
+                  typed("a") + del + right + up + f1 + typed("b") + esc,
+                  "ab",
+                  {{101, "a"}, {107, "b"}},
+                  113}),
     [](const auto& test) {
       std::string name = test.param.what;
       std::replace(name.begin(), name.end(), ' ', '_');
@@ -117,7 +127,8 @@ TEST(NameEntry, CursorGlowsOneStepPerRefresh) {
   EXPECT_EQ(enter_name(f.game, entry_x, entry_y, 199), padded("ab"));
   ASSERT_GE(reds.size(), 299u);
   EXPECT_EQ(reds.front(), 0);  // black until the first pass
-  for (size_t i = 1; i < reds.size(); ++i) ASSERT_EQ(std::abs(reds[i] - reds[i - 1]), 1) << "refresh " << i;
+  for (size_t i = 1; i < reds.size(); ++i)
+    ASSERT_EQ(std::abs(reds[i] - reds[i - 1]), 1) << "refresh " << i;
   EXPECT_EQ(*std::max_element(reds.begin(), reds.end()), 63);
   EXPECT_EQ(*std::min_element(reds.begin() + 64, reds.end()), 9);
 }

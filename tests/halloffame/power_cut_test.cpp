@@ -28,16 +28,22 @@ class WithoutSyncs : public HostFiles {
  public:
   WithoutSyncs(HostFiles& files, bool files_synced, bool folder_synced)
       : files_(files), files_synced_(files_synced), folder_synced_(folder_synced) {}
-  int open(const std::string& p, int flags, mode_t mode) override { return files_.open(p, flags, mode); }
+  int open(const std::string& p, int flags, mode_t mode) override {
+    return files_.open(p, flags, mode);
+  }
   int close(int fd) override { return files_.close(fd); }
   ssize_t pread(int fd, void* b, size_t n, off_t o) override { return files_.pread(fd, b, n, o); }
-  ssize_t pwrite(int fd, const void* b, size_t n, off_t o) override { return files_.pwrite(fd, b, n, o); }
+  ssize_t pwrite(int fd, const void* b, size_t n, off_t o) override {
+    return files_.pwrite(fd, b, n, o);
+  }
   int file_mode(int fd, mode_t& mode) override { return files_.file_mode(fd, mode); }
   int fchmod(int fd, mode_t mode) override { return files_.fchmod(fd, mode); }
   int fsync(int fd) override { return files_synced_ ? files_.fsync(fd) : 0; }
   int rename(const std::string& a, const std::string& b) override { return files_.rename(a, b); }
   int unlink(const std::string& p) override { return files_.unlink(p); }
-  int sync_folder(const std::string& f) override { return folder_synced_ ? files_.sync_folder(f) : 0; }
+  int sync_folder(const std::string& f) override {
+    return folder_synced_ ? files_.sync_folder(f) : 0;
+  }
 
  private:
   HostFiles& files_;
@@ -47,16 +53,19 @@ class WithoutSyncs : public HostFiles {
 // The first cut that leaves neither `old_bytes` (nullopt: no file) nor `new_bytes` at
 // `path`, or one after the save returned that leaves anything but `new_bytes`; "" if none.
 std::string first_bad_cut(const RecordingHostFiles& files, const std::string& path,
-                          const std::optional<std::string>& old_bytes, const std::string& new_bytes, int& cuts) {
+                          const std::optional<std::string>& old_bytes, const std::string& new_bytes,
+                          int& cuts) {
   for (size_t done = 0; done <= files.operations(); ++done) {
     for (const std::optional<std::string>& left : files.after_power_cut(done, path)) {
       ++cuts;
       const bool finished = done == files.operations();
       if (left == new_bytes || (!finished && left == old_bytes)) continue;
-      if (finished && left == old_bytes) return "a cut after the save returned leaves the old table";
+      if (finished && left == old_bytes)
+        return "a cut after the save returned leaves the old table";
       std::string where = "a cut after " + std::to_string(done) + " operations";
       if (done > 0) where += " (the last: " + files.operation_text(done - 1) + ")";
-      return where + (left ? " leaves " + std::to_string(left->size()) + " bytes of neither table" : " leaves no file");
+      return where + (left ? " leaves " + std::to_string(left->size()) + " bytes of neither table"
+                           : " leaves no file");
     }
   }
   return "";
@@ -111,21 +120,29 @@ TEST(PowerCut, SavesThatCutCornersAreCaught) {
     const char* fault;
   };
   const Case cases[] = {
-      {"in place", [&](TestMachine&, RecordingHostFiles& files, const std::string& path) {
+      {"in place",
+       [&](TestMachine&, RecordingHostFiles& files, const std::string& path) {
          save_in_place(files, path, fresh);
-       }, "of neither table"},
-      {"without any fsync", [&](TestMachine& m, RecordingHostFiles& files, const std::string&) {
+       },
+       "of neither table"},
+      {"without any fsync",
+       [&](TestMachine& m, RecordingHostFiles& files, const std::string&) {
          WithoutSyncs lying(files, false, false);
          save_file_head(m.pc.disk(), "zorbfame.scr", head, lying);
-       }, "after the save returned"},
-      {"without the file's fsync", [&](TestMachine& m, RecordingHostFiles& files, const std::string&) {
+       },
+       "after the save returned"},
+      {"without the file's fsync",
+       [&](TestMachine& m, RecordingHostFiles& files, const std::string&) {
          WithoutSyncs lying(files, false, true);
          save_file_head(m.pc.disk(), "zorbfame.scr", head, lying);
-       }, "(the last: rename"},
-      {"without the folder's fsync", [&](TestMachine& m, RecordingHostFiles& files, const std::string&) {
+       },
+       "(the last: rename"},
+      {"without the folder's fsync",
+       [&](TestMachine& m, RecordingHostFiles& files, const std::string&) {
          WithoutSyncs lying(files, true, false);
          save_file_head(m.pc.disk(), "zorbfame.scr", head, lying);
-       }, "after the save returned leaves the old table"},
+       },
+       "after the save returned leaves the old table"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

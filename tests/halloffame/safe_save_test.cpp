@@ -52,7 +52,8 @@ ChildResult run_in_child(const std::function<std::string()>& body) {
   ::close(pipe_fds[1]);
   ChildResult result;
   char buffer[512];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) result.report.append(buffer, size_t(n));
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    result.report.append(buffer, size_t(n));
   ::close(pipe_fds[0]);
   ::waitpid(pid, &result.status, 0);
   return result;
@@ -67,7 +68,8 @@ bool become_unprivileged() {
 void give_to_unprivileged(const fs::path& dir) {
   if (::geteuid() != 0) return;
   (void)!::chown(dir.c_str(), nobody, nobody);
-  for (const auto& entry : fs::directory_iterator(dir)) (void)!::chown(entry.path().c_str(), nobody, nobody);
+  for (const auto& entry : fs::directory_iterator(dir))
+    (void)!::chown(entry.path().c_str(), nobody, nobody);
 }
 
 std::string defaults() {
@@ -84,7 +86,8 @@ TEST(SafeSave, CrashBeforeTheRenameLeavesTheOldTableAndTheNextSaveWorks) {
     SaveFaults faults;
     faults.before_rename = [] { ::kill(::getpid(), SIGKILL); };
     save_file_head(disk, "zorbfame.scr",
-                   std::span(reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size()), &faults);
+                   std::span(reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size()),
+                   &faults);
     return std::string("survived the crash point");
   });
   ASSERT_TRUE(WIFSIGNALED(child.status)) << child.report;
@@ -95,7 +98,8 @@ TEST(SafeSave, CrashBeforeTheRenameLeavesTheOldTableAndTheNextSaveWorks) {
   f.game.field.score = 2500;
   f.schedule(typed("Zed") + test_keys::enter);
   hall_of_fame(f.game);
-  EXPECT_EQ(f.file().substr(0, 46), "1  03/07/26Zed" + std::string(22, ' ') + std::string(4, '\0') + "2500  ");
+  EXPECT_EQ(f.file().substr(0, 46),
+            "1  03/07/26Zed" + std::string(22, ' ') + std::string(4, '\0') + "2500  ");
   EXPECT_EQ(f.file().substr(690), "tail");
   EXPECT_FALSE(fs::exists(f.machine.dir / ".zorbfame.scr.new"));
 }
@@ -108,7 +112,8 @@ TEST(SafeSave, FailedWriteReportsDiskFullAndKeepsTheOldFile) {
   for (int errno_value : {ENOSPC, EDQUOT}) {
     SaveFaults faults;
     faults.write_errno = errno_value;
-    EXPECT_EQ(error_of([&] { save_file_head(f.pc.disk(), "zorbfame.scr", fresh, &faults); }), "Disk full");
+    EXPECT_EQ(error_of([&] { save_file_head(f.pc.disk(), "zorbfame.scr", fresh, &faults); }),
+              "Disk full");
     EXPECT_EQ(f.file(), defaults());
     EXPECT_FALSE(fs::exists(f.machine.dir / ".zorbfame.scr.new"));
   }

@@ -29,9 +29,7 @@ struct WaveRecord {
 
 class EveryWave : public ::testing::Test {
  protected:
-  EveryWave() : game(machine.pc) {
-    start_playfield_on_shipped_files(machine, game);
-  }
+  EveryWave() : game(machine.pc) { start_playfield_on_shipped_files(machine, game); }
 
   // Whether, with invader k gone, the one left moves past a side at its next step, which
   // grows by the last invader's rise of 4.
@@ -41,7 +39,9 @@ class EveryWave : public ::testing::Test {
       const Entity& o = f.invaders[j];
       if (j == k || o.state == 0) continue;
       const int step = f.march_step, grown = f.march_step + 4;
-      if (f.march_direction == 0) return o.x > game.screen_max_x - o.width + 1 - grown && o.x <= game.screen_max_x - o.width - step;
+      if (f.march_direction == 0)
+        return o.x > game.screen_max_x - o.width + 1 - grown &&
+               o.x <= game.screen_max_x - o.width - step;
       return o.x > step && o.x < grown;
     }
     return false;
@@ -140,7 +140,8 @@ TEST_F(EveryWave, TheWholeTablePlaysThroughWithEverySpriteOnTheScreen) {
       record.worst_overshoot = std::max(record.worst_overshoot, check_frame(last_score));
       if (::testing::Test::HasFailure()) FAIL() << "wave " << n << " frame " << record.frames;
     }
-    ASSERT_EQ(f.invaders_left, 0) << "wave " << n << " was not cleared in " << frames_per_wave_limit << " frames";
+    ASSERT_EQ(f.invaders_left, 0) << "wave " << n << " was not cleared in " << frames_per_wave_limit
+                                  << " frames";
     played.push_back(record);
     f.wave = int16_t(f.wave + 1);
   }
@@ -153,7 +154,8 @@ TEST_F(EveryWave, TheWholeTablePlaysThroughWithEverySpriteOnTheScreen) {
   want.push_back(2);
   EXPECT_EQ(shown, want);
   // Some wave must have carried the last invader past a side, or the clip was never tried.
-  EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const WaveRecord& r) { return r.worst_overshoot > 0; }));
+  EXPECT_TRUE(std::any_of(played.begin(), played.end(),
+                          [](const WaveRecord& r) { return r.worst_overshoot > 0; }));
   int frames = 0;
   for (const WaveRecord& r : played) frames += r.frames;
   std::printf("%zu waves, %d frames, worst overshoot %d px\n", played.size(), frames,

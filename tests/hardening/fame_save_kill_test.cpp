@@ -51,8 +51,8 @@ std::string image_text(const FameTable& table) {
 
 // In the child: saves the tables in turn until killed; says "ready" once the machine is up
 // (or "x" when it cannot become the unprivileged user it was asked to be).
-[[noreturn]] void save_forever(const fs::path& dir, const FameTable& a, const FameTable& b, int ready_fd,
-                               bool unprivileged) {
+[[noreturn]] void save_forever(const fs::path& dir, const FameTable& a, const FameTable& b,
+                               int ready_fd, bool unprivileged) {
   if (unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
     (void)!::write(ready_fd, "x", 1);
     ::_exit(4);
@@ -164,10 +164,11 @@ TEST(FameSaveKills, KillsDuringInPlaceSavesInAFolderThatRefusesNewFiles) {
     (void)!::chown((m.dir / fame_file_name).c_str(), 65534, 65534);
   }
   fs::permissions(m.dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
   const KillCounts counts = kill_saves(m, kills_per_test, true);
   if (counts.skipped) GTEST_SKIP() << "cannot drop to an unprivileged user here";
   EXPECT_EQ(counts.scratch_left, 0) << "the folder took a new file after all";
-  std::printf("%d kills in place: %d left the old table, %d the new one\n", kills_per_test, counts.left_old,
-              counts.left_new);
+  std::printf("%d kills in place: %d left the old table, %d the new one\n", kills_per_test,
+              counts.left_old, counts.left_new);
 }

@@ -28,17 +28,22 @@ constexpr int16_t guard_word = 0x5A5A;
 constexpr size_t guard_words = 16;
 
 std::string image_file(size_t data_bytes, unsigned length_field, char fill = 'x') {
-  std::string file = {char(0xFD), 0, 0, 0, 0, char(length_field & 0xFF), char((length_field >> 8) & 0xFF)};
+  std::string file = {
+      char(0xFD), 0, 0, 0, 0, char(length_field & 0xFF), char((length_field >> 8) & 0xFF)};
   return file + std::string(data_bytes, fill);
 }
 
 // An array of `words` with guard words on both sides, as the loader's destination.
 struct GuardedArray {
   explicit GuardedArray(size_t words) : storage(words + 2 * guard_words, guard_word) {}
-  std::span<int16_t> dest() { return std::span<int16_t>(storage).subspan(guard_words, storage.size() - 2 * guard_words); }
+  std::span<int16_t> dest() {
+    return std::span<int16_t>(storage).subspan(guard_words, storage.size() - 2 * guard_words);
+  }
   bool guards_intact() const {
-    return std::all_of(storage.begin(), storage.begin() + guard_words, [](int16_t w) { return w == guard_word; }) &&
-           std::all_of(storage.end() - guard_words, storage.end(), [](int16_t w) { return w == guard_word; });
+    return std::all_of(storage.begin(), storage.begin() + guard_words,
+                       [](int16_t w) { return w == guard_word; }) &&
+           std::all_of(storage.end() - guard_words, storage.end(),
+                       [](int16_t w) { return w == guard_word; });
   }
   std::vector<int16_t> storage;
 };
@@ -59,22 +64,28 @@ constexpr size_t palette_bytes = 1536, font_bytes = 8960, sheet_bytes = 12870;
 
 TEST(HostileSupportFiles, LengthAndSizeLiesAreRefusedAndNothingIsWrittenOutsideTheArray) {
   struct Case {
-    const char* file;         // as it lies on the disk
-    size_t dest_bytes;        // the array it is loaded into
+    const char* file;   // as it lies on the disk
+    size_t dest_bytes;  // the array it is loaded into
     std::string bytes;
-    std::string message;      // "" when it must load
+    std::string message;  // "" when it must load
   };
   const Case cases[] = {
-      {"default.pal", palette_bytes, image_file(palette_bytes + 1, palette_bytes + 1), "Bad file length: DEFAULT.PAL"},
-      {"default.pal", palette_bytes, image_file(palette_bytes, 0xFFFF), "Bad file length: DEFAULT.PAL"},
-      {"zorbalon.fnt", font_bytes, image_file(font_bytes + 2, font_bytes + 2), "Bad file length: ZORBALON.FNT"},
-      {"zorbalon.img", sheet_bytes, image_file(sheet_bytes + 1, sheet_bytes + 1), "Bad file length: ZORBALON.IMG"},
+      {"default.pal", palette_bytes, image_file(palette_bytes + 1, palette_bytes + 1),
+       "Bad file length: DEFAULT.PAL"},
+      {"default.pal", palette_bytes, image_file(palette_bytes, 0xFFFF),
+       "Bad file length: DEFAULT.PAL"},
+      {"zorbalon.fnt", font_bytes, image_file(font_bytes + 2, font_bytes + 2),
+       "Bad file length: ZORBALON.FNT"},
+      {"zorbalon.img", sheet_bytes, image_file(sheet_bytes + 1, sheet_bytes + 1),
+       "Bad file length: ZORBALON.IMG"},
       // The header promises more than the file holds.
-      {"zorbalon.fnt", font_bytes, image_file(font_bytes - 1, font_bytes), "File too short: ZORBALON.FNT"},
+      {"zorbalon.fnt", font_bytes, image_file(font_bytes - 1, font_bytes),
+       "File too short: ZORBALON.FNT"},
       {"VINTO.IMG", sheet_bytes, image_file(10, sheet_bytes), "File too short: VINTO.IMG"},
       // Empty, or cut inside the header.
       {"default.pal", palette_bytes, "", "File too short: DEFAULT.PAL"},
-      {"zorbalon.img", sheet_bytes, std::string("\xFD\x00\x00\x00\x00\x06", 6), "File too short: ZORBALON.IMG"},
+      {"zorbalon.img", sheet_bytes, std::string("\xFD\x00\x00\x00\x00\x06", 6),
+       "File too short: ZORBALON.IMG"},
       // The largest files that fit load, byte for byte up to the array's last word.
       {"default.pal", palette_bytes, image_file(palette_bytes, palette_bytes, 'p'), ""},
       {"zorbalon.img", sheet_bytes, image_file(sheet_bytes + 500, sheet_bytes, 's'), ""},
@@ -84,13 +95,18 @@ TEST(HostileSupportFiles, LengthAndSizeLiesAreRefusedAndNothingIsWrittenOutsideT
     TestMachine m;
     m.write_file(c.file, c.bytes);
     GuardedArray array(c.dest_bytes / 2);
-    EXPECT_EQ(load_into(m, c.file, array), c.message) << c.file << ", " << c.bytes.size() << " bytes";
+    EXPECT_EQ(load_into(m, c.file, array), c.message)
+        << c.file << ", " << c.bytes.size() << " bytes";
     EXPECT_TRUE(array.guards_intact()) << c.file << ", " << c.bytes.size() << " bytes";
     const auto dest = array.dest();
-    const size_t loaded = c.message.empty() ? std::min(c.dest_bytes, c.bytes.size() - std::min<size_t>(c.bytes.size(), 7)) : 0;
+    const size_t loaded =
+        c.message.empty()
+            ? std::min(c.dest_bytes, c.bytes.size() - std::min<size_t>(c.bytes.size(), 7))
+            : 0;
     // A refused file leaves the array untouched; a loaded one fills exactly its length.
     for (size_t word = 0; word < dest.size(); ++word) {
-      const int16_t want = word * 2 < loaded ? int16_t(uint8_t(c.bytes[7 + word * 2]) * 257) : guard_word;
+      const int16_t want =
+          word * 2 < loaded ? int16_t(uint8_t(c.bytes[7 + word * 2]) * 257) : guard_word;
       ASSERT_EQ(dest[word], want) << c.file << " word " << word;
     }
   }
@@ -124,7 +140,8 @@ TEST(HostileSupportFiles, AFolderOrAnUnreadableFileIsAnAccessErrorNotAShortFile)
   ::close(fds[1]);
   std::string report;
   char buffer[256];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, size_t(n));
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, size_t(n));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -142,7 +159,8 @@ TEST(HostileSupportFiles, APipeOrADeviceIsRefusedWithoutWaitingOrReadingForever)
   // Should an open block after all, a late writer lets it go on, so the test fails, not hangs.
   std::atomic<bool> done{false};
   std::thread unblock([&] {
-    for (int i = 0; i < 60 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 60 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int fd = ::open((m.dir / "default.pal").c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0) ::close(fd);
   });
@@ -154,7 +172,8 @@ TEST(HostileSupportFiles, APipeOrADeviceIsRefusedWithoutWaitingOrReadingForever)
     GuardedArray array(c.dest_bytes / 2);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(load_into(m, c.name, array), "Path/File access error") << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.name << " waited";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2))
+        << c.name << " waited";
     EXPECT_TRUE(array.guards_intact()) << c.name;
     uint16_t handle = 0;
     EXPECT_EQ(m.pc.disk().handle_open(c.name, 0, handle), 5) << c.name << ": the checker's open";
@@ -175,8 +194,8 @@ TEST(HostileSupportFiles, SpriteZeroOfNoSizeOrOfAHugeSizeIsRefusedByName) {
     int16_t word0, word1;
     bool loads;
   } cases[] = {
-      {0, 0, false}, {255 * 8, 255, false}, {255, 255, false},  // 255 bits wide is 31 pixels
-      {-8, 14, false}, {160, -1, false}, {7, 14, false},        // under one pixel wide
+      {0, 0, false},   {255 * 8, 255, false}, {255, 255, false},  // 255 bits wide is 31 pixels
+      {-8, 14, false}, {160, -1, false},      {7, 14, false},     // under one pixel wide
       {160, 14, true},
   };
   for (const Case& c : cases) {
@@ -194,7 +213,8 @@ TEST(HostileSupportFiles, SpriteZeroOfNoSizeOrOfAHugeSizeIsRefusedByName) {
     } catch (const ProgramError& error) {
       message = error.what();
     }
-    EXPECT_EQ(message, c.loads ? "" : "Bad sprite size in image set: ODD.IMG") << c.word0 << " x " << c.word1;
+    EXPECT_EQ(message, c.loads ? "" : "Bad sprite size in image set: ODD.IMG")
+        << c.word0 << " x " << c.word1;
     if (c.loads) {
       EXPECT_EQ(assets.sprite_words, 143);
     }
@@ -214,7 +234,8 @@ TEST(HostileSupportFiles, NamesThatDifferOnlyInCaseResolveTheSameWayForGameAndCh
     const char* asked;
     char loaded;
   } cases[] = {
-      {"VINTO.IMG", 'U'}, {"vinto.img", 'l'}, {"Vinto.Img", 'U'}, {"ZORB.IMG", 'Z'}, {"zorb.img", 'Z'}, {"zORB.img", 'z'},
+      {"VINTO.IMG", 'U'}, {"vinto.img", 'l'}, {"Vinto.Img", 'U'},
+      {"ZORB.IMG", 'Z'},  {"zorb.img", 'Z'},  {"zORB.img", 'z'},
   };
   for (const Case& c : cases) {
     std::array<int16_t, 2> dest{};
@@ -223,7 +244,8 @@ TEST(HostileSupportFiles, NamesThatDifferOnlyInCaseResolveTheSameWayForGameAndCh
   }
 
   std::vector<std::string> listed;
-  for (auto name = m.pc.disk().find_first("*.img"); name; name = m.pc.disk().find_next()) listed.push_back(*name);
+  for (auto name = m.pc.disk().find_first("*.img"); name; name = m.pc.disk().find_next())
+    listed.push_back(*name);
   EXPECT_EQ(listed, (std::vector<std::string>{"VINTO.IMG", "ZORB.IMG"}));
 
   uint16_t handle = 0, got = 0;

@@ -14,7 +14,8 @@ struct Change {
 std::vector<ColumnSpan> rows_with(std::initializer_list<Change> changes) {
   std::vector<ColumnSpan> rows(200);
   for (const Change& c : changes) {
-    for (int y = c.first_row; y <= c.last_row; ++y) rows[size_t(y)] = {c.first_column, c.last_column};
+    for (int y = c.first_row; y <= c.last_row; ++y)
+      rows[size_t(y)] = {c.first_column, c.last_column};
   }
   return rows;
 }
@@ -36,9 +37,11 @@ TEST(ChangedBoxes, EveryChangeIsBoxedInFewSmallBoxes) {
   for (int y = 0; y < 200; y += 2) every_other_row[size_t(y)] = {y, y + 5};
   const Case cases[] = {
       {"nothing", rows_with({}), 0, 0},
-      {"shot, bomb and cannon", rows_with({{30, 33, 100, 100}, {120, 123, 250, 251}, {185, 192, 150, 165}}), 3,
+      {"shot, bomb and cannon",
+       rows_with({{30, 33, 100, 100}, {120, 123, 250, 251}, {185, 192, 150, 165}}), 3,
        4 * 1 + 4 * 2 + 8 * 16},
-      {"two bits of one row band", rows_with({{50, 51, 10, 12}, {52, 53, 300, 305}}), 2, 2 * 3 + 2 * 6},
+      {"two bits of one row band", rows_with({{50, 51, 10, 12}, {52, 53, 300, 305}}), 2,
+       2 * 3 + 2 * 6},
       {"whole screen", rows_with({{0, 199, 0, 319}}), 1, 320 * 200},
       {"every other row", every_other_row, max_changed_boxes, 320 * 200},
   };

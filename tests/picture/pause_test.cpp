@@ -25,7 +25,7 @@ TEST(PausableClock, StandsStillWhilePausedAndGoesOnFromThere) {
   clock.pause(40.0);
   clock.resume(45.0);
   EXPECT_DOUBLE_EQ(clock.machine_s(45.0), 20.0);  // pauses add up
-  clock.resume(50.0);                              // resuming a running clock changes nothing
+  clock.resume(50.0);                             // resuming a running clock changes nothing
   EXPECT_DOUBLE_EQ(clock.machine_s(50.0), 25.0);
 }
 

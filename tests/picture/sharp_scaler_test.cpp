@@ -25,7 +25,8 @@ TEST(SharpScaler, ChangedRowsRescaledAloneMatchAWholeScale) {
     std::vector<uint8_t> dirty(h, 0);
     for (int row : {0, 57, 58, 120, 199}) {
       dirty[size_t(row)] = 1;
-      for (int x = 0; x < w; ++x) picture[size_t(row) * w + x] = 0xFF000000u | (random() & 0xFFFFFF);
+      for (int x = 0; x < w; ++x)
+        picture[size_t(row) * w + x] = 0xFF000000u | (random() & 0xFFFFFF);
     }
     const auto [first, last] = scaler.scale_dirty(picture.data(), dirty, kept.data(), out.width);
     std::vector<uint32_t> whole(kept.size());
@@ -35,7 +36,8 @@ TEST(SharpScaler, ChangedRowsRescaledAloneMatchAWholeScale) {
     EXPECT_EQ(last, out.height - 1);
 
     const std::vector<uint8_t> clean(h, 0);
-    const auto [none_first, none_last] = scaler.scale_dirty(picture.data(), clean, kept.data(), out.width);
+    const auto [none_first, none_last] =
+        scaler.scale_dirty(picture.data(), clean, kept.data(), out.width);
     EXPECT_GT(none_first, none_last);  // nothing changed, nothing written
   }
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-const KeyEvent shift{scan::left_shift}, right_shift{scan::right_shift}, ctrl{scan::ctrl}, alt{scan::alt},
-    caps{scan::caps_lock};
+const KeyEvent shift{scan::left_shift}, right_shift{scan::right_shift}, ctrl{scan::ctrl},
+    alt{scan::alt}, caps{scan::caps_lock};
 
 KeyEvent up(KeyEvent key) {
   key.down = false;
@@ -30,9 +30,10 @@ struct Case {
 
 TEST(BiosKeys, ShiftCapsCtrlAndAltAsTheBiosStoredThem) {
   const KeyEvent a{0x1E, false, true, 'a', 'A'}, a_no_host{0x1E}, one{0x02, false, true, '1', '!'},
-      one_no_host{0x02}, seven_de{0x08, false, true, '7', '/'}, q_azerty{0x10, false, true, 'a', 'A'},
-      semicolon_azerty{0x27, false, true, 'm'}, minus_no_shift_known{0x0C, false, true, ')'},
-      x{0x2D, false, true, 'x', 'X'}, seven_de_shifted_only{0x08, false, true, 0, '/'};
+      one_no_host{0x02}, seven_de{0x08, false, true, '7', '/'},
+      q_azerty{0x10, false, true, 'a', 'A'}, semicolon_azerty{0x27, false, true, 'm'},
+      minus_no_shift_known{0x0C, false, true, ')'}, x{0x2D, false, true, 'x', 'X'},
+      seven_de_shifted_only{0x08, false, true, 0, '/'};
   const std::vector<Case> cases = {
       {"a", false, {}, a, 'a', 0x1E},
       {"Shift+a", false, {shift}, a, 'A', 0x1E},
@@ -49,10 +50,20 @@ TEST(BiosKeys, ShiftCapsCtrlAndAltAsTheBiosStoredThem) {
       {"no host character: Caps Lock", true, {}, a_no_host, 'A', 0x1E},
       {"a layout's letter where US has another", true, {}, q_azerty, 'A', 0x10},
       {"a layout's letter where US has none", true, {}, semicolon_azerty, 'M', 0x27},
-      {"a layout's letter shifted without the host's word", false, {shift}, semicolon_azerty, 'M', 0x27},
+      {"a layout's letter shifted without the host's word",
+       false,
+       {shift},
+       semicolon_azerty,
+       'M',
+       0x27},
       {"an unknown shifted symbol types itself", false, {shift}, minus_no_shift_known, ')', 0x0C},
       {"only the shifted character told", false, {shift}, seven_de_shifted_only, '/', 0x08},
-      {"only the shifted character told, no Shift: the US key", false, {}, seven_de_shifted_only, '7', 0x08},
+      {"only the shifted character told, no Shift: the US key",
+       false,
+       {},
+       seven_de_shifted_only,
+       '7',
+       0x08},
       {"Ctrl+a", false, {ctrl}, a, 1, 0x1E},
       {"Ctrl+Shift+a", false, {ctrl, shift}, a, 1, 0x1E},
       {"Caps Lock, Ctrl+x", true, {ctrl}, x, 24, 0x2D},

@@ -28,8 +28,8 @@ TEST(DosNames, LookupIgnoresCaseAndKnowsTheExecutable) {
 
 TEST(DosNames, FileSearchGivesUpperCase83NamesOfOrdinaryFiles) {
   TestMachine m;
-  for (const char* name : {"zorbalon.img", "VINTO.IMG", "aliens.img", ".hidden.img", "my sprites.img",
-                           "toolongname.img", "notes.txt"})
+  for (const char* name : {"zorbalon.img", "VINTO.IMG", "aliens.img", ".hidden.img",
+                           "my sprites.img", "toolongname.img", "notes.txt"})
     m.write_file(name, "x");
   fs::create_directory(m.dir / "dir.img");
   std::vector<std::string> found;
@@ -58,7 +58,8 @@ TEST(DosCalls, FindFirstThroughTheTransferArea) {
   in.dx = pattern;
   m.pc.call_dos(number, in, out);
   EXPECT_EQ(out.flags & 1, 0);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(m.pc.memory().data(dta + 30, 13).data())), "ZORBALON.IMG");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(m.pc.memory().data(dta + 30, 13).data())),
+            "ZORBALON.IMG");
   in.ax = 0x4F00;
   m.pc.call_dos(number, in, out);
   EXPECT_EQ(out.flags & 1, 1);
@@ -98,7 +99,8 @@ TEST(TextFiles, ReadNumberAndItsEnd) {
   EXPECT_EQ(error_of([&] { disk.read_number(1); }), "Input past end of file");
   disk.close_file(1);
   EXPECT_EQ(error_of([&] { disk.open_file("missing", 1, FileMode::input); }), "File not found");
-  EXPECT_EQ(error_of([&] { disk.open_file("no/such/dir/f", 1, FileMode::input); }), "Path not found");
+  EXPECT_EQ(error_of([&] { disk.open_file("no/such/dir/f", 1, FileMode::input); }),
+            "Path not found");
   EXPECT_EQ(error_of([&] { disk.delete_file("missing"); }), "File not found");
   disk.delete_file("r");
   EXPECT_FALSE(fs::exists(m.dir / "r"));
@@ -123,9 +125,9 @@ TEST(TextForms, NumbersFieldsAndComparisons) {
     std::string text;
     double value;
   };
-  for (const Parse& p : {Parse{"2000  ", 2000}, Parse{std::string(6, '\0'), 0}, Parse{"   42abc", 42},
-                         Parse{"", 0}, Parse{"abc", 0}, Parse{"\t\n-3.5e2x", -350}, Parse{"1e", 1},
-                         Parse{"+.5", 0.5}})
+  for (const Parse& p :
+       {Parse{"2000  ", 2000}, Parse{std::string(6, '\0'), 0}, Parse{"   42abc", 42}, Parse{"", 0},
+        Parse{"abc", 0}, Parse{"\t\n-3.5e2x", -350}, Parse{"1e", 1}, Parse{"+.5", 0.5}})
     EXPECT_DOUBLE_EQ(parse_number(p.text), p.value) << p.text;
   std::array<uint8_t, 25> field{};
   set_field(field, "Ann");

@@ -82,7 +82,7 @@ TEST_F(Screen, SpriteModesAndLimits) {
   for (int i = 0; i < 280; ++i) bytes[i] = uint8_t(i % 5);  // colour 0 included
   m.pc.draw_line(0, 0, 319, 199, 9, -1, LineKind::filled_box);
   m.pc.put_sprite(300, 186, sprite, PutMode::copy);  // lower-right corner exactly (319, 199)
-  EXPECT_EQ(m.pc.get_pixel(300, 186), 0);             // black is not transparent
+  EXPECT_EQ(m.pc.get_pixel(300, 186), 0);            // black is not transparent
   EXPECT_EQ(m.pc.get_pixel(301, 186), 1);
   m.pc.put_sprite(10, 10, sprite, PutMode::exclusive_or);
   m.pc.put_sprite(10, 10, sprite, PutMode::exclusive_or);
@@ -114,7 +114,8 @@ TEST_F(Screen, AnEmptySpriteHasACornerButNoPixels) {
     EXPECT_EQ(error_of([&] { m.pc.put_sprite(c.x, c.y, sprite, PutMode::copy); }), c.error)
         << c.word0 << " x " << c.word1;
     for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 40; ++x) ASSERT_EQ(m.pc.get_pixel(x, y), 0) << c.word0 << " x " << c.word1;
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(m.pc.get_pixel(x, y), 0) << c.word0 << " x " << c.word1;
   }
 }
 
@@ -163,10 +164,10 @@ TEST(DefaultDac, TheStandardSetOfThe256ColourMode) {
   };
   const Case cases[] = {
       {0, {0, 0, 0}},      {6, {42, 21, 0}},    {15, {63, 63, 63}},  // the text colours
-      {16, {0, 0, 0}},     {31, {63, 63, 63}},                        // the greys' ends
+      {16, {0, 0, 0}},     {31, {63, 63, 63}},                       // the greys' ends
       {32, {0, 0, 63}},    {33, {16, 0, 63}},   {34, {31, 0, 63}},   {35, {47, 0, 63}},
       {36, {63, 0, 63}},   {37, {63, 0, 47}},   {40, {63, 0, 0}},    {44, {63, 63, 0}},
-      {48, {0, 63, 0}},    {52, {0, 63, 63}},   {55, {0, 16, 63}},   // full intensity, full colour
+      {48, {0, 63, 0}},    {52, {0, 63, 63}},   {55, {0, 16, 63}},  // full intensity, full colour
       {56, {31, 31, 63}},  {57, {39, 31, 63}},  {80, {45, 45, 63}},  {81, {49, 45, 63}},
       {104, {0, 0, 28}},   {128, {14, 14, 28}}, {129, {17, 14, 28}}, {152, {20, 20, 28}},
       {176, {0, 0, 16}},   {200, {8, 8, 16}},   {224, {11, 11, 16}}, {227, {15, 11, 16}},

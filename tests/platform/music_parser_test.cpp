@@ -61,8 +61,8 @@ TEST(MusicParser, StringsGiveTheirEntries) {
       // Accidentals, a note's own length, dots.
       {"O2L64C#D-D+A-", "277:15 r1 277:15 r1 311:15 r1 415:15 r1"},
       {"O2A8L64A", "440:130 r18 440:15 r1"},
-      {"O2L4A.", "440:393 r55"},    // u 200 + 100
-      {"O2L4A..", "440:459 r64"},   // u 200 + 100 + 50
+      {"O2L4A.", "440:393 r55"},   // u 200 + 100
+      {"O2L4A..", "440:459 r64"},  // u 200 + 100 + 50
       // Numbers keep only their low 8 bits: 258 is 2, 320 is 64.
       {"O258 L320 A", "440:15 r1"},
       {"O00002L00064A", "440:15 r1"},
@@ -99,9 +99,9 @@ TEST(MusicParser, SettingsLastFromOneStringToTheNext) {
 }
 
 TEST(MusicParser, IllegalStringsEndTheProgram) {
-  const char* bad[] = {"O7", "L65", "L0", "B#", "C-", "E#", "E+", "F-", "O", "L", "LX",
-                       "T31", "T256", "P0", "P65", "N85", "A65", "A0", "H", "X", "MX", "M",
-                       "O 2", "#", "1", "O2A123456"};
+  const char* bad[] = {"O7", "L65", "L0",  "B#",   "C-",  "E#",  "E+",  "F-",       "O",
+                       "L",  "LX",  "T31", "T256", "P0",  "P65", "N85", "A65",      "A0",
+                       "H",  "X",   "MX",  "M",    "O 2", "#",   "1",   "O2A123456"};
   for (const char* text : bad) {
     MusicState state;
     try {

@@ -79,7 +79,8 @@ TEST_F(MusicTest, OutOfRangeTonesAreIllegal) {
     int16_t hz;
     float duration;
   };
-  for (const Case c : {Case{-1, 1}, Case{1, 1}, Case{36, 1}, Case{100, -0.5f}, Case{100, 65536.0f}}) {
+  for (const Case c :
+       {Case{-1, 1}, Case{1, 1}, Case{36, 1}, Case{100, -0.5f}, Case{100, 65536.0f}}) {
     try {
       sound_tone(pc, c.hz, c.duration);
       ADD_FAILURE() << c.hz << " Hz for " << c.duration << " was accepted";

@@ -59,7 +59,8 @@ TEST(SharedFolder, TheMenuListsBothFoldersOnce) {
   o.m.write_file("mine.img", "x");
   o.m.write_file("Vinto.img", "x");
   std::vector<std::string> found;
-  for (auto name = o.disk.find_first("*.IMG"); name; name = o.disk.find_next()) found.push_back(*name);
+  for (auto name = o.disk.find_first("*.IMG"); name; name = o.disk.find_next())
+    found.push_back(*name);
   EXPECT_EQ(found, (std::vector<std::string>{"MINE.IMG", "VINTO.IMG", "ZORBALON.IMG"}));
 }
 
@@ -148,7 +149,8 @@ TEST(ChooseGameFolder, AReadOnlyGameFolderLiesUnderThePlayersFolder) {
 TEST(ChooseGameFolder, ThePlayersFolderFollowsXdgDataHome) {
   // Restores a variable as the test found it.
   struct SavedVariable {
-    explicit SavedVariable(const char* variable) : name(variable), had(std::getenv(variable) != nullptr) {
+    explicit SavedVariable(const char* variable)
+        : name(variable), had(std::getenv(variable) != nullptr) {
       if (had) value = std::getenv(variable);
     }
     ~SavedVariable() { had ? ::setenv(name, value.c_str(), 1) : ::unsetenv(name); }

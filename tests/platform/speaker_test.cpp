@@ -153,7 +153,8 @@ double component(const std::vector<int16_t>& x, size_t from, size_t n, double hz
   double s1 = 0, s2 = 0;
   for (size_t i = from; i < from + n; ++i) {
     // A Hann window keeps the strong fundamental from leaking into the bins around it.
-    const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i - from) / double(n));
+    const double hann =
+        0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i - from) / double(n));
     const double s0 = x[i] * hann + 2 * std::cos(w) * s1 - s2;
     s2 = s1;
     s1 = s0;
@@ -224,11 +225,13 @@ TEST(SpeakerRender, AfterALongSilenceTheNextNoteStartsOnTimeAsFromAFreshStart) {
   const auto from_fresh = render(fresh, 0.5, 0.6);
   ASSERT_EQ(by_callback.size(), at_once.size());
   int worst = 0;
-  for (size_t i = 0; i < at_once.size(); ++i) worst = std::max(worst, std::abs(by_callback[i] - at_once[i]));
+  for (size_t i = 0; i < at_once.size(); ++i)
+    worst = std::max(worst, std::abs(by_callback[i] - at_once[i]));
   EXPECT_LE(worst, 1);
   const size_t note = static_cast<size_t>(0.5 * rate);
   ASSERT_EQ(by_callback.size() - note, from_fresh.size());
-  for (size_t i = 0; i < from_fresh.size(); ++i) ASSERT_EQ(by_callback[note + i], from_fresh[i]) << i;
+  for (size_t i = 0; i < from_fresh.size(); ++i)
+    ASSERT_EQ(by_callback[note + i], from_fresh[i]) << i;
 }
 
 TEST(SpeakerRender, ALaggingRendererStillFindsFinishedEntries) {
@@ -238,7 +241,8 @@ TEST(SpeakerRender, ALaggingRendererStillFindsFinishedEntries) {
   for (int i = 0; i < 300; ++i) s.push(tone(880, 1), 1.0 + i * tick);
   EXPECT_EQ(s.pending(5.0), 0);
   const auto out = render(s, 0, 100 * tick);
-  EXPECT_NEAR(measured_hz(crossings(out)), Speaker::pit_hz / std::floor(Speaker::pit_hz / 440), 1.0);
+  EXPECT_NEAR(measured_hz(crossings(out)), Speaker::pit_hz / std::floor(Speaker::pit_hz / 440),
+              1.0);
 }
 
 TEST(SpeakerRender, SilenceStopsTheSoundAtOnce) {

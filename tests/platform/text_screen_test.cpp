@@ -91,7 +91,8 @@ TEST(Restart, TheTransferAreaIsBackAtItsStartAndHeldKeysStayHeld) {
   const uint32_t start_dta = Memory::linear(program_data_segment, 0);
   auto find_first = [&](Pc& pc) {
     const uint16_t pattern = pc.allocate_data(8);
-    for (int i = 0; i < 6; ++i) pc.memory().write(Memory::linear(program_data_segment, pattern) + i, "*.IMG"[i]);
+    for (int i = 0; i < 6; ++i)
+      pc.memory().write(Memory::linear(program_data_segment, pattern) + i, "*.IMG"[i]);
     DosRegisters in, out;
     in.ax = 0x4E00;
     in.dx = pattern;

@@ -30,8 +30,8 @@ uint8_t at(const Screen& s, int x, int y) { return s[y * screen_width + x]; }
       }
       if (at(s, x, y + r) != expected)
         return ::testing::AssertionFailure()
-               << "row " << row << " at (" << x << "," << y + r << ") is "
-               << int(at(s, x, y + r)) << ", expected " << expected << " for " << name;
+               << "row " << row << " at (" << x << "," << y + r << ") is " << int(at(s, x, y + r))
+               << ", expected " << expected << " for " << name;
     }
   }
   return ::testing::AssertionSuccess();
@@ -90,7 +90,6 @@ class MenuTest : public ScreensTest {
   int thumb_top(int rows) { return thumb_top_on(screen(), rows); }
 };
 
-
 TEST_F(MenuTest, ShippedPairIsListedSortedInItsFramedBox) {
   copy_game_folder(m.dir);
   EXPECT_EQ(run({keys::esc}), "zorbalon.img");
@@ -103,14 +102,30 @@ TEST_F(MenuTest, ShippedPairIsListedSortedInItsFramedBox) {
     int x, y, colour;
   };
   const Probe probes[] = {
-      {150, 50, light}, {221, 70, light}, {80, 70, shade},   {150, 86, shade},
-      {80, 50, shade},  {221, 50, light}, {221, 86, shade},  {82, 52, fill},
-      {79, 50, 0},      {222, 60, 0},     {150, 87, 0},      {150, 49, 0},
+      {150, 50, light},
+      {221, 70, light},
+      {80, 70, shade},
+      {150, 86, shade},
+      {80, 50, shade},
+      {221, 50, light},
+      {221, 86, shade},
+      {82, 52, fill},
+      {79, 50, 0},
+      {222, 60, 0},
+      {150, 87, 0},
+      {150, 49, 0},
       // list frame (83,64)-(206,83): shaded top and right, lit left and bottom
-      {150, 64, shade}, {206, 70, shade}, {83, 70, light},   {150, 83, light},
+      {150, 64, shade},
+      {206, 70, shade},
+      {83, 70, light},
+      {150, 83, light},
       // scroll bar frame (208,64)-(218,83) and its inside
-      {213, 64, shade}, {218, 70, shade}, {208, 70, light},  {213, 83, light},
-      {213, 80, fill},  {207, 70, fill},
+      {213, 64, shade},
+      {218, 70, shade},
+      {208, 70, light},
+      {213, 83, light},
+      {213, 80, fill},
+      {207, 70, fill},
   };
   for (const Probe& p : probes)
     EXPECT_EQ(pixel(p.x, p.y), p.colour) << "at (" << p.x << "," << p.y << ")";
@@ -168,12 +183,12 @@ TEST_F(MenuTest, TwelveFilesScrollBothWays) {
   const std::vector<Case> cases = {
       // thumb at 65 + (sel - 1) x 73/12, rounded
       {"start", 0, 0, 1, 1, 65},
-      {"row 9", 8, 0, 1, 9, 114},            // 65 + 48.67
-      {"one scroll", 9, 0, 2, 9, 120},       // 65 + 54.75
-      {"last name", 11, 0, 4, 9, 132},       // 65 + 66.92
+      {"row 9", 8, 0, 1, 9, 114},       // 65 + 48.67
+      {"one scroll", 9, 0, 2, 9, 120},  // 65 + 54.75
+      {"last name", 11, 0, 4, 9, 132},  // 65 + 66.92
       {"beyond the last", 14, 0, 4, 9, 132},
-      {"back to row 1", 11, 8, 4, 1, 83},    // 65 + 18.25
-      {"scroll back", 11, 9, 3, 1, 77},      // 65 + 12.17
+      {"back to row 1", 11, 8, 4, 1, 83},  // 65 + 18.25
+      {"scroll back", 11, 9, 3, 1, 77},    // 65 + 12.17
       {"back to the top", 11, 20, 1, 1, 65},
   };
   for (const Case& c : cases) {
@@ -185,8 +200,7 @@ TEST_F(MenuTest, TwelveFilesScrollBothWays) {
     const Screen& shown = run.shown();
     for (int row = 1; row <= 9; ++row) {
       const std::string& name = names[c.top + row - 2];
-      EXPECT_TRUE(row_shows_on(shown, row, name, row == c.cursor ? highlight : shade))
-          << c.what;
+      EXPECT_TRUE(row_shows_on(shown, row, name, row == c.cursor ? highlight : shade)) << c.what;
     }
     EXPECT_EQ(thumb_top_on(shown, 9), c.thumb_y) << c.what;
   }
@@ -207,8 +221,8 @@ TEST_F(MenuTest, FourteenFilesLeaveTheThumbOnTheBarsLowerEdge) {
 }
 
 TEST_F(MenuTest, HiddenFilesDirectoriesAndLongNamesAreLeftOut) {
-  make_files({"aliens.img", "VINTO.IMG", ".secret.img", "toolongname.img", "notes.txt",
-              "zorbalon.IMG"});
+  make_files(
+      {"aliens.img", "VINTO.IMG", ".secret.img", "toolongname.img", "notes.txt", "zorbalon.IMG"});
   std::filesystem::create_directory(m.dir / "FOLDER.IMG");
   run({keys::esc});
   EXPECT_TRUE(row_shows(1, "ALIENS.IMG", highlight));

@@ -40,8 +40,7 @@ class TitleTest : public ScreensTest {
   bool dark(int index) {
     const DacColour c = m.pc.display().dac()[index];
     auto near_floor = [](int now, int full) { return now <= std::max(0, full - 61) + 3; };
-    return near_floor(c.red, original.red(index)) &&
-           near_floor(c.green, original.green(index)) &&
+    return near_floor(c.red, original.red(index)) && near_floor(c.green, original.green(index)) &&
            near_floor(c.blue, original.blue(index));
   }
   bool dac_as_palette(int first, int last) {

@@ -5,8 +5,8 @@
 
 #include "gameplay/gameplay.h"
 #include "platform/sdl/gamepads.h"
-#include "shell/state/game.h"
 #include "shell/core/keys.h"
+#include "shell/state/game.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -105,8 +105,10 @@ TEST_F(GamepadTest, AOrBFiresStartIsEnterBackIsEsc) {
     SDL_GameControllerButton button;
     int16_t key;
   };
-  const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, 32}, {SDL_CONTROLLER_BUTTON_B, 32},
-                        {SDL_CONTROLLER_BUTTON_START, 13}, {SDL_CONTROLLER_BUTTON_BACK, 27}};
+  const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, 32},
+                        {SDL_CONTROLLER_BUTTON_B, 32},
+                        {SDL_CONTROLLER_BUTTON_START, 13},
+                        {SDL_CONTROLLER_BUTTON_BACK, 27}};
   for (const Case& c : cases) {
     button(c.button, true);
     button(c.button, false);

@@ -36,7 +36,8 @@ struct WindowTest : ::testing::Test {
   WindowTest() {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     backend = std::make_unique<SdlBackend>();
-    pc = std::make_unique<Pc>(*backend, ModuleName::zorbalon, std::filesystem::temp_directory_path());
+    pc = std::make_unique<Pc>(*backend, ModuleName::zorbalon,
+                              std::filesystem::temp_directory_path());
     backend->on_silence = [this](bool silent) { silences.push_back(silent); };
   }
   std::unique_ptr<SdlBackend> backend;
@@ -57,7 +58,7 @@ TEST_F(WindowTest, LosingTheFocusStopsTheMachinesClockUntilItComesBack) {
   other_window.join();
   const double machine_s = pc->now_s() - machine_before, host_elapsed_s = host_s() - host_before;
   EXPECT_GE(host_elapsed_s, 0.6);
-  EXPECT_LT(machine_s, 0.4);  // the wait's own 50 ms, and nothing of the pause
+  EXPECT_LT(machine_s, 0.4);                       // the wait's own 50 ms, and nothing of the pause
   EXPECT_LE(pc->tick_count() - ticks_before, 7u);  // a tick is 55 ms: 11 would have passed
   EXPECT_EQ(silences, (std::vector<bool>{true, false}));
 }

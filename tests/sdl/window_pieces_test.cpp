@@ -5,8 +5,8 @@
 
 #include "platform/display.h"
 #include "platform/picture/picture.h"
-#include "platform/sdl/scan_codes.h"
 #include "platform/picture/terminal_screen.h"
+#include "platform/sdl/scan_codes.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TEST(PictureLayout, FourThreeLetterboxedWithAWholeEnlargementAtOrAbove) {
     int scale_x, scale_y;
   };
   const Case cases[] = {
-      {640, 480, 320, 200, {0, 0, 640, 480}, 2, 3},     // 480 / 200 = 2.4, so 3 rows then down
+      {640, 480, 320, 200, {0, 0, 640, 480}, 2, 3},  // 480 / 200 = 2.4, so 3 rows then down
       {1280, 960, 320, 200, {0, 0, 1280, 960}, 4, 5},
       {1000, 480, 320, 200, {180, 0, 640, 480}, 2, 3},  // bars left and right
       {640, 900, 320, 200, {0, 210, 640, 480}, 2, 3},   // bars above and below
@@ -43,12 +43,18 @@ TEST(ScanCodes, KeysByPositionWithTheGreyKeysMarked) {
     bool extended;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_LCTRL, scan::ctrl, false}, {SDL_SCANCODE_RCTRL, scan::ctrl, true},
-      {SDL_SCANCODE_LALT, scan::alt, false},   {SDL_SCANCODE_RALT, scan::alt, true},
-      {SDL_SCANCODE_SPACE, scan::space, false}, {SDL_SCANCODE_ESCAPE, scan::esc, false},
-      {SDL_SCANCODE_UP, scan::up, true},       {SDL_SCANCODE_KP_8, scan::up, false},
-      {SDL_SCANCODE_A, 0x1E, false},           {SDL_SCANCODE_Q, 0x10, false},
-      {SDL_SCANCODE_F1, scan::f1, false},      {SDL_SCANCODE_DELETE, scan::del, true},
+      {SDL_SCANCODE_LCTRL, scan::ctrl, false},
+      {SDL_SCANCODE_RCTRL, scan::ctrl, true},
+      {SDL_SCANCODE_LALT, scan::alt, false},
+      {SDL_SCANCODE_RALT, scan::alt, true},
+      {SDL_SCANCODE_SPACE, scan::space, false},
+      {SDL_SCANCODE_ESCAPE, scan::esc, false},
+      {SDL_SCANCODE_UP, scan::up, true},
+      {SDL_SCANCODE_KP_8, scan::up, false},
+      {SDL_SCANCODE_A, 0x1E, false},
+      {SDL_SCANCODE_Q, 0x10, false},
+      {SDL_SCANCODE_F1, scan::f1, false},
+      {SDL_SCANCODE_DELETE, scan::del, true},
   };
   for (const Case& c : cases) {
     const auto key = pc_key_for(c.host);
@@ -73,7 +79,8 @@ TEST(TerminalScreen, TheFarewellStaysAboveThePrompt) {
   std::string text;
   for (int c; (c = std::fgetc(out)) != EOF;) text += char(c);
   std::fclose(out);
-  EXPECT_EQ(text, "Thanks for playing Zorbalon!\n\nSend donations to:\n");  // down to the last row used
+  EXPECT_EQ(text,
+            "Thanks for playing Zorbalon!\n\nSend donations to:\n");  // down to the last row used
 }
 
 }  // namespace

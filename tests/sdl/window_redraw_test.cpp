@@ -30,7 +30,8 @@ TEST(SdlScreen, ChangesDrawnOneRefreshAtATimeEndAsTheLastScreenDrawnWhole) {
     display.power_on();
     if (graphics) {
       display.set_graphics_mode();
-      for (int i = 0; i < 256; ++i) display.set_dac(i, {uint8_t(i % 64), uint8_t(i * 7 % 64), uint8_t(i * 13 % 64)});
+      for (int i = 0; i < 256; ++i)
+        display.set_dac(i, {uint8_t(i % 64), uint8_t(i * 7 % 64), uint8_t(i * 13 % 64)});
     }
     SdlScreen live;
     ASSERT_STREQ(live.renderer_name(), "window surface");
@@ -40,9 +41,11 @@ TEST(SdlScreen, ChangesDrawnOneRefreshAtATimeEndAsTheLastScreenDrawnWhole) {
     for (int step = 0; step < 60; ++step) {
       if (graphics) {
         // A shot, a bomb and something wide, in different rows and columns at each step.
-        display.pixels()[size_t((step * 3 % 200) * screen_width + step * 5 % 320)] = uint8_t(step + 1);
+        display.pixels()[size_t((step * 3 % 200) * screen_width + step * 5 % 320)] =
+            uint8_t(step + 1);
         display.pixels()[size_t((199 - step) * screen_width + 300 - step)] = uint8_t(2 * step + 9);
-        if (step % 10 == 0) std::memset(&display.pixels()[size_t(100 * screen_width)], step, 3 * screen_width);
+        if (step % 10 == 0)
+          std::memset(&display.pixels()[size_t(100 * screen_width)], step, 3 * screen_width);
       } else {
         // Characters here and there, the cursor moving and blinking (every 16 refreshes).
         display.set_text_attribute(uint8_t(0x10 + step % 16));
@@ -53,7 +56,8 @@ TEST(SdlScreen, ChangesDrawnOneRefreshAtATimeEndAsTheLastScreenDrawnWhole) {
     }
     SdlScreen whole;
     whole.show(display, refresh - 1);
-    EXPECT_TRUE(same_pixels(SDL_GetWindowSurface(live.window()), SDL_GetWindowSurface(whole.window())))
+    EXPECT_TRUE(
+        same_pixels(SDL_GetWindowSurface(live.window()), SDL_GetWindowSurface(whole.window())))
         << (graphics ? "graphics" : "text");
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

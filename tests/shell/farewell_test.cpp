@@ -24,16 +24,22 @@ TEST(Farewell, LinesInTheirColours) {
   EXPECT_EQ(machine.pc.display().mode(), VideoMode::text);
 
   const std::pair<int, std::string_view> fixed[] = {
-      {0, "Thanks for playing Zorbalon!"}, {1, ""}, {5, ""},
-      {6, "Send donations to:"},           {7, ""}, {11, ""},
+      {0, "Thanks for playing Zorbalon!"},
+      {1, ""},
+      {5, ""},
+      {6, "Send donations to:"},
+      {7, ""},
+      {11, ""},
       {12, "Be sure to include your e-mail address."},
       {13, ""},  // one blank
-      {14, "Questions or comments :"},     {17, ""},
+      {14, "Questions or comments :"},
+      {17, ""},
   };
   for (auto [r, text] : fixed) EXPECT_EQ(row(machine.pc, r), text) << "row " << r;
   for (int r : {2, 3, 4, 8, 9, 10, 15, 16}) EXPECT_FALSE(row(machine.pc, r).empty()) << "row " << r;
 
-  const std::pair<int, uint8_t> colours[] = {{0, 7}, {6, 5}, {8, 7}, {12, 7}, {14, 2}, {15, 7}, {16, 7}};
+  const std::pair<int, uint8_t> colours[] = {{0, 7},  {6, 5},  {8, 7}, {12, 7},
+                                             {14, 2}, {15, 7}, {16, 7}};
   for (auto [r, c] : colours) EXPECT_EQ(colour(machine.pc, r), c) << "row " << r;
   // Row 13 is a single blank written in green.
   EXPECT_EQ(colour(machine.pc, 13), 2);
@@ -51,7 +57,8 @@ TEST(Farewell, AnyKeyEndsItAndNoKeyKeepsItWaiting) {
       machine.press(scan::esc, 27);
     }
     farewell_screen(machine.pc);
-    EXPECT_EQ(machine.pc.memory().bios_word(bios_key_head), machine.pc.memory().bios_word(bios_key_tail));
+    EXPECT_EQ(machine.pc.memory().bios_word(bios_key_head),
+              machine.pc.memory().bios_word(bios_key_tail));
   }
   TestMachine idle;
   idle.backend.last_refresh = 100;

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "shell/state/playfield.h"
 #include "shell/state/game.h"
+#include "shell/state/playfield.h"
 #include "shell/zorbalon.h"
 #include "tests/support/test_machine.h"
 #include "zorbsim/script.h"
@@ -45,8 +45,8 @@ constexpr const char* into_play = "100 key enter\n+100 key enter\n+100 key enter
 
 TEST(GameInPlay, ThroughTheWavesNotOnTheScreensAround) {
   // Into play, then standing under the formation until the last cannon is hit.
-  const PlayRecord game = play(std::string(into_play) + "+100 key enter\n+100 key enter\n+10 down alt\n+100 up alt\n",
-                               6000);
+  const PlayRecord game = play(
+      std::string(into_play) + "+100 key enter\n+100 key enter\n+10 down alt\n+100 up alt\n", 6000);
   ASSERT_GT(game.frames, 100);
   EXPECT_EQ(game.frames_out_of_play, 0);
   EXPECT_FALSE(game.in_play_at.at(50));   // the instructions
@@ -58,7 +58,8 @@ TEST(GameInPlay, ThroughTheWavesNotOnTheScreensAround) {
   EXPECT_FALSE(game.in_play_at.rbegin()->second);
 
   // Esc in play: the farewell is no play either.
-  const PlayRecord left = play(std::string(into_play) + "+100 key enter\n+100 key enter\n+100 key esc\n", 1200);
+  const PlayRecord left =
+      play(std::string(into_play) + "+100 key enter\n+100 key enter\n+100 key esc\n", 1200);
   ASSERT_GT(left.frames, 10);
   EXPECT_EQ(left.frames_out_of_play, 0);
   EXPECT_FALSE(left.in_play_at.at(left.last_frame + 20));

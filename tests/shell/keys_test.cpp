@@ -124,8 +124,8 @@ TEST(Typematic, HeldSpaceRepeatsAfter250msAt30PerSecond) {
     }
   }
   ASSERT_GE(times.size(), 3u);
-  EXPECT_NEAR(times[1], 0.25, 0.015);     // first repeat after the delay
-  EXPECT_EQ(keys, 1 + 1 + 30);            // the press, then 31 repeats in 1.0 s at 30 a second
+  EXPECT_NEAR(times[1], 0.25, 0.015);  // first repeat after the delay
+  EXPECT_EQ(keys, 1 + 1 + 30);         // the press, then 31 repeats in 1.0 s at 30 a second
   m.pc.keyboard_event({scan::space, false, false, ' '});
   m.pc.sleep_s(1.0);
   EXPECT_EQ(poll_key(m.pc), 0);
@@ -135,7 +135,7 @@ TEST(Typematic, PressingAShiftKeyEndsTheRepeatOfTheKeyHeldBefore) {
   TestMachine m;
   set_fastest_repeat_rate(m.pc);
   m.pc.keyboard_event({scan::space, false, true, ' '});
-  m.pc.sleep_s(0.27);  // the press and its first repeat, at 0.25 s
+  m.pc.sleep_s(0.27);                              // the press and its first repeat, at 0.25 s
   m.pc.keyboard_event({scan::ctrl, false, true});  // still holding the space bar
   m.pc.sleep_s(0.30);
   m.pc.keyboard_event({scan::ctrl, false, false});

@@ -47,7 +47,8 @@ TEST(RunCommand, ProgramsThatCannotRun) {
       {"", ""},
       {"   ", ""},
   };
-  for (const auto& [command, error] : cases) EXPECT_EQ(error_of(machine.pc, command), error) << command;
+  for (const auto& [command, error] : cases)
+    EXPECT_EQ(error_of(machine.pc, command), error) << command;
 }
 
 TEST(RunCommand, NameAndArgumentsAsDosSawThem) {
@@ -64,14 +65,16 @@ TEST(RunCommand, NameAndArgumentsAsDosSawThem) {
 TEST(RunCommand, OutputGoesThroughTheTextConsole) {
   TestMachine machine;
   machine.pc.print_text("before", true);
-  write_program(machine, "painter", "printf 'a\\033[0;93mY\\033[0;32mg\\000|\\033[0mx\\r\\nrow\\b\\bW'");
+  write_program(machine, "painter",
+                "printf 'a\\033[0;93mY\\033[0;32mg\\000|\\033[0mx\\r\\nrow\\b\\bW'");
   machine.pc.run_command("painter");
   EXPECT_EQ(row(machine.pc, 0), "before");
   EXPECT_EQ(row(machine.pc, 1), "aYg |x");
   EXPECT_EQ(row(machine.pc, 2), "rWw");
   const auto& cells = machine.pc.display().cells();
   const uint8_t expected[] = {7, 14, 2, 2, 2, 7};
-  for (int c = 0; c < 6; ++c) EXPECT_EQ(cells[size_t(text_columns + c)].attribute, expected[c]) << c;
+  for (int c = 0; c < 6; ++c)
+    EXPECT_EQ(cells[size_t(text_columns + c)].attribute, expected[c]) << c;
 
   write_program(machine, "clearer", "printf 'gone\\033[2J\\033[Htop'");
   machine.pc.run_command("clearer");

@@ -85,7 +85,7 @@ TEST(SupportCheckMissing, MissingChecker) {
     EXPECT_EQ(cells[19].attribute, 7);
     EXPECT_EQ(cells[20].attribute, 14);  // TALLYR.EXE in yellow
     EXPECT_EQ(cells[29].attribute, 14);
-    EXPECT_EQ(cells[30].attribute, 7);   // " is missing!"
+    EXPECT_EQ(cells[30].attribute, 7);  // " is missing!"
   }
 }
 

@@ -37,7 +37,7 @@ TEST_F(Slots, FifteenSecondsTestedEveryFrame) {
 TEST_F(Slots, AnotherIntervalRestartsASharedSlot) {
   poll(3, 15.0f);
   m.pc.sleep_s(10);
-  EXPECT_EQ(poll(3, 0.4f), 0);  // re-armed with 0.4
+  EXPECT_EQ(poll(3, 0.4f), 0);   // re-armed with 0.4
   EXPECT_EQ(poll(3, 15.0f), 0);  // and again with 15: the count starts here
   m.pc.sleep_s(10);
   EXPECT_EQ(poll(3, 15.0f), 0);

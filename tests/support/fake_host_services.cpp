@@ -10,7 +10,8 @@ namespace {
 // of its output has been read.
 class ScriptedChild : public ChildProgram {
  public:
-  ScriptedChild(std::string output, std::string& keys_sent) : output_(std::move(output)), keys_sent_(keys_sent) {}
+  ScriptedChild(std::string output, std::string& keys_sent)
+      : output_(std::move(output)), keys_sent_(keys_sent) {}
 
   ptrdiff_t read_output(std::span<char> into) override {
     if (output_.empty()) return end_of_output;
@@ -26,7 +27,9 @@ class ScriptedChild : public ChildProgram {
   bool input_unread() override { return false; }
   ptrdiff_t read_key_waits(std::span<char>) override { return 0; }
   void answer_key_wait() override {}
-  std::optional<int> ended() override { return output_.empty() ? std::optional<int>(0) : std::nullopt; }
+  std::optional<int> ended() override {
+    return output_.empty() ? std::optional<int>(0) : std::nullopt;
+  }
   bool wait(int, WaitFor what) override { return what.end && output_.empty(); }
 
  private:
@@ -36,9 +39,9 @@ class ScriptedChild : public ChildProgram {
 
 }  // namespace
 
-std::unique_ptr<ChildProgram> FakeHostServices::start_program(const std::filesystem::path& program,
-                                                              const std::vector<std::string>& arguments,
-                                                              const std::filesystem::path& folder, bool) {
+std::unique_ptr<ChildProgram> FakeHostServices::start_program(
+    const std::filesystem::path& program, const std::vector<std::string>& arguments,
+    const std::filesystem::path& folder, bool) {
   const auto output = outputs.find(program.filename().string());
   if (output == outputs.end()) raise_error(illegal_function_call);
   starts.push_back({program.filename().string(), arguments, folder});

@@ -93,7 +93,9 @@ int RecordingHostFiles::file_mode(int fd, mode_t& mode) {
   return 0;
 }
 
-int RecordingHostFiles::fchmod(int fd, mode_t) { return inode_of(fd) < 0 ? (errno = EBADF, -1) : 0; }
+int RecordingHostFiles::fchmod(int fd, mode_t) {
+  return inode_of(fd) < 0 ? (errno = EBADF, -1) : 0;
+}
 
 int RecordingHostFiles::fsync(int fd) {
   const int inode = inode_of(fd);
@@ -130,22 +132,25 @@ std::string RecordingHostFiles::operation_text(size_t index) const {
     case Operation::write_bytes:
       return "write " + std::to_string(op.bytes.size()) + " bytes at " + std::to_string(op.offset) +
              " of inode " + std::to_string(op.inode);
-    case Operation::sync_file: return "fsync inode " + std::to_string(op.inode);
+    case Operation::sync_file:
+      return "fsync inode " + std::to_string(op.inode);
     case Operation::set_name:
       return op.from.empty() ? "create " + op.name : "rename " + op.from + " to " + op.name;
-    case Operation::remove_name: return "unlink " + op.name;
-    case Operation::sync_names: return "fsync the folder";
+    case Operation::remove_name:
+      return "unlink " + op.name;
+    case Operation::sync_names:
+      return "fsync the folder";
   }
   return "";
 }
 
-std::vector<std::optional<std::string>> RecordingHostFiles::after_power_cut(size_t done,
-                                                                           const std::string& path) const {
+std::vector<std::optional<std::string>> RecordingHostFiles::after_power_cut(
+    size_t done, const std::string& path) const {
   // What is surely on the disk, and what may or may not be.
   std::vector<std::string> disk = synced_contents_;
   disk.resize(contents_.size());
   std::map<std::string, int> names = synced_names_;
-  std::vector<Sector> unsynced;             // in the order written
+  std::vector<Sector> unsynced;  // in the order written
   std::vector<const Operation*> unsynced_names;
   auto apply_name = [](std::map<std::string, int>& to, const Operation& op) {
     if (op.kind == Operation::remove_name) {
@@ -160,8 +165,10 @@ std::vector<std::optional<std::string>> RecordingHostFiles::after_power_cut(size
     switch (op.kind) {
       case Operation::write_bytes:
         for (off_t at = op.offset; at < op.offset + off_t(op.bytes.size());) {
-          const off_t end = std::min(op.offset + off_t(op.bytes.size()), (at / sector_bytes + 1) * sector_bytes);
-          unsynced.push_back({op.inode, at, op.bytes.substr(size_t(at - op.offset), size_t(end - at))});
+          const off_t end =
+              std::min(op.offset + off_t(op.bytes.size()), (at / sector_bytes + 1) * sector_bytes);
+          unsynced.push_back(
+              {op.inode, at, op.bytes.substr(size_t(at - op.offset), size_t(end - at))});
           at = end;
         }
         break;
@@ -173,7 +180,9 @@ std::vector<std::optional<std::string>> RecordingHostFiles::after_power_cut(size
         break;
       }
       case Operation::set_name:
-      case Operation::remove_name: unsynced_names.push_back(&op); break;
+      case Operation::remove_name:
+        unsynced_names.push_back(&op);
+        break;
       case Operation::sync_names:
         for (const Operation* n : unsynced_names) apply_name(names, *n);
         unsynced_names.clear();
@@ -194,7 +203,8 @@ std::vector<std::optional<std::string>> RecordingHostFiles::after_power_cut(size
     for (size_t kept = 0; kept < sector_choices; ++kept) {
       std::string file = disk[size_t(it->second)];
       for (size_t s = 0; s < unsynced.size(); ++s)
-        if ((kept >> s & 1) && unsynced[s].inode == it->second) put(file, unsynced[s].offset, unsynced[s].bytes);
+        if ((kept >> s & 1) && unsynced[s].inode == it->second)
+          put(file, unsynced[s].offset, unsynced[s].bytes);
       if (std::find(states.begin(), states.end(), std::optional<std::string>(file)) == states.end())
         states.emplace_back(file);
     }

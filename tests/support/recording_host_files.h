@@ -31,7 +31,8 @@ class RecordingHostFiles : public HostFiles {
   std::string operation_text(size_t index) const;
   // Every content `path` can have after a power cut that came once the first `done`
   // operations were done (nullopt: no such file).
-  std::vector<std::optional<std::string>> after_power_cut(size_t done, const std::string& path) const;
+  std::vector<std::optional<std::string>> after_power_cut(size_t done,
+                                                          const std::string& path) const;
 
  private:
   struct Operation {
@@ -48,7 +49,7 @@ class RecordingHostFiles : public HostFiles {
   std::map<std::string, int> names_;   // as the running program sees them
   std::map<int, int> descriptors_;     // fd -> inode
   int next_fd_ = 100;
-  std::map<std::string, int> synced_names_;       // at the start
-  std::vector<std::string> synced_contents_;      // at the start, by inode
+  std::map<std::string, int> synced_names_;   // at the start
+  std::vector<std::string> synced_contents_;  // at the start, by inode
   std::vector<Operation> log_;
 };

@@ -16,8 +16,8 @@ namespace {
 
 fs::path fresh_directory() {
   std::random_device seed;
-  fs::path dir = fs::temp_directory_path() / ("zorb-test-" + std::to_string(seed()) + "-" +
-                                               std::to_string(seed()));
+  fs::path dir = fs::temp_directory_path() /
+                 ("zorb-test-" + std::to_string(seed()) + "-" + std::to_string(seed()));
   fs::create_directories(dir);
   return dir;
 }
@@ -68,7 +68,8 @@ fs::path game_dir() {
 void copy_game_folder(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(game_dir()))
     if (entry.is_regular_file())
-      fs::copy_file(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
+      fs::copy_file(entry.path(), dir / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
 }
 
 std::string error_of(const std::function<void()>& action) {

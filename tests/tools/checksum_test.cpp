@@ -41,8 +41,8 @@ struct TempFiles {
   ~TempFiles() { fs::remove_all(dir); }
   std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
     fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.string();
   }
 };
@@ -62,7 +62,8 @@ TEST(AddBlock, RoundsTheLastWordIndexHalvesToEven) {
   auto word = [&](int w) { return int32_t(int16_t(block[2 * w] | (block[2 * w + 1] << 8))); };
   struct Case {
     int r, words;
-  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 3}, {7, 3}, {9, 5}, {1023, 511}, {1024, 512}};
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1},      {4, 2},
+               {5, 3}, {7, 3}, {9, 5}, {1023, 511}, {1024, 512}};
   for (const Case& c : cases) {
     int32_t expected = 0;
     for (int w = 0; w < c.words; ++w) expected += word(w);
@@ -101,8 +102,8 @@ TEST(ChecksumFiles, MatchesTheRuleOverSizesAndOrdersThatShareTheBuffer) {
     paths.push_back(t.write("f" + std::to_string(i), contents.back()));
   }
   // Forward, backward and interleaved: a short block reads what the previous file left.
-  std::vector<std::vector<size_t>> orders = {{0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0},
-                                             {6, 1, 3, 7, 4, 2, 5, 0}, {1}, {4}, {5}};
+  std::vector<std::vector<size_t>> orders = {
+      {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, {6, 1, 3, 7, 4, 2, 5, 0}, {1}, {4}, {5}};
   for (const auto& order : orders) {
     std::vector<std::vector<uint8_t>> files;
     std::vector<std::string> names;

@@ -24,8 +24,10 @@ TEST(ZorbsimScript, TypeSendsOneCharacterARefreshWithShiftWhereNeeded) {
   const auto events = parse_script("10 type Ab c\n");
   std::vector<std::pair<uint64_t, uint8_t>> downs;
   for (const auto& e : events)
-    if (e.key.down && e.key.scan_code != scan::left_shift) downs.emplace_back(e.refresh, e.key.scan_code);
-  EXPECT_EQ(downs, (std::vector<std::pair<uint64_t, uint8_t>>{{10, 0x1E}, {11, 0x30}, {12, scan::space}, {13, 0x2E}}));
+    if (e.key.down && e.key.scan_code != scan::left_shift)
+      downs.emplace_back(e.refresh, e.key.scan_code);
+  EXPECT_EQ(downs, (std::vector<std::pair<uint64_t, uint8_t>>{
+                       {10, 0x1E}, {11, 0x30}, {12, scan::space}, {13, 0x2E}}));
   ASSERT_EQ(events.size(), 10u);  // Shift around the A only
   EXPECT_EQ(events.front().key.scan_code, scan::left_shift);
   EXPECT_FALSE(events[3].key.down);
@@ -47,14 +49,14 @@ TEST(ZorbsimScript, KeysGoThroughTheBiosTranslationAsInTheWindow) {
     const char* script;
     std::vector<int> bytes;
   };
-  for (const Case& c : {Case{"+1 key shift+a\n", {65}},
-                        Case{"+1 type Ab!\n", {65, 98, 33}},
-                        Case{"1 down shift\n+1 key a\n+1 key b\n+1 key 1\n+1 up shift\n", {65, 66, 33}},
-                        Case{"1 key capslock\n+1 key a\n+1 key 1\n+1 key shift+a\n", {65, 49, 97}},
-                        Case{"1 key capslock\n+1 type A\n", {97}},  // Shift with Caps Lock
-                        Case{"1 key rshift+slash\n", {}},            // no such key
-                        Case{"1 key ctrl+c\n+1 key alt+x\n+1 key ctrl+shift+a\n", {3, 0, 1}},
-                        Case{"1 key ralt+space\n+1 key +\n+1 key rshift+=\n", {32, 43, 43}}}) {
+  for (const Case& c :
+       {Case{"+1 key shift+a\n", {65}}, Case{"+1 type Ab!\n", {65, 98, 33}},
+        Case{"1 down shift\n+1 key a\n+1 key b\n+1 key 1\n+1 up shift\n", {65, 66, 33}},
+        Case{"1 key capslock\n+1 key a\n+1 key 1\n+1 key shift+a\n", {65, 49, 97}},
+        Case{"1 key capslock\n+1 type A\n", {97}},  // Shift with Caps Lock
+        Case{"1 key rshift+slash\n", {}},           // no such key
+        Case{"1 key ctrl+c\n+1 key alt+x\n+1 key ctrl+shift+a\n", {3, 0, 1}},
+        Case{"1 key ralt+space\n+1 key +\n+1 key rshift+=\n", {32, 43, 43}}}) {
     try {
       EXPECT_EQ(typed_by(c.script), c.bytes) << c.script;
     } catch (const ScriptError& e) {
@@ -67,11 +69,18 @@ TEST(ZorbsimScript, ModifiersHeldAroundAKey) {
   const auto events = parse_script("5 key ctrl+alt+x\n+1 down shift+a\n+1 up shift+a\n");
   std::vector<std::pair<uint8_t, bool>> order;
   for (const auto& e : events) order.emplace_back(e.key.scan_code, e.key.down);
-  EXPECT_EQ(order, (std::vector<std::pair<uint8_t, bool>>{
-                       {scan::ctrl, true}, {scan::alt, true}, {0x2D, true}, {0x2D, false}, {scan::alt, false},
-                       {scan::ctrl, false}, {scan::left_shift, true}, {0x1E, true}, {0x1E, false},
-                       {scan::left_shift, false}}));
-  for (const char* bad : {"1 key a+b\n", "1 key shift+\n", "1 key shift+nosuch\n", "1 key capslock+a\n"})
+  EXPECT_EQ(order, (std::vector<std::pair<uint8_t, bool>>{{scan::ctrl, true},
+                                                          {scan::alt, true},
+                                                          {0x2D, true},
+                                                          {0x2D, false},
+                                                          {scan::alt, false},
+                                                          {scan::ctrl, false},
+                                                          {scan::left_shift, true},
+                                                          {0x1E, true},
+                                                          {0x1E, false},
+                                                          {scan::left_shift, false}}));
+  for (const char* bad :
+       {"1 key a+b\n", "1 key shift+\n", "1 key shift+nosuch\n", "1 key capslock+a\n"})
     EXPECT_THROW(parse_script(bad), ScriptError) << bad;
 }
 
@@ -80,10 +89,11 @@ TEST(ZorbsimScript, BadLinesNameTheirLine) {
     const char* script;
     int line;
   };
-  for (Case c : {Case{"10 key space\nx key a\n", 2}, Case{"10 jump a\n", 1}, Case{"10 key nosuch\n", 1},
-                 Case{"-5 key a\n", 1}, Case{"999999999999 key a\n", 1}, Case{"20 key a\n10 key b\n", 2},
-                 Case{"1 key\n", 1}, Case{"1 key a b\n", 1}, Case{"\n\n1 key \x01\n", 3},
-                 Case{"1 type\n", 1}, Case{"+99999999999999999999 key a\n", 1}}) {
+  for (Case c :
+       {Case{"10 key space\nx key a\n", 2}, Case{"10 jump a\n", 1}, Case{"10 key nosuch\n", 1},
+        Case{"-5 key a\n", 1}, Case{"999999999999 key a\n", 1}, Case{"20 key a\n10 key b\n", 2},
+        Case{"1 key\n", 1}, Case{"1 key a b\n", 1}, Case{"\n\n1 key \x01\n", 3},
+        Case{"1 type\n", 1}, Case{"+99999999999999999999 key a\n", 1}}) {
     try {
       parse_script(c.script);
       ADD_FAILURE() << "accepted: " << c.script;
@@ -99,7 +109,8 @@ TEST(ZorbsimScript, EventsAreCountedAsTheyAreMade) {
   const size_t letters = max_script_events / 2;
   EXPECT_EQ(parse_script("1 type " + std::string(letters, 'a')).size(), max_script_events);
   EXPECT_THROW(parse_script("1 type " + std::string(letters + 1, 'a')), ScriptLimitError);
-  EXPECT_THROW(parse_script("1 type " + std::string(letters / 2 + 1, 'A')), ScriptLimitError);  // shifted: four
+  EXPECT_THROW(parse_script("1 type " + std::string(letters / 2 + 1, 'A')),
+               ScriptLimitError);  // shifted: four
   EXPECT_NO_THROW(check_script_bytes(max_script_bytes));
   EXPECT_THROW(check_script_bytes(max_script_bytes + 1), ScriptLimitError);
 }
@@ -114,7 +125,9 @@ TEST(ZorbsimOptions, ParsesAndRefuses) {
   ASSERT_EQ(o.shots.size(), 1u);
   EXPECT_EQ(o.shots[0].first, 5u);
   EXPECT_TRUE(o.realtime);
-  for (auto args : std::vector<std::vector<std::string>>{{"--dir"}, {"--frames", "5"}, {"--dir", "g", "--bogus"},
+  for (auto args : std::vector<std::vector<std::string>>{{"--dir"},
+                                                         {"--frames", "5"},
+                                                         {"--dir", "g", "--bogus"},
                                                          {"--dir", "g", "--clock", "25:00:00.00"},
                                                          {"--dir", "g", "--shot", "x.png"},
                                                          {"--dir", "g", "--frames", "-1"}})

@@ -70,7 +70,8 @@ void write_rgb(const fs::path& path, const RgbImage& picture) {
 }
 
 struct Folder {
-  fs::path dir = fs::temp_directory_path() / ("zorb-tool-" + std::to_string(std::random_device{}()));
+  fs::path dir =
+      fs::temp_directory_path() / ("zorb-tool-" + std::to_string(std::random_device{}()));
   Folder() {
     fs::create_directories(dir);
     copy_game_folder(dir);
@@ -95,8 +96,8 @@ TEST(ZorbtoolSum, PrintsTheCheckersSumsInOrderPlainOrAsTheTable) {
   ToolRun run = zorbtool("sum " + list);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, plain);
-  std::string pairs = std::string(names[0]) + "=" + files[0] + " " + names[1] + "=" + files[1] + " " +
-                      names[2] + "=" + files[2];
+  std::string pairs = std::string(names[0]) + "=" + files[0] + " " + names[1] + "=" + files[1] +
+                      " " + names[2] + "=" + files[2];
   EXPECT_EQ(zorbtool("sum --table " + pairs).output, table);
   EXPECT_NE(zorbtool("sum " + f / "missing").status, 0);
 }
@@ -131,7 +132,10 @@ TEST(ZorbtoolSheets, ExportThenImportGivesTheSameBytes) {
     EXPECT_EQ(bytes_of(f / "again.img"), bytes_of(f / set)) << set;
     // The same sheet saved as plain RGB, as a paint program might, maps back too.
     write_rgb(f / "rgb.png", sheet);
-    ASSERT_EQ(zorbtool("import-png --palette " + f / "default.pal " + f / "rgb.png " + f / "rgb.img").status, 0);
+    ASSERT_EQ(
+        zorbtool("import-png --palette " + f / "default.pal " + f / "rgb.png " + f / "rgb.img")
+            .status,
+        0);
     EXPECT_EQ(bytes_of(f / "rgb.img"), bytes_of(f / set)) << set;
   }
 }
@@ -140,7 +144,9 @@ TEST(ZorbtoolSheets, ImportRefusesStrayColoursAndWrongSizesSayingWhere) {
   Folder f;
   ASSERT_EQ(zorbtool("export-png " + f / "zorbalon.img " + f / "sheet.png").status, 0);
   RgbImage good = read_rgb(f / "sheet.png");
-  auto pixel = [](RgbImage& image, int x, int y) { return image.rgb.data() + 3 * (size_t(y) * image.width + x); };
+  auto pixel = [](RgbImage& image, int x, int y) {
+    return image.rgb.data() + 3 * (size_t(y) * image.width + x);
+  };
 
   RgbImage stray = good;
   pixel(stray, 30, 20)[0] = 1, pixel(stray, 30, 20)[1] = 2, pixel(stray, 30, 20)[2] = 3;
@@ -167,7 +173,8 @@ TEST(ZorbtoolSheets, ImportRefusesStrayColoursAndWrongSizesSayingWhere) {
   ASSERT_NE(std::vector<uint8_t>(pixel(over_grid, 42, 5), pixel(over_grid, 42, 5) + 3),
             std::vector<uint8_t>(pixel(good, 42, 5), pixel(good, 42, 5) + 3));
   for (const Case& c : cases) {
-    ToolRun run = zorbtool("import-png --palette " + f / "default.pal " + f / c.file + " " + f / "out.img");
+    ToolRun run =
+        zorbtool("import-png --palette " + f / "default.pal " + f / c.file + " " + f / "out.img");
     EXPECT_NE(run.status, 0) << c.file;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.file << ": " << run.output;
     EXPECT_FALSE(fs::exists(f / "out.img")) << c.file;
@@ -182,7 +189,9 @@ TEST(ZorbtoolPreview, DrawsBothSetsAndBothFontsFromTheGameFolder) {
   for (const char* name : {"zorbalon-img.png", "vinto-img.png", "font-5x7.png", "font-8x8.png"}) {
     RgbImage picture = read_rgb(out / name);
     EXPECT_GT(picture.width, 300u) << name;
-    EXPECT_TRUE(std::any_of(picture.rgb.begin(), picture.rgb.end(), [](uint8_t c) { return c != 0; })) << name;
+    EXPECT_TRUE(std::any_of(picture.rgb.begin(), picture.rgb.end(), [](uint8_t c) {
+      return c != 0;
+    })) << name;
   }
   // The two sets look different.
   EXPECT_NE(read_rgb(out / "zorbalon-img.png").rgb, read_rgb(out / "vinto-img.png").rgb);
@@ -200,7 +209,8 @@ TEST(ZorbtoolBuild, NamesTheSourceLineOfAFault) {
   } cases[] = {
       {"palette.txt", "0: 0 0 0", "0: 0 0 64", "palette.txt:8: components run from 0 to 63"},
       {"palette.txt", "0: 0 0 0", "0: 0 0 40", "entries 0 and 1 have the same colour"},
-      {"font5x7.txt", "char i\n#....\n.....", "char i\n.#...\n.....", "\"i\" may use columns 0 to 0 only"},
+      {"font5x7.txt", "char i\n#....\n.....", "char i\n.#...\n.....",
+       "\"i\" may use columns 0 to 0 only"},
       {"vinto-set.txt", "colour . 0", "colour . 300", "expected \"colour C N\""},
   };
   for (const Case& c : cases) {

@@ -8,15 +8,15 @@
 #include <map>
 #include <memory>
 
+#include "halloffame/fame_records.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/screenshot.h"
 #include "platform/headless/wav_recorder.h"
 #include "platform/info_options.h"
 #include "platform/pc.h"
+#include "platform/program.h"
 #include "shell/state/game.h"
 #include "shell/zorbalon.h"
-#include "halloffame/fame_records.h"
-#include "platform/program.h"
 #include "zorbsim/options.h"
 #include "zorbsim/player.h"
 #include "zorbsim/script.h"
@@ -69,16 +69,19 @@ int main(int argc, char** argv) {
   if (!fs::is_directory(options.dir, ec)) return fail("no such folder: " + options.dir);
   if (!options.user_dir.empty() && !fs::is_directory(options.user_dir, ec))
     return fail("no such folder: " + options.user_dir);
-  for (const std::string& warning : option_warnings(options)) std::cerr << "zorbsim: warning: " << warning << "\n";
+  for (const std::string& warning : option_warnings(options))
+    std::cerr << "zorbsim: warning: " << warning << "\n";
 
   for (const auto& [refresh, path] : options.shots) {
     const fs::path folder = fs::absolute(path).parent_path();
-    if (!fs::is_directory(folder, ec)) return fail("cannot write the screenshot " + path + ": no such folder");
+    if (!fs::is_directory(folder, ec))
+      return fail("cannot write the screenshot " + path + ": no such folder");
   }
   std::vector<ScriptEvent> events;
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
-    if (!in || fs::is_directory(options.script, ec)) return fail("cannot read the script " + options.script);
+    if (!in || fs::is_directory(options.script, ec))
+      return fail("cannot read the script " + options.script);
     // Read at most one byte past the limit, so that even an endless pipe is refused.
     std::string text;
     std::array<char, 65536> chunk;
@@ -96,14 +99,16 @@ int main(int argc, char** argv) {
 
   HeadlessBackend backend(options.clock_s, options.date);
   // In refresh order, so the backend only appends; the script's own copy goes at once.
-  std::stable_sort(events.begin(), events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.refresh < b.refresh; });
+  std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
+    return a.refresh < b.refresh;
+  });
   for (const ScriptEvent& event : events) backend.schedule(event.refresh, event.key);
   std::vector<ScriptEvent>().swap(events);
   backend.last_refresh = options.frames;
   backend.realtime = options.realtime;
   backend.child_key_waits = !options.realtime;
-  Pc pc(backend, ModuleName::zorbalon, fs::absolute(options.user_dir.empty() ? options.dir : options.user_dir));
+  Pc pc(backend, ModuleName::zorbalon,
+        fs::absolute(options.user_dir.empty() ? options.dir : options.user_dir));
   if (!options.user_dir.empty()) pc.disk().set_shared_directory(fs::absolute(options.dir));
 
   std::multimap<uint64_t, std::string> shots(options.shots.begin(), options.shots.end());
@@ -147,8 +152,9 @@ int main(int argc, char** argv) {
   // The score a game ended with, which its last frame may not show yet.
   auto on_game_over = [&](const Game& game) {
     if (fame_log.is_open())
-      fame_log << "{\"game_over\":" << program_start << ",\"refresh\":" << backend.refreshes_passed()
-               << ",\"score\":" << game.field.score << "}" << std::endl;
+      fame_log << "{\"game_over\":" << program_start
+               << ",\"refresh\":" << backend.refreshes_passed() << ",\"score\":" << game.field.score
+               << "}" << std::endl;
   };
 
   std::string outcome;

@@ -43,18 +43,30 @@ SimOptions parse_options(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
       return args[++i];
     };
-    if (arg == "--dir") options.dir = value();
-    else if (arg == "--user-dir") options.user_dir = value();
-    else if (arg == "--script") options.script = value();
-    else if (arg == "--frames") options.frames = whole_number(value(), arg, 100'000'000);
-    else if (arg == "--clock") options.clock_s = parse_clock(value());
-    else if (arg == "--date") options.date = parse_date(value());
-    else if (arg == "--text") options.text = value();
-    else if (arg == "--wav") options.wav = value();
-    else if (arg == "--trace") options.trace = value();
-    else if (arg == "--player") options.player = value();
-    else if (arg == "--fame-log") options.fame_log = value();
-    else if (arg == "--realtime") options.realtime = true;
+    if (arg == "--dir")
+      options.dir = value();
+    else if (arg == "--user-dir")
+      options.user_dir = value();
+    else if (arg == "--script")
+      options.script = value();
+    else if (arg == "--frames")
+      options.frames = whole_number(value(), arg, 100'000'000);
+    else if (arg == "--clock")
+      options.clock_s = parse_clock(value());
+    else if (arg == "--date")
+      options.date = parse_date(value());
+    else if (arg == "--text")
+      options.text = value();
+    else if (arg == "--wav")
+      options.wav = value();
+    else if (arg == "--trace")
+      options.trace = value();
+    else if (arg == "--player")
+      options.player = value();
+    else if (arg == "--fame-log")
+      options.fame_log = value();
+    else if (arg == "--realtime")
+      options.realtime = true;
     else if (arg == "--shot") {
       const std::string& shot = value();
       const size_t colon = shot.find(':');
@@ -74,7 +86,8 @@ std::vector<std::string> option_warnings(const SimOptions& options) {
   std::vector<std::string> warnings;
   for (const auto& [refresh, path] : options.shots) {
     if (refresh > options.frames)
-      warnings.push_back("--shot " + std::to_string(refresh) + ":" + path + " comes after the last refresh (--frames " +
+      warnings.push_back("--shot " + std::to_string(refresh) + ":" + path +
+                         " comes after the last refresh (--frames " +
                          std::to_string(options.frames) + "), so it is never taken");
   }
   return warnings;

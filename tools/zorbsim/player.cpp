@@ -1,7 +1,7 @@
 #include "zorbsim/player.h"
 
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,7 +66,8 @@ std::vector<KeyEvent> Player::answer(const std::string& trace_line) {
     while (i < reply.size() && reply[i] != ' ') ++i;
     if (i > start) words.push_back(reply.substr(start, i - start));
   }
-  if (words.size() % 2 != 0) throw std::runtime_error("the player answered \"" + std::string(reply) + "\"");
+  if (words.size() % 2 != 0)
+    throw std::runtime_error("the player answered \"" + std::string(reply) + "\"");
   for (size_t w = 0; w < words.size(); w += 2) {
     const std::string_view verb = words[w], name = words[w + 1];
     if ((verb != "key" && verb != "down" && verb != "up") || key_named(name, true).empty())

@@ -15,20 +15,37 @@ struct NamedKey {
 
 const std::map<std::string_view, NamedKey>& named_keys() {
   static const std::map<std::string_view, NamedKey> keys = {
-      {"space", {scan::space, false}},   {"enter", {scan::enter, false}},
-      {"esc", {scan::esc, false}},       {"backspace", {scan::backspace, false}},
-      {"tab", {scan::tab, false}},       {"up", {scan::up, true}},
-      {"down", {scan::down, true}},      {"left", {scan::left, true}},
-      {"right", {scan::right, true}},    {"delete", {scan::del, true}},
-      {"home", {scan::home, true}},      {"end", {scan::end, true}},
-      {"ctrl", {scan::ctrl, false}},     {"rctrl", {scan::ctrl, true}},
-      {"alt", {scan::alt, false}},       {"ralt", {scan::alt, true}},
-      {"shift", {scan::left_shift, false}}, {"rshift", {scan::right_shift, false}},
+      {"space", {scan::space, false}},
+      {"enter", {scan::enter, false}},
+      {"esc", {scan::esc, false}},
+      {"backspace", {scan::backspace, false}},
+      {"tab", {scan::tab, false}},
+      {"up", {scan::up, true}},
+      {"down", {scan::down, true}},
+      {"left", {scan::left, true}},
+      {"right", {scan::right, true}},
+      {"delete", {scan::del, true}},
+      {"home", {scan::home, true}},
+      {"end", {scan::end, true}},
+      {"ctrl", {scan::ctrl, false}},
+      {"rctrl", {scan::ctrl, true}},
+      {"alt", {scan::alt, false}},
+      {"ralt", {scan::alt, true}},
+      {"shift", {scan::left_shift, false}},
+      {"rshift", {scan::right_shift, false}},
       {"capslock", {scan::caps_lock, false}},
-      {"f1", {0x3B, false}},  {"f2", {0x3C, false}},  {"f3", {0x3D, false}},
-      {"f4", {0x3E, false}},  {"f5", {0x3F, false}},  {"f6", {0x40, false}},
-      {"f7", {0x41, false}},  {"f8", {0x42, false}},  {"f9", {0x43, false}},
-      {"f10", {0x44, false}}, {"f11", {scan::f11, false}}, {"f12", {scan::f12, false}},
+      {"f1", {0x3B, false}},
+      {"f2", {0x3C, false}},
+      {"f3", {0x3D, false}},
+      {"f4", {0x3E, false}},
+      {"f5", {0x3F, false}},
+      {"f6", {0x40, false}},
+      {"f7", {0x41, false}},
+      {"f8", {0x42, false}},
+      {"f9", {0x43, false}},
+      {"f10", {0x44, false}},
+      {"f11", {scan::f11, false}},
+      {"f12", {scan::f12, false}},
   };
   return keys;
 }
@@ -49,8 +66,8 @@ std::string_view next_word(std::string_view& text) {
 }
 
 bool is_modifier_name(std::string_view name) {
-  return name == "shift" || name == "rshift" || name == "ctrl" || name == "rctrl" || name == "alt" ||
-         name == "ralt";
+  return name == "shift" || name == "rshift" || name == "ctrl" || name == "rctrl" ||
+         name == "alt" || name == "ralt";
 }
 
 // A key as a US keyboard reports it: the position, and what the layout types there alone
@@ -73,7 +90,8 @@ void append(std::vector<ScriptEvent>& events, uint64_t refresh, const std::vecto
 
 std::vector<KeyEvent> key_named(std::string_view name, bool down) {
   // "shift+a", "ctrl+alt+x": the modifiers go down before the key and come up after it.
-  if (size_t plus = name.find('+'); plus != std::string_view::npos && plus > 0 && plus + 1 < name.size()) {
+  if (size_t plus = name.find('+');
+      plus != std::string_view::npos && plus > 0 && plus + 1 < name.size()) {
     const std::string_view modifier = name.substr(0, plus);
     std::vector<KeyEvent> keys = key_named(name.substr(plus + 1), down);
     if (!is_modifier_name(modifier) || keys.empty()) return {};
@@ -132,7 +150,8 @@ std::vector<ScriptEvent> parse_script(std::string_view text) {
         // One character a refresh, as a typist would.
         std::string_view name = c == ' ' ? std::string_view("space") : std::string_view(&c, 1);
         auto down = key_named(name, true);
-        if (down.empty()) throw ScriptError{line_number, "cannot type \"" + std::string(1, c) + "\""};
+        if (down.empty())
+          throw ScriptError{line_number, "cannot type \"" + std::string(1, c) + "\""};
         append(events, at, down);
         append(events, at, key_named(name, false));
         ++at;

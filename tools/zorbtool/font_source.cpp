@@ -14,7 +14,8 @@ FontTable parse_font_source(const std::filesystem::path& path) {
     if (line.rfind("char ", 0) != 0) source.fail("expected \"char X\"");
     std::string name = line.substr(5);
     int code = name == "space" ? 32 : name.size() == 1 ? uint8_t(name[0]) : -1;
-    if (code < 33 && code != 32) source.fail("a glyph is one character from code 32 to 126, or \"space\"");
+    if (code < 33 && code != 32)
+      source.fail("a glyph is one character from code 32 to 126, or \"space\"");
     if (code > 126) source.fail("a glyph is one character from code 32 to 126, or \"space\"");
     if (defined[code]) source.fail("\"" + name + "\" is given twice");
     defined[code] = true;

@@ -38,13 +38,15 @@ Palette parse_palette_source(const std::filesystem::path& path) {
     if (range >> dash) {
       if (dash != '-' || !(range >> last)) source.fail("a range is written A-B");
     }
-    if (first < 0 || last > 255 || first > last) source.fail("entries run from 0 to 255, A-B with A <= B");
+    if (first < 0 || last > 255 || first > last)
+      source.fail("entries run from 0 to 255, A-B with A <= B");
     std::istringstream values(text.substr(colon + 1));
     Colour from = read_colour(values, source);
     Colour to = from;
     std::string dots;
     if (values >> dots) {
-      if (dots != ".." || first == last) source.fail("a ramp is \"A-B: R G B .. R G B\" over two entries or more");
+      if (dots != ".." || first == last)
+        source.fail("a ramp is \"A-B: R G B .. R G B\" over two entries or more");
       to = read_colour(values, source);
     } else if (first != last) {
       source.fail("a range needs both ends: \"A-B: R G B .. R G B\"");
@@ -59,7 +61,8 @@ Palette parse_palette_source(const std::filesystem::path& path) {
   }
   std::map<Colour, int> seen;
   for (int i = 0; i < palette_entries; ++i) {
-    if (!defined[i]) throw ToolError(path.string() + ": entry " + std::to_string(i) + " is missing");
+    if (!defined[i])
+      throw ToolError(path.string() + ": entry " + std::to_string(i) + " is missing");
     Colour colour{palette.red(i), palette.green(i), palette.blue(i)};
     auto [at, fresh] = seen.emplace(colour, i);
     if (!fresh)

@@ -165,7 +165,8 @@ void write_indexed_png(const std::filesystem::path& path, const IndexedPicture& 
   if (!out.file) throw ToolError(path.string() + ": cannot write");
   PngFailure failure;
   std::array<png_color, 256> colours{};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, png_failure, png_warning_ignored);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, png_failure, png_warning_ignored);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);

@@ -30,14 +30,15 @@ IndexedPicture scaled(const IndexedPicture& picture) {
 }
 
 void set_pixel(IndexedPicture& picture, int x, int y, int colour) {
-  if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) picture.at(x, y) = uint8_t(colour);
+  if (x >= 0 && y >= 0 && x < picture.width && y < picture.height)
+    picture.at(x, y) = uint8_t(colour);
 }
 
 // Sprites 0-39, the ones the game draws, ten to a row as the roles group them.
 IndexedPicture image_set_picture(const SpriteSet& set) {
   constexpr int columns = 10, rows = 4, margin = 4;
-  IndexedPicture picture = blank_picture(columns * (set.width + margin) + margin,
-                                         rows * (set.height + margin) + margin);
+  IndexedPicture picture =
+      blank_picture(columns * (set.width + margin) + margin, rows * (set.height + margin) + margin);
   for (int k = 0; k < columns * rows; ++k) {
     int left = margin + (k % columns) * (set.width + margin);
     int top = margin + (k / columns) * (set.height + margin);
@@ -58,7 +59,8 @@ void draw_font_text(IndexedPicture& picture, const FontTable& font, int x, int y
     if (code < 128)
       for (int row = 0; row < 7; ++row)
         for (int column = 0; column < 5; ++column)
-          if (font.lit(code, column, row)) set_pixel(picture, x + pen + column, y + row + lowering, colour);
+          if (font.lit(code, column, row))
+            set_pixel(picture, x + pen + column, y + row + lowering, colour);
     pen += text_advance(code);
   }
 }
@@ -70,7 +72,8 @@ void draw_rom_font_text(IndexedPicture& picture, int x, int y, std::string_view 
     if (code >= 128) continue;
     for (int row = 0; row < 8; ++row)
       for (int bit = 0; bit < 8; ++bit)
-        if (rom_font_8x8[code * 8 + row] & (0x80 >> bit)) set_pixel(picture, x + 8 * int(n) + 1 + bit, y + row, colour);
+        if (rom_font_8x8[code * 8 + row] & (0x80 >> bit))
+          set_pixel(picture, x + 8 * int(n) + 1 + bit, y + row, colour);
   }
 }
 

@@ -101,9 +101,10 @@ int import_png_command(const Arguments& arguments) {
         // Name the cell left of or above the line: sprites spill right and down.
         int column = std::clamp((x - 1) / (set.width + 1), 0, sheet_columns - 1);
         int row = std::clamp((y - 1) / (set.height + 1), 0, sheet_rows - 1);
-        throw ToolError(sheet_file.string() + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                        ") lies on the grid next to sprite " + std::to_string(row * sheet_columns + column) +
-                        ": sprites are " + std::to_string(set.width) + " x " + std::to_string(set.height) +
+        throw ToolError(sheet_file.string() + ": pixel (" + std::to_string(x) + ", " +
+                        std::to_string(y) + ") lies on the grid next to sprite " +
+                        std::to_string(row * sheet_columns + column) + ": sprites are " +
+                        std::to_string(set.width) + " x " + std::to_string(set.height) +
                         " and the grid keeps colour " + std::to_string(grid_colour));
       }
     }

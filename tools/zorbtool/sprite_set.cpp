@@ -15,8 +15,9 @@ void put_word(std::vector<uint8_t>& bytes, int value) {
 std::vector<uint8_t> encode_sprite_set(const SpriteSet& set) {
   SpriteGeometry geometry = sprite_geometry(int16_t(set.width * 8), int16_t(set.height));
   if (int64_t(geometry.words) * SpriteSet::sprite_count > sheet_capacity_words)
-    throw ToolError("45 sprites of " + std::to_string(set.width) + " x " + std::to_string(set.height) +
-                    " do not fit in a sheet of " + std::to_string(sheet_capacity_words) + " words");
+    throw ToolError("45 sprites of " + std::to_string(set.width) + " x " +
+                    std::to_string(set.height) + " do not fit in a sheet of " +
+                    std::to_string(sheet_capacity_words) + " words");
   std::vector<uint8_t> bytes;
   for (const auto& pixels : set.sprites) {
     size_t start = bytes.size();
@@ -48,7 +49,8 @@ SpriteSet decode_sprite_set(const std::vector<uint8_t>& data, const std::string&
     size_t start = record_bytes * k;
     if (word(start) != set.width * 8 || word(start + 2) != set.height)
       throw ToolError(what + ": sprite " + std::to_string(k) + " is not the size of sprite 0");
-    set.sprites.emplace_back(data.begin() + long(start + 4), data.begin() + long(start + 4 + pixels));
+    set.sprites.emplace_back(data.begin() + long(start + 4),
+                             data.begin() + long(start + 4 + pixels));
   }
   return set;
 }

@@ -40,17 +40,21 @@ SpriteSet parse_sprite_source(const std::filesystem::path& path) {
       std::string equals;
       if (in >> equals && equals == "=") {
         int j = -1;
-        if (!(in >> j) || j < 0 || j >= SpriteSet::sprite_count) source.fail("expected \"sprite K = J\"");
+        if (!(in >> j) || j < 0 || j >= SpriteSet::sprite_count)
+          source.fail("expected \"sprite K = J\"");
         copy_of[k] = j;
         continue;
       }
       if (set.width == 0) source.fail("\"size W H\" must come before the first sprite");
       auto& pixels = set.sprites[k];
       for (int row = 0; row < set.height; ++row) {
-        if (source.done()) source.fail("sprite " + std::to_string(k) + " needs " + std::to_string(set.height) + " rows");
+        if (source.done())
+          source.fail("sprite " + std::to_string(k) + " needs " + std::to_string(set.height) +
+                      " rows");
         const std::string& cells = source.take();
         if (int(cells.size()) != set.width)
-          source.fail("sprite " + std::to_string(k) + ": a row is " + std::to_string(set.width) + " characters");
+          source.fail("sprite " + std::to_string(k) + ": a row is " + std::to_string(set.width) +
+                      " characters");
         for (char c : cells) {
           if (!legend[uint8_t(c)]) source.fail(std::string("\"") + c + "\" is not in the legend");
           pixels.push_back(uint8_t(*legend[uint8_t(c)]));
@@ -61,10 +65,12 @@ SpriteSet parse_sprite_source(const std::filesystem::path& path) {
     }
   }
   for (int k = 0; k < SpriteSet::sprite_count; ++k) {
-    if (!defined[k]) throw ToolError(path.string() + ": sprite " + std::to_string(k) + " is missing");
+    if (!defined[k])
+      throw ToolError(path.string() + ": sprite " + std::to_string(k) + " is missing");
     if (copy_of[k]) {
       int j = *copy_of[k];
-      if (copy_of[j]) throw ToolError(path.string() + ": sprite " + std::to_string(k) + " copies a copy");
+      if (copy_of[j])
+        throw ToolError(path.string() + ": sprite " + std::to_string(k) + " copies a copy");
       set.sprites[k] = set.sprites[j];
     }
   }

@@ -20,7 +20,8 @@ std::vector<TableEntry> table_entries(const std::vector<std::string>& words) {
   std::vector<TableEntry> entries;
   for (const std::string& word : words) {
     size_t equals = word.find('=');
-    if (equals == std::string::npos || equals == 0) throw ToolError("expected NAME=FILE, got " + word);
+    if (equals == std::string::npos || equals == 0)
+      throw ToolError("expected NAME=FILE, got " + word);
     TableEntry entry{word.substr(0, equals), word.substr(equals + 1)};
     if (entry.path.empty()) throw ToolError(entry.name + ": this build makes no such file");
     std::error_code error;
