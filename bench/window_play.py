@@ -10,7 +10,6 @@ threads' voluntary and involuntary context switches), the refresh period's mean 
 deviation from 1/70.086 s (from ZORB_REFRESH_LOG), resident memory at the end of play and
 at its peak, the time from exec to the first picture in the window (the instructions; the
 checker's run included), and the X server's CPU share over the same seconds."""
-import ctypes
 import os
 import shutil
 import statistics
@@ -35,30 +34,8 @@ def xdotool(*args):
 
 def close_window(wid):
     """Sends what a window manager's close button sends; the game ends as when closed."""
-    x = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XInternAtom.restype = ctypes.c_ulong
-    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x.XFlush.argtypes = [ctypes.c_void_p]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
-
-    d = x.XOpenDisplay(None)
-    ev = ClientMessage()
-    ev.type = 33  # ClientMessage
-    ev.window = int(wid)
-    ev.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-    ev.format = 32
-    ev.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-    x.XSendEvent(d, ev.window, 0, 0, ctypes.byref(ev))
-    x.XFlush(d)
-    x.XCloseDisplay(d)
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "scenarios", "close_window.py")
+    subprocess.run([sys.executable, script, str(wid)], check=True)
 
 
 def tasks(pid):
