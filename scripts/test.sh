@@ -15,9 +15,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-sanitize"
   flags+=(-DZORB_SANITIZE=ON)
   # The real-window tests play in real time; slowed down by the sanitizers the game runs
-  # ahead of the keys it sends. They run in the normal build, and so does the browser test,
-  # whose modules the sanitizers do not build.
-  exclude=(-E '^scenario_(sdl_window|web_page)')
+  # ahead of the keys it sends. They run in the normal build, and so do the package test (a
+  # real-time game too, and a package of a sanitized build is nobody's) and the browser
+  # test, whose modules the sanitizers do not build.
+  exclude=(-E '^scenario_(sdl_window|web_page|debian_package)')
 fi
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
