@@ -33,32 +33,25 @@ def fold(x, low, high):
     return low + (x if x <= span else 2 * span - x)
 
 
-def walk_position(x, step, frames, k):
-    """The cannon's x k frames from now on a walk of `frames` steps of `step`."""
-    return min(TRACK_RIGHT, max(TRACK_LEFT, x + step * min(k, frames)))
-
-
-def first_hit(x, step, frames, bombs, half):
-    """The first frame a bomb meets the cannon on this walk, or None."""
-    hit = None
-    for bx, by in bombs:
-        k = CANNON_Y - by
-        if 0 <= k <= HORIZON:
-            centre = walk_position(x, step, frames, k) + half
-            if abs(bx - centre) <= half - 5 + HIT_MARGIN and (hit is None or k < hit):
-                hit = k
-    return hit
-
-
 def plan_walk(x, half, bombs, spot):
     """The first key of the safest walk that ends nearest spot: "ctrl", "alt" or None."""
+    reach = half - 5 + HIT_MARGIN  # how far from the cannon's middle a bomb still hits
+    # (frame it reaches the cannon's row, the cannon's x range it hits there)
+    threats = [(CANNON_Y - by, bx - half - reach, bx - half + reach) for bx, by in bombs
+               if 0 <= CANNON_Y - by <= HORIZON and abs(bx - half - x) <= CANNON_Y - by + reach]
+    goal = min(TRACK_RIGHT - END_ROOM, max(TRACK_LEFT + END_ROOM, spot - half))
+    if not threats:
+        return "ctrl" if goal > x else "alt" if goal < x else None
     best = None
     for step, key in ((0, None), (1, "ctrl"), (-1, "alt")):
-        for frames in (range(1, HORIZON + 1) if step else (0,)):
-            end = walk_position(x, step, frames, frames)
-            if step and end == walk_position(x, step, frames - 1, frames - 1):
-                break  # against the track's end
-            hit = first_hit(x, step, frames, bombs, half)
+        limit = (TRACK_RIGHT - x if step > 0 else x - TRACK_LEFT) if step else 0
+        for frames in range(0 if not step else 1, min(HORIZON, limit) + 1):
+            end = x + step * frames
+            hit = None
+            for k, low, high in threats:
+                at = x + step * min(k, frames)
+                if low <= at <= high and (hit is None or k < hit):
+                    hit = k
             cost = abs(end + half - spot) + frames * 0.05
             cost += 2 * max(0, TRACK_LEFT + END_ROOM - end, end - (TRACK_RIGHT - END_ROOM))
             rank = (hit is not None, -(hit or 0), cost)
