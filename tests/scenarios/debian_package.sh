@@ -8,6 +8,7 @@ set -u
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "${1:-}" = "--inside" ]; then
+  source "$(dirname "$0")/lib/window.bash"
   work=$2 root=$3
   export HOME=$work/home
   unset XDG_DATA_HOME
@@ -17,12 +18,7 @@ if [ "${1:-}" = "--inside" ]; then
     # (X11 libraries leak a little at exit, which a sanitized build would report.)
     env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$root/usr/games/zorbalon" >"$work/$1.out" 2>"$work/$1.err" &
     pid=$!
-    wid=
-    for _ in $(seq 100); do
-      wid=$(xdotool search --name '^Zorbalon$' 2>/dev/null | head -1)
-      [ -n "$wid" ] && break
-      sleep 0.1
-    done
+    wid=$(wait_for_window '^Zorbalon$' 100)
     [ -n "$wid" ] || fail "no window appeared ($(cat "$work/$1.err"))"
     xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
   }

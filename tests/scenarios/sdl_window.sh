@@ -12,6 +12,7 @@ fi
 
 # Inside the virtual X server.
 if [ "${1:-}" = "--inside" ]; then
+  source "$(dirname "$0")/lib/window.bash"
   work=$2
   cd "$work" || exit 2
   fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -36,12 +37,7 @@ if [ "${1:-}" = "--inside" ]; then
   start_game() {  # $1 folder, $2 name, $3 render driver (empty: SDL's choice); sets pid and wid
     (cd "$1" && exec env SDL_AUDIODRIVER=dummy ${3:+SDL_RENDER_DRIVER=$3} ./zorbalon >"$work/$2.out" 2>"$work/$2.err") &
     pid=$!
-    wid=
-    for _ in $(seq 100); do
-      wid=$(xdotool search --name '^Zorbalon$' 2>/dev/null | head -1)
-      [ -n "$wid" ] && break
-      sleep 0.1
-    done
+    wid=$(wait_for_window '^Zorbalon$' 100)
     [ -n "$wid" ] || fail "no window appeared ($(cat "$work/$2.err"))"
     xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
   }
@@ -200,12 +196,7 @@ if [ "${1:-}" = "--inside" ]; then
   # (A bomb may take the cannon meanwhile, so a few tries are allowed.)
   xlogo -geometry 100x100+0+0 &
   other_pid=$!
-  other=
-  for _ in $(seq 50); do
-    other=$(xdotool search --name '^xlogo$' 2>/dev/null | head -1)
-    [ -n "$other" ] && break
-    sleep 0.1
-  done
+  other=$(wait_for_window '^xlogo$' 50)
   [ -n "$other" ] || fail "no second window to move the focus to"
   stood=
   for try in 1 2 3; do

@@ -22,6 +22,7 @@ expected_name=$(printf '%-25s' 'Ab!A')
 
 # Inside the virtual X server.
 if [ "${1:-}" = "--inside" ]; then
+  source "$(dirname "$0")/lib/window.bash"
   work=$2
   cd "$work" || exit 2
   fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -40,12 +41,7 @@ if [ "${1:-}" = "--inside" ]; then
 
   (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy ./zorbalon >"$work/game.out" 2>"$work/game.err") &
   pid=$!
-  wid=
-  for _ in $(seq 100); do
-    wid=$(xdotool search --name '^Zorbalon$' 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
+  wid=$(wait_for_window '^Zorbalon$' 100)
   [ -n "$wid" ] || fail "no window appeared ($(cat "$work/game.err"))"
   xdotool windowactivate --sync "$wid" || fail "cannot activate the window"
   sleep 0.5
@@ -137,12 +133,7 @@ if [ "${1:-}" = "--inside" ]; then
   # With the focus on another window the game lets go of the keyboard.
   xlogo -geometry 100x100+0+0 &
   other_pid=$!
-  other=
-  for _ in $(seq 50); do
-    other=$(xdotool search --name '^xlogo$' 2>/dev/null | head -1)
-    [ -n "$other" ] && break
-    sleep 0.1
-  done
+  other=$(wait_for_window '^xlogo$' 50)
   [ -n "$other" ] || fail "no second window to move the focus to"
   sleep 0.5
   frames=$(big_windows)
