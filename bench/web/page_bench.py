@@ -97,7 +97,7 @@ def main():
         browser.call('Performance.enable', session=True)
         metrics = {m['name']: m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']}
         refreshes_before = browser.evaluate('window.zorbPage.refreshTimes.length')
-        drawn_before = browser.evaluate('window.zorbPage.drawnFrames.length')
+        drawn_before = browser.evaluate('window.zorbPage.drawnFrames().then((f) => f.length)', await_promise=True)
         wakes_before = browser.evaluate('window.zorbPage.wakes || 0')
         (cpu0, kinds0), wall0 = process_tree_cpu_s(browser.process.pid), time.monotonic()
         end = wall0 + play_s
@@ -115,7 +115,7 @@ def main():
         wakes = browser.evaluate('window.zorbPage.wakes || 0') - wakes_before
         after = {m['name']: m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']}
         refreshes = browser.evaluate(f'window.zorbPage.refreshTimes.slice({refreshes_before})')
-        drawn = browser.evaluate(f'window.zorbPage.drawnFrames.slice({drawn_before})')
+        drawn = browser.evaluate(f'window.zorbPage.drawnFrames().then((f) => f.slice({drawn_before}))', await_promise=True)
         errors = [text for level, text in browser.console if level == 'error']
 
     mean, p99 = periods([t for _, t in refreshes])

@@ -2,12 +2,18 @@
 
 #include <emscripten.h>
 
+#include <span>
+
 #include "platform/display.h"
 
 namespace {
 
-EM_JS(void, zorb_present, (const uint32_t* rgba, int width, int height),
-      { Module.zorb.present(rgba, width, height); });
+// boxes: x, y, width, height for each of `count` boxes, in the picture's pixels.
+EM_JS(void, zorb_present,
+      (const uint32_t* rgba, int width, int height, const int32_t* boxes, int count), {
+        Module.zorb.present(rgba, width, height,
+                            HEAP32.subarray(boxes >> 2, (boxes >> 2) + 4 * count));
+      });
 
 }  // namespace
 
@@ -21,18 +27,44 @@ void WebScreen::show(const Display& display, bool cursor_on, bool force) {
   } else {
     draw_text_picture(display, cursor_on, *picture_);
   }
-  // XRGB words to the canvas's bytes R, G, B, A (little-endian words 0xAABBGGRR).
-  // An unchanged picture is not handed over again, so a still screen costs no drawing.
-  const size_t count = size_t(picture_->width) * picture_->height;
-  bool changed = picture_->width != shown_width_ || picture_->height != shown_height_;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t x = picture_->pixels[i];
-    const uint32_t rgba = 0xFF000000u | ((x & 0xFF) << 16) | (x & 0xFF00) | ((x >> 16) & 0xFF);
-    changed |= (*rgba_)[i] != rgba;
-    (*rgba_)[i] = rgba;
+  // XRGB words to the canvas's bytes R, G, B, A (little-endian words 0xAABBGGRR), noting
+  // the columns each row changed in.
+  const int width = picture_->width, height = picture_->height;
+  for (int y = 0; y < height; ++y) {
+    ColumnSpan& span = changed_columns_[size_t(y)];
+    span = ColumnSpan{};
+    const size_t row = size_t(y) * size_t(width);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = picture_->pixels[row + size_t(x)];
+      const uint32_t rgba =
+          0xFF000000u | ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
+      uint32_t& shown = (*rgba_)[row + size_t(x)];
+      if (shown == rgba) continue;
+      shown = rgba;
+      if (span.first > span.last) span.first = x;
+      span.last = x;
+    }
   }
-  if (!changed && !force) return;
-  shown_width_ = picture_->width;
-  shown_height_ = picture_->height;
-  zorb_present(rgba_->data(), picture_->width, picture_->height);
+  std::array<PictureRect, max_changed_boxes> boxes;
+  int count = 0;
+  if (force || width != shown_width_ || height != shown_height_) {
+    boxes[0] = {0, 0, width, height};
+    count = 1;
+  } else {
+    // An unchanged picture is not handed over again, so a still screen costs no drawing.
+    count = box_changes(std::span(changed_columns_).first(size_t(height)), boxes);
+    if (count == 0) return;
+  }
+  shown_width_ = width;
+  shown_height_ = height;
+  std::array<int32_t, 4 * max_changed_boxes> numbers;
+  for (int i = 0; i < count; ++i) {
+    const PictureRect& box = boxes[size_t(i)];
+    const size_t at = 4 * size_t(i);
+    numbers[at] = box.x;
+    numbers[at + 1] = box.y;
+    numbers[at + 2] = box.width;
+    numbers[at + 3] = box.height;
+  }
+  zorb_present(rgba_->data(), width, height, numbers.data(), count);
 }

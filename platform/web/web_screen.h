@@ -1,10 +1,12 @@
 #pragma once
 // The screen in a page: the display converted, at a refresh, to the RGBA pixels a canvas
-// takes, and handed to the page, which draws the newest one at its next animation frame.
+// takes, and handed to the page with a few boxes around what changed since the picture
+// handed over before; the page draws only those at its next animation frame.
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "platform/picture/changed_boxes.h"
 #include "platform/picture/picture.h"
 
 class Display;
@@ -13,11 +15,12 @@ class WebScreen {
  public:
   WebScreen();
   // cursor_on: whether the text screen's blinking cursor is lit in this picture; force:
-  // hand it over even when it is the picture handed over last.
+  // hand it over whole even when it is the picture handed over last.
   void show(const Display& display, bool cursor_on, bool force = false);
 
  private:
   std::unique_ptr<Picture> picture_;
   std::unique_ptr<std::array<uint32_t, Picture::max_width * Picture::max_height>> rgba_;
+  std::array<ColumnSpan, Picture::max_height> changed_columns_;
   int shown_width_ = 0, shown_height_ = 0;
 };

@@ -58,11 +58,11 @@ int simulate(const SimOptions& options) {
   Pc pc(backend, ModuleName::zorbalon, options.dir);
   WebScreen screen;
   std::multimap<uint64_t, std::string> shots(options.shots.begin(), options.shots.end());
+  // Every refresh is handed over, as in play, so the canvas is built by the same changed
+  // boxes; a screenshot reads the canvas. As zorbsim's: the text screen without its cursor.
   backend.on_refresh = [&](uint64_t refresh) {
-    if (shots.count(refresh) == 0) return;
-    // As zorbsim's screenshots: the text screen without its cursor.
-    screen.show(pc.display(), false, true);
-    zorb_screen_taken(int(refresh));
+    screen.show(pc.display(), false);
+    if (shots.count(refresh) != 0) zorb_screen_taken(int(refresh));
   };
   std::string outcome;
   try {

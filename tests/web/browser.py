@@ -184,13 +184,13 @@ class Browser:
                       "new KeyboardEvent(type, {code: %s, key: %s})); })()" % (json.dumps(code), json.dumps(key)))
 
     def canvas_rgba(self):
-        """The canvas's pixels: (width, height, RGBA bytes)."""
-        value = self.evaluate("""(() => {
-            const c = document.getElementById('screen');
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        """The canvas's pixels: (width, height, RGBA bytes), read from the canvas by the page
+        (its worker holds the canvas where the browser can hand it one)."""
+        value = self.evaluate("""window.zorbPage.canvasPixels().then((shot) => {
+            const d = shot.rgba;
             let s = ''; for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode(...d.subarray(i, i + 8192));
-            return [c.width, c.height, btoa(s)];
-        })()""")
+            return [shot.width, shot.height, btoa(s)];
+        })""", await_promise=True)
         return value[0], value[1], base64.b64decode(value[2])
 
     def shot_rgba(self, refresh):

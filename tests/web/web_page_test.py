@@ -108,27 +108,35 @@ with serve(SITE) as base:
         with open(script_file, 'w') as f:
             f.write('\n'.join(PLAY_SCRIPT) + '\n')
         with Browser(profile) as browser:
-            browser.open(site_url(base, simulate=1, script='test-keys.txt', frames=2000, clock=CLOCK,
-                                  date=DATE, shots=','.join(map(str, shots))))
-            wait_state(browser, 'ended', 120)
-            outcome = browser.evaluate('window.zorbPage.outcome')
-            if outcome != 'stopped 2000':
-                fail(f'the scripted run ended "{outcome}"')
             names = {150: 'instructions', 215: 'menu', 1000: 'title', 1150: 'get-ready',
                      first_play: 'the first frame of play'}
-            same = 0
-            for refresh in shots:
-                shot = browser.shot_rgba(refresh)
-                what = f'{names.get(refresh, "play")} at refresh {refresh}'
-                if shot is None:
-                    fail(f'{what}: the page took no screenshot')
-                    continue
-                difference = differing_pixels(shot, sim_rgba(refresh))
-                if difference:
-                    fail(f'{what}: {difference}')
-                else:
-                    same += 1
-            print(f'virtual time: {same} of {len(shots)} screens equal zorbsim\'s byte for byte', flush=True)
+            # The canvas is built up from the changed boxes of every refresh, drawn by the
+            # page's worker, and where a browser has no canvas for workers, by the page.
+            for painter in ('worker', 'page'):
+                browser.open(site_url(base, simulate=1, script='test-keys.txt', frames=2000, clock=CLOCK,
+                                      date=DATE, shots=','.join(map(str, shots)),
+                                      **({'painter': 'page'} if painter == 'page' else {})))
+                wait_state(browser, 'ended', 120)
+                drawn_by = browser.evaluate('window.zorbPage.painter')
+                if drawn_by != painter:
+                    fail(f'the canvas was drawn by the {drawn_by}, not the {painter}')
+                outcome = browser.evaluate('window.zorbPage.outcome')
+                if outcome != 'stopped 2000':
+                    fail(f'the scripted run ended "{outcome}"')
+                same = 0
+                for refresh in shots:
+                    shot = browser.shot_rgba(refresh)
+                    what = f'{names.get(refresh, "play")} at refresh {refresh}, drawn by the {painter}'
+                    if shot is None:
+                        fail(f'{what}: the page took no screenshot')
+                        continue
+                    difference = differing_pixels(shot, sim_rgba(refresh))
+                    if difference:
+                        fail(f'{what}: {difference}')
+                    else:
+                        same += 1
+                print(f'virtual time, drawn by the {painter}: {same} of {len(shots)} screens equal '
+                      'zorbsim\'s byte for byte', flush=True)
 
             # A game over with a hall-of-fame entry, as the fame scenario plays it.
             names15 = ['Arlo Pike', 'Bea Corwin', 'Cal Dunmore', 'Dara Fenwick', 'Eli Grange']

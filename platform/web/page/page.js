@@ -13,14 +13,13 @@
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
   const notice = document.getElementById('notice');
   const playAgain = document.getElementById('play-again');
 
   // What tests and benchmarks read.
   const page = (window.zorbPage = {
     state: 'loading', firstPictureMs: null,
-    pictures: 0, wakes: 0, drawnFrames: [], shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
+    pictures: 0, wakes: 0, shots: {}, outcome: null, errors: [], audioPeak: 0, refreshTimes: [],
   });
 
   const keys = [];  // packed as the backend reads them (web_backend.h)
@@ -64,27 +63,87 @@
   }
   const wake = () => { if (sleeper) sleeper.finish(); };
 
-  // --- The screen: the newest picture, drawn at the browser's animation frame. ----------
-  let module = null, picture = null, pictureChanged = false;
-  function drawPicture() {
-    if (!picture || !module) return;
-    const { pointer, width, height } = picture;
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+  // --- The screen: each picture with the boxes it changed, the newest drawn at the next
+  // animation frame; by a worker where the browser can hand it the canvas (?painter=page:
+  // always here).
+  let module = null;
+  const screenPainter = canvas.transferControlToOffscreen && window.Worker && params.get('painter') !== 'page'
+    ? workerScreen() : pageScreen();
+  function workerScreen() {
+    const worker = new Worker('screen-worker.js');
+    const offscreen = canvas.transferControlToOffscreen();
+    worker.postMessage({ kind: 'canvas', canvas: offscreen }, [offscreen]);
+    const answers = new Map();
+    let nextId = 0;
+    worker.onmessage = ({ data }) => {
+      answers.get(data.id)(data);
+      answers.delete(data.id);
+    };
+    const ask = (message) => new Promise((resolve) => {
+      answers.set(nextId, resolve);
+      worker.postMessage({ ...message, id: nextId++ });
+    });
+    return {
+      kind: 'worker',
+      // A copy of the changed boxes only: the module goes on drawing into its own picture.
+      present(pointer, width, height, boxes) {
+        let size = 0;
+        for (let i = 0; i + 3 < boxes.length; i += 4) size += boxes[i + 2] * boxes[i + 3] * 4;
+        const parts = new Uint8Array(size), memory = module.HEAPU8;
+        let at = 0;
+        for (let i = 0; i + 3 < boxes.length; i += 4) {
+          const [x, y, w, h] = boxes.slice(i, i + 4);
+          for (let row = y; row < y + h; ++row, at += w * 4) {
+            const from = pointer + (row * width + x) * 4;
+            parts.set(memory.subarray(from, from + w * 4), at);
+          }
+        }
+        worker.postMessage({ kind: 'picture', width, height, boxes, parts: parts.buffer }, [parts.buffer]);
+      },
+      draw() { worker.postMessage({ kind: 'draw' }); },
+      pixels: () => ask({ kind: 'pixels' }),
+      drawnFrames: () => ask({ kind: 'frames', from: 0 }).then((answer) => answer.frames),
+    };
+  }
+  function pageScreen() {
+    const painter = window.zorbPainter(canvas);
+    let newest = null, boxes = [], frameAsked = false;
+    const drawnFrames = [];
+    // The picture is read from the module's memory when drawn: it is the newest then.
+    function draw() {
+      if (!newest || !boxes.length) return;
+      const { pointer, width, height } = newest;
+      painter.take(new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4), width, height, boxes);
+      boxes = [];
+      painter.draw();
     }
-    const bytes = new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4);
-    context.putImageData(new ImageData(bytes, width, height), 0, 0);
-    pictureChanged = false;
+    function frame(timeMs) {
+      frameAsked = false;
+      if (!boxes.length) return;
+      draw();
+      if (drawnFrames.length < 100000) drawnFrames.push(timeMs);
+    }
+    return {
+      kind: 'page',
+      present(pointer, width, height, changed) {
+        if (newest && (newest.width !== width || newest.height !== height)) boxes = [];
+        newest = { pointer, width, height };
+        boxes.push(...changed);
+        if (boxes.length > 4 * 16) boxes = [0, 0, width, height];  // many: all of it
+        // Asked for only when there is a new picture: an idle loop of frames costs the browser.
+        if (!frameAsked) {
+          frameAsked = true;
+          requestAnimationFrame(frame);
+        }
+      },
+      draw,
+      pixels: () => { draw(); return Promise.resolve(painter.pixels()); },
+      drawnFrames: () => Promise.resolve(drawnFrames.slice()),
+    };
   }
-  // Asked for only when there is a new picture: an idle loop of frames costs the browser.
-  let frameRequested = false;
-  function animationFrame(timeMs) {
-    frameRequested = false;
-    if (!pictureChanged) return;
-    drawPicture();
-    if (page.drawnFrames.length < 100000) page.drawnFrames.push(timeMs);
-  }
+  page.painter = screenPainter.kind;
+  page.canvasPixels = () => screenPainter.pixels();
+  page.drawnFrames = () => screenPainter.drawnFrames();
 
   // The 4:3 screen, a whole number of times 320 x 240 where that fits, sharp.
   function layout() {
@@ -131,18 +190,13 @@
   }
 
   // --- What the module calls (Module.zorb). --------------------------------------------
-  let playAgainResolve = null;
+  let playAgainResolve = null, screenTaking = Promise.resolve();
   const zorb = {
     machineMs,
     nextKey: () => (keys.length ? keys.shift() : -1),
     sleepUntil,
-    present(pointer, width, height) {
-      picture = { pointer, width, height };
-      pictureChanged = true;
-      if (!frameRequested) {
-        frameRequested = true;
-        requestAnimationFrame(animationFrame);
-      }
+    present(pointer, width, height, boxes) {
+      screenPainter.present(pointer, width, height, Array.from(boxes));
       page.pictures += 1;
       if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
     },
@@ -158,7 +212,7 @@
       return n;
     },
     programEnded(status) {
-      drawPicture();
+      screenPainter.draw();
       page.state = 'ended';
       page.status = status;
       notice.textContent = 'The game has ended. Press Enter or the button to play again.';
@@ -167,11 +221,12 @@
     },
     waitForPlayAgain: () => new Promise((resolve) => { playAgainResolve = resolve; }),
     screenTaken(refresh) {
-      drawPicture();
-      const image = context.getImageData(0, 0, canvas.width, canvas.height);
-      page.shots[refresh] = { width: image.width, height: image.height, rgba: image.data };
+      screenTaking = screenPainter.pixels().then((shot) => { page.shots[refresh] = shot; });
     },
-    simulationDone(outcome) { page.outcome = outcome; page.state = 'ended'; },
+    simulationDone(outcome) {
+      // Said once the last screenshot is in.
+      screenTaking.then(() => { page.outcome = outcome; page.state = 'ended'; });
+    },
   };
   function startAgain() {
     if (!playAgainResolve) return;
