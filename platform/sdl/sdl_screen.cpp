@@ -25,8 +25,7 @@ void initial_size(int& width, int& height) {
 
 }  // namespace
 
-SdlScreen::SdlScreen()
-    : picture_(std::make_unique<Picture>()), snapshot_(std::make_unique<Snapshot>()) {
+SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()) {
   int width, height;
   initial_size(width, height);
   window_ = SDL_CreateWindow("Zorbalon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -56,110 +55,13 @@ SdlScreen::~SdlScreen() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-namespace {
-
-// The display's cells and colours are plain bytes: compare them as such.
-template <typename T, size_t N>
-bool same(const std::array<T, N>& a, const std::array<T, N>& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(T) * N) == 0;
-}
-
-// The first and last columns at which two rows differ.
-ColumnSpan changed_columns(const uint8_t* before, const uint8_t* now) {
-  int first = 0, last = screen_width - 1;
-  while (first <= last && before[first] == now[first]) ++first;
-  while (last > first && before[last] == now[last]) --last;
-  return {first, first <= last ? last : -1};
-}
-
-}  // namespace
-
-bool SdlScreen::take_snapshot(const Display& display, bool cursor_on) {
-  Snapshot& s = *snapshot_;
-  bool changed = s.mode != display.mode();
-  s.mode = display.mode();
-  if (s.mode == VideoMode::graphics) {
-    // Row by row, so that a frame that moved a shot converts and scales a few rows only.
-    const bool whole = changed || !same(s.dac, display.dac());
-    dirty_rows_.assign(screen_height, whole ? 1 : 0);
-    for (int y = 0; y < screen_height; ++y) {
-      const uint8_t* now = display.pixels().data() + y * screen_width;
-      uint8_t* before = s.pixels.data() + y * screen_width;
-      ColumnSpan& span = changed_columns_[size_t(y)];
-      if (whole) {
-        span = {0, screen_width - 1};
-      } else {
-        span = std::memcmp(now, before, screen_width) != 0 ? changed_columns(before, now)
-                                                           : ColumnSpan{};
-      }
-      if (span.first <= span.last) {
-        std::memcpy(before, now, screen_width);
-        dirty_rows_[size_t(y)] = 1;
-        changed = true;
-      }
-    }
-    s.dac = display.dac();
-    changed = changed || whole;
-  } else {
-    changed = take_text_snapshot(display, cursor_on, changed) || changed;
-  }
-  return changed;
-}
-
-bool SdlScreen::take_text_snapshot(const Display& display, bool cursor_on, bool whole) {
-  Snapshot& s = *snapshot_;
-  constexpr int cell_width = 8, cell_height = 16;
-  // A blink or a typed character redraws its text row, not the screen.
-  dirty_rows_.assign(size_t(text_rows * cell_height), 0);
-  bool changed = false;
-  auto mark = [&](int row, int first_column, int last_column) {
-    for (int line = row * cell_height; line < (row + 1) * cell_height; ++line) {
-      ColumnSpan& span = changed_columns_[size_t(line)];
-      if (!dirty_rows_[size_t(line)])
-        span = {first_column * cell_width, (last_column + 1) * cell_width - 1};
-      span.first = std::min(span.first, first_column * cell_width);
-      span.last = std::max(span.last, (last_column + 1) * cell_width - 1);
-      dirty_rows_[size_t(line)] = 1;
-    }
-    changed = true;
-  };
-  for (int row = 0; row < text_rows; ++row) {
-    const TextCell* now = display.cells().data() + row * text_columns;
-    const TextCell* before = s.cells.data() + row * text_columns;
-    int first = 0, last = text_columns - 1;
-    if (!whole) {
-      while (first <= last && std::memcmp(&now[first], &before[first], sizeof(TextCell)) == 0)
-        ++first;
-      while (last > first && std::memcmp(&now[last], &before[last], sizeof(TextCell)) == 0) --last;
-    }
-    if (first <= last) mark(row, first, last);
-  }
-  const bool cursor_moved =
-      s.cursor_row != display.cursor_row() || s.cursor_column != display.cursor_column();
-  if (!whole && (s.cursor_on != cursor_on || cursor_moved)) {
-    // Where the cursor was and where it is; a cursor off the screen shows nowhere.
-    auto mark_cursor = [&](int row, int column) {
-      if (row >= 0 && row < text_rows && column >= 0 && column < text_columns)
-        mark(row, column, column);
-    };
-    mark_cursor(s.cursor_row, s.cursor_column);
-    mark_cursor(display.cursor_row(), display.cursor_column());
-  }
-  s.cells = display.cells();
-  s.cursor_on = cursor_on;
-  s.cursor_row = display.cursor_row();
-  s.cursor_column = display.cursor_column();
-  if (whole) dirty_rows_.clear();  // a new mode: the picture is drawn whole
-  return changed || whole;
-}
-
 void SdlScreen::show(const Display& display, uint64_t refresh) {
   bool cursor_on = text_cursor_on(refresh);
-  if (!take_snapshot(display, cursor_on) && redraws_left_ == 0) return;
+  if (!changes_.look(display, cursor_on) && redraws_left_ == 0) return;
   if (display.mode() == VideoMode::graphics) {
-    draw_graphics_picture(display, *picture_, dirty_rows_);
+    draw_graphics_picture(display, *picture_, changes_.dirty_rows());
   } else {
-    draw_text_picture(display, cursor_on, *picture_, dirty_rows_);
+    draw_text_picture(display, cursor_on, *picture_, changes_.dirty_rows());
   }
   draw();
   if (redraws_left_ > 0) --redraws_left_;
@@ -180,12 +82,13 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   // Only the rows of the picture that changed since the last scaling are scaled again; a new
   // size or a new kind of picture scales it all.
   const bool whole = scaled_frame_.size() != size_t(width) * size_t(height) ||
-                     scaled_source_width_ != picture.width || dirty_rows_.empty();
+                     scaled_source_width_ != picture.width || changes_.dirty_rows().empty();
   if (whole) scaled_frame_.assign(size_t(width) * size_t(height), 0);
   scaled_source_width_ = picture.width;
   static const std::vector<uint8_t> every_row;
-  const auto [first, last] = scaler_.scale_dirty(
-      picture.pixels.data(), whole ? every_row : dirty_rows_, scaled_frame_.data(), width);
+  const auto [first, last] =
+      scaler_.scale_dirty(picture.pixels.data(), whole ? every_row : changes_.dirty_rows(),
+                          scaled_frame_.data(), width);
   if (first <= last) {
     SDL_Rect rows{0, first, width, last - first + 1};
     SDL_UpdateTexture(scaled_, &rows, scaled_frame_.data() + size_t(first) * width,
@@ -199,18 +102,18 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
 void SdlScreen::upload_changed_rows(SDL_Texture* texture) {
   const Picture& picture = *picture_;
   const int pitch = picture.width * int(sizeof(uint32_t));
-  if (upload_whole_ || dirty_rows_.empty()) {
+  if (upload_whole_ || changes_.dirty_rows().empty()) {
     SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), pitch);
     upload_whole_ = false;
     return;
   }
   for (int y = 0; y < picture.height;) {
-    if (!dirty_rows_[size_t(y)]) {
+    if (!changes_.dirty_rows()[size_t(y)]) {
       ++y;
       continue;
     }
     int end = y;
-    while (end < picture.height && dirty_rows_[size_t(end)]) ++end;
+    while (end < picture.height && changes_.dirty_rows()[size_t(end)]) ++end;
     SDL_Rect rows{0, y, picture.width, end - y};
     SDL_UpdateTexture(texture, &rows, picture.pixels.data() + size_t(y) * size_t(picture.width),
                       pitch);

@@ -12,6 +12,7 @@
 
 #include "platform/display.h"
 #include "platform/picture/changed_boxes.h"
+#include "platform/picture/display_changes.h"
 #include "platform/picture/picture.h"
 #include "platform/picture/sharp_scaler.h"
 #include "platform/sdl/show_path.h"
@@ -42,17 +43,6 @@ class SdlScreen {
   }
 
  private:
-  // What the picture depends on, to tell whether a refresh changed anything.
-  struct Snapshot {
-    VideoMode mode = VideoMode::text;
-    bool cursor_on = false;
-    int cursor_row = 0, cursor_column = 0;
-    std::array<uint8_t, screen_width * screen_height> pixels{};
-    std::array<DacColour, 256> dac{};
-    std::array<TextCell, text_columns * text_rows> cells{};
-  };
-  bool take_snapshot(const Display& display, bool cursor_on);  // true when it differs
-  bool take_text_snapshot(const Display& display, bool cursor_on, bool whole);
   void draw();
   void upload_changed_rows(SDL_Texture* texture);  // into the renderer's texture of the picture
   // Without a GPU the scaling is done here, into a texture the size of the area.
@@ -73,14 +63,12 @@ class SdlScreen {
   int scaled_width_ = 0, scaled_height_ = 0;
   std::vector<uint32_t> scaled_frame_;  // what scaled_ holds, kept to rescale changed rows only
   int scaled_source_width_ = 0;         // the width of the picture it was scaled from
-  std::vector<uint8_t> dirty_rows_;     // picture rows changed at this refresh; empty: all
-  std::array<ColumnSpan, Picture::max_height> changed_columns_{};  // and where in each row
-  SDL_Surface* surface_ = nullptr;  // the window's pixels as last drawn whole
+  DisplayChanges changes_;              // what changed at this refresh
+  SDL_Surface* surface_ = nullptr;      // the window's pixels as last drawn whole
   int surface_width_ = 0, surface_height_ = 0;
   std::pair<int, int> scaled_rows_{0, -1};  // the rows of scaled_ the last scaling wrote
   bool scaled_whole_ = true;                // and whether it scaled the whole picture
   std::unique_ptr<Picture> picture_;
-  std::unique_ptr<Snapshot> snapshot_;
   static constexpr int redraw_refreshes = 35;  // half a second
   int redraws_left_ = redraw_refreshes;
   bool fullscreen_ = false;

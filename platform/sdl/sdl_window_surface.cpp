@@ -17,7 +17,7 @@ void SdlScreen::draw_on_surface() {
                   area.height);
   const bool whole = surface != surface_ || surface->w != surface_width_ ||
                      surface->h != surface_height_ || scaled_source_width_ != picture.width ||
-                     redraws_left_ > 0 || dirty_rows_.empty();
+                     redraws_left_ > 0 || changes_.dirty_rows().empty();
   surface_ = surface;
   surface_width_ = surface->w;
   surface_height_ = surface->h;
@@ -27,7 +27,7 @@ void SdlScreen::draw_on_surface() {
   const int pitch = surface->pitch / int(sizeof(uint32_t));
   uint32_t* out = static_cast<uint32_t*>(surface->pixels) + size_t(area.y) * size_t(pitch) + area.x;
   static const std::vector<uint8_t> every_row;
-  scaler_.scale_dirty(picture.pixels.data(), whole ? every_row : dirty_rows_, out, pitch);
+  scaler_.scale_dirty(picture.pixels.data(), whole ? every_row : changes_.dirty_rows(), out, pitch);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
   if (whole) {
@@ -44,7 +44,7 @@ void SdlScreen::draw_on_surface() {
     return;
   }
   std::array<PictureRect, max_changed_boxes> boxes;
-  const int count = box_changes(std::span(changed_columns_).first(size_t(picture.height)), boxes);
+  const int count = box_changes(changes_.changed_columns(picture.height), boxes);
   std::array<SDL_Rect, max_changed_boxes> rects;
   for (int i = 0; i < count; ++i) {
     const PictureRect r = box_in_area(boxes[size_t(i)], picture.width, picture.height, area);

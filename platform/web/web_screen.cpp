@@ -22,27 +22,24 @@ WebScreen::WebScreen()
       rgba_(std::make_unique<std::array<uint32_t, Picture::max_width * Picture::max_height>>()) {}
 
 void WebScreen::show(const Display& display, bool cursor_on, bool force) {
+  // An unchanged picture is not handed over again, so a still screen costs no drawing.
+  if (!changes_.look(display, cursor_on) && !force) return;
+  const std::vector<uint8_t>& dirty_rows = changes_.dirty_rows();
   if (display.mode() == VideoMode::graphics) {
-    draw_graphics_picture(display, *picture_);
+    draw_graphics_picture(display, *picture_, dirty_rows);
   } else {
-    draw_text_picture(display, cursor_on, *picture_);
+    draw_text_picture(display, cursor_on, *picture_, dirty_rows);
   }
-  // XRGB words to the canvas's bytes R, G, B, A (little-endian words 0xAABBGGRR), noting
-  // the columns each row changed in.
+  // XRGB words to the canvas's bytes R, G, B, A (little-endian words 0xAABBGGRR), for the
+  // rows that changed.
   const int width = picture_->width, height = picture_->height;
   for (int y = 0; y < height; ++y) {
-    ColumnSpan& span = changed_columns_[size_t(y)];
-    span = ColumnSpan{};
+    if (!dirty_rows.empty() && !dirty_rows[size_t(y)]) continue;
     const size_t row = size_t(y) * size_t(width);
-    for (int x = 0; x < width; ++x) {
-      const uint32_t pixel = picture_->pixels[row + size_t(x)];
-      const uint32_t rgba =
+    for (size_t i = row; i < row + size_t(width); ++i) {
+      const uint32_t pixel = picture_->pixels[i];
+      (*rgba_)[i] =
           0xFF000000u | ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
-      uint32_t& shown = (*rgba_)[row + size_t(x)];
-      if (shown == rgba) continue;
-      shown = rgba;
-      if (span.first > span.last) span.first = x;
-      span.last = x;
     }
   }
   std::array<PictureRect, max_changed_boxes> boxes;
@@ -51,8 +48,7 @@ void WebScreen::show(const Display& display, bool cursor_on, bool force) {
     boxes[0] = {0, 0, width, height};
     count = 1;
   } else {
-    // An unchanged picture is not handed over again, so a still screen costs no drawing.
-    count = box_changes(std::span(changed_columns_).first(size_t(height)), boxes);
+    count = box_changes(changes_.changed_columns(height), boxes);
     if (count == 0) return;
   }
   shown_width_ = width;

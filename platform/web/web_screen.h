@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/picture/changed_boxes.h"
+#include "platform/picture/display_changes.h"
 #include "platform/picture/picture.h"
 
 class Display;
@@ -21,6 +22,6 @@ class WebScreen {
  private:
   std::unique_ptr<Picture> picture_;
   std::unique_ptr<std::array<uint32_t, Picture::max_width * Picture::max_height>> rgba_;
-  std::array<ColumnSpan, Picture::max_height> changed_columns_;
+  DisplayChanges changes_;
   int shown_width_ = 0, shown_height_ = 0;
 };

@@ -102,7 +102,7 @@
       },
       draw() { worker.postMessage({ kind: 'draw' }); },
       pixels: () => ask({ kind: 'pixels' }),
-      drawnFrames: () => ask({ kind: 'frames', from: 0 }).then((answer) => answer.frames),
+      drawnFrames: () => ask({ kind: 'frames' }).then((answer) => answer.frames),
     };
   }
   function pageScreen() {

@@ -36,7 +36,7 @@ self.onmessage = ({ data }) => {
       break;
     }
     case 'frames':
-      self.postMessage({ id: data.id, frames: drawnFrames.slice(data.from) });
+      self.postMessage({ id: data.id, frames: drawnFrames.slice() });
       break;
   }
 };
