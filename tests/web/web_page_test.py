@@ -87,6 +87,14 @@ def canvas_becomes(browser, expected, timeout_s, what):
     return False
 
 
+def cannon_x(picture, colour=(32, 243, 49), rows=range(189, 197)):
+    """The cannon's leftmost column in a picture of play, or None when it is not there."""
+    width, _, rgba = picture
+    columns = [x for y in rows for x in range(width)
+               if tuple(rgba[(y * width + x) * 4:(y * width + x) * 4 + 3]) == colour]
+    return min(columns) if columns else None
+
+
 def site_url(base, **params):
     return base + '?' + '&'.join(f'{k}={v}' for k, v in params.items())
 
@@ -209,9 +217,24 @@ with serve(SITE) as base:
         time.sleep(0.3)
         if differing_pixels(before, browser.canvas_rgba()) is None:
             fail('the wave does not move when played')
+        # The focus lost while Alt is held: the page lets go of every key, so the cannon,
+        # which walked left while the key was down, stands still though no key-up came.
+        start_x = cannon_x(browser.canvas_rgba())
         browser.key('AltRight', 'Alt', True, location=2)
         time.sleep(0.3)
+        walked_x = cannon_x(browser.canvas_rgba())
+        browser.evaluate("window.dispatchEvent(new Event('blur'))")
+        time.sleep(0.1)
+        let_go_x = cannon_x(browser.canvas_rgba())
+        time.sleep(0.5)
+        later_x = cannon_x(browser.canvas_rgba())
         browser.key('AltRight', 'Alt', False, location=2)
+        if None in (start_x, walked_x, let_go_x, later_x):
+            print('the cannon was hit: the release on a lost focus went unchecked', flush=True)
+        elif not walked_x < start_x:
+            fail(f'Alt held did not walk the cannon left ({start_x} to {walked_x})')
+        elif later_x != let_go_x:
+            fail(f'the cannon walked on after the page lost the focus ({let_go_x} to {later_x})')
         # Hidden (as the browser says when the tab goes to the background): the machine's
         # clock stops and nothing runs; shown again, it goes on from where it stopped.
         visibility = ("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
@@ -244,8 +267,8 @@ with serve(SITE) as base:
         errors = console_errors(browser)
         if errors:
             fail(f'console errors in real time: {errors}')
-        print('real time: instructions, menu, title, get-ready, play with sound, a hidden page paused, '
-              'farewell, play again', flush=True)
+        print('real time: instructions, menu, title, get-ready, play with sound, keys let go on a lost '
+              'focus, a hidden page paused, farewell, play again', flush=True)
 
     # --- 2b. A game over on a faster clock, a name typed by code with Shift ------------------
     # The caption's key, the open row, the name, as zorbsim plays them after the same game over.
