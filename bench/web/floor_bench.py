@@ -19,7 +19,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, '..', '..', 'tests', 'web'))
 sys.path.insert(0, here)
 from browser import Browser, serve  # noqa: E402
-from page_bench import process_tree_cpu_s  # noqa: E402
+from page_bench import main_thread_busy_s, process_tree_cpu_s  # noqa: E402
 
 PAGES = [('idle', 'idle.html'), ('canvas', 'canvas.html'), ('canvas+worker', 'canvas.html?worker=1'),
          ('timers', 'timers.html'), ('sound', 'sound.html')]
@@ -30,13 +30,11 @@ def measure(base, page, seconds):
         browser.open(base + page)
         time.sleep(2)
         browser.call('Performance.enable', session=True)
-        busy0 = next(m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']
-                     if m['name'] == 'TaskDuration')
+        busy0 = main_thread_busy_s(browser)
         (cpu0, kinds0), wall0 = process_tree_cpu_s(browser.process.pid), time.monotonic()
         time.sleep(seconds)
         (cpu1, kinds1), wall1 = process_tree_cpu_s(browser.process.pid), time.monotonic()
-        busy1 = next(m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']
-                     if m['name'] == 'TaskDuration')
+        busy1 = main_thread_busy_s(browser)
         errors = [text for level, text in browser.console if level == 'error']
     wall = wall1 - wall0
     parts = {kind: 100 * (kinds1[kind] - kinds0.get(kind, 0)) / wall for kind in kinds1}

@@ -62,6 +62,12 @@ def process_tree_cpu_s(root_pid):
     return sum(by_kind.values()), by_kind
 
 
+def main_thread_busy_s(browser):
+    """The renderer main thread's busy time so far (DevTools TaskDuration), in seconds."""
+    metrics = browser.call('Performance.getMetrics', session=True)['metrics']
+    return next((m['value'] for m in metrics if m['name'] == 'TaskDuration'), 0)
+
+
 def periods(times):
     """Mean and p99 of the gaps between successive times."""
     gaps = sorted(b - a for a, b in zip(times, times[1:]))
@@ -95,7 +101,7 @@ def main():
         browser.press('Space', ' ', text=' ')
         time.sleep(5)  # get ready: now playing
         browser.call('Performance.enable', session=True)
-        metrics = {m['name']: m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']}
+        busy0 = main_thread_busy_s(browser)
         refreshes_before = browser.evaluate('window.zorbPage.refreshTimes.length')
         drawn_before = browser.evaluate('window.zorbPage.drawnFrames().then((f) => f.length)', await_promise=True)
         wakes_before = browser.evaluate('window.zorbPage.wakes || 0')
@@ -113,7 +119,7 @@ def main():
             browser.key('AltRight', 'Alt', False, location=2)
         (cpu1, kinds1), wall1 = process_tree_cpu_s(browser.process.pid), time.monotonic()
         wakes = browser.evaluate('window.zorbPage.wakes || 0') - wakes_before
-        after = {m['name']: m['value'] for m in browser.call('Performance.getMetrics', session=True)['metrics']}
+        busy1 = main_thread_busy_s(browser)
         refreshes = browser.evaluate(f'window.zorbPage.refreshTimes.slice({refreshes_before})')
         drawn = browser.evaluate(f'window.zorbPage.drawnFrames().then((f) => f.slice({drawn_before}))', await_promise=True)
         errors = [text for level, text in browser.console if level == 'error']
@@ -132,7 +138,7 @@ def main():
                       for kind in sorted(kinds1))
     print(f'  by process: {parts}')
     print(f'wakes of the game\'s sleep: {wakes / (wall1 - wall0):.0f} a second')
-    busy = after.get('TaskDuration', 0) - metrics.get('TaskDuration', 0)
+    busy = busy1 - busy0
     print(f'renderer main thread busy: {100 * busy / (wall1 - wall0):.1f} % (DevTools TaskDuration)')
     if errors:
         print('console errors:', errors)

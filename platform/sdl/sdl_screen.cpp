@@ -1,7 +1,5 @@
 #include "platform/sdl/sdl_screen.h"
 
-#include <algorithm>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 

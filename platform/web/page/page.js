@@ -107,29 +107,26 @@
   }
   function pageScreen() {
     const painter = window.zorbPainter(canvas);
-    let newest = null, boxes = [], frameAsked = false;
+    let newest = null, frameAsked = false;
     const drawnFrames = [];
     // The picture is read from the module's memory when drawn: it is the newest then.
     function draw() {
-      if (!newest || !boxes.length) return;
+      if (!newest || !painter.waiting) return;
       const { pointer, width, height } = newest;
-      painter.take(new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4), width, height, boxes);
-      boxes = [];
+      painter.take(new Uint8ClampedArray(module.HEAPU8.buffer, pointer, width * height * 4));
       painter.draw();
     }
     function frame(timeMs) {
       frameAsked = false;
-      if (!boxes.length) return;
+      if (!painter.waiting) return;
       draw();
       if (drawnFrames.length < 100000) drawnFrames.push(timeMs);
     }
     return {
       kind: 'page',
-      present(pointer, width, height, changed) {
-        if (newest && (newest.width !== width || newest.height !== height)) boxes = [];
+      present(pointer, width, height, boxes) {
         newest = { pointer, width, height };
-        boxes.push(...changed);
-        if (boxes.length > 4 * 16) boxes = [0, 0, width, height];  // many: all of it
+        painter.changed(width, height, boxes);
         // Asked for only when there is a new picture: an idle loop of frames costs the browser.
         if (!frameAsked) {
           frameAsked = true;

@@ -21,7 +21,8 @@ self.onmessage = ({ data }) => {
       painter = self.zorbPainter(data.canvas);
       break;
     case 'picture':
-      painter.patch(data.width, data.height, data.boxes, new Uint8Array(data.parts));
+      painter.changed(data.width, data.height, data.boxes);
+      painter.patch(data.boxes, new Uint8Array(data.parts));
       if (!frameAsked) {
         frameAsked = true;
         nextFrame(frame);
