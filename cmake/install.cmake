@@ -14,9 +14,10 @@ set(zorb_shared_dir lib/games/zorbalon)  # the game folder every player's own fo
 set(zorb_install_out ${PROJECT_BINARY_DIR}/install-files)
 set(ZORB_SHARED_FOLDER_MARKER .shared-game-folder)  # as platform/game_folder.h names it
 
-# The programs are installed byte for byte as the build linked them: tallyr's sums were
-# taken over these very files, so nothing may strip them or rewrite their paths.
-install(PROGRAMS $<TARGET_FILE:zorbalon> $<TARGET_FILE:tallyr> DESTINATION ${zorb_shared_dir})
+# The programs are installed byte for byte as the game folder has them (already stripped):
+# tallyr's sums were taken over these very files, so nothing may strip them again or
+# rewrite their paths.
+install(PROGRAMS ${zorb_shipped_zorbalon} ${zorb_shipped_tallyr} DESTINATION ${zorb_shared_dir})
 install(FILES ${zorb_support_files} DESTINATION ${zorb_shared_dir})
 file(WRITE ${zorb_install_out}/${ZORB_SHARED_FOLDER_MARKER}
      "An installed Zorbalon: each player's files go to $XDG_DATA_HOME/zorbalon.\n")
