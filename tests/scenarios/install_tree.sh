@@ -90,5 +90,5 @@ status=0
   ASAN_OPTIONS=detect_leaks=0 timeout 20 "$programs/zorbalon" </dev/null >/dev/null 2>"$work/no_display.txt") || status=$?
 [[ $status -ne 0 && $status -ne 124 ]] || fail "without a display the installed game ended with status $status"
 grep -q "no display" "$work/no_display.txt" || fail "no plain message: $(cat "$work/no_display.txt")"
-grep -q "build/" "$work/no_display.txt" && fail "the installed game names a build folder: $(cat "$work/no_display.txt")"
+grep -q "tools/zorbsim" "$work/no_display.txt" && fail "the installed game names a zorbsim it lacks: $(cat "$work/no_display.txt")"
 echo "install_tree: ok"
