@@ -51,7 +51,12 @@ file(WRITE ${zorb_install_out}/copyright
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: Zorbalon\n\nFiles: *\nCopyright: ${zorb_copyright}\nLicense: Expat\n"
      "${zorb_license}\n")
-set(zorb_desktop_template ${PROJECT_SOURCE_DIR}/packaging/${zorb_app_id}.desktop.in)
+# Copied into the build, so that an install reads nothing from the source.
+set(zorb_desktop_template ${zorb_install_out}/${zorb_app_id}.desktop.in)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/${zorb_app_id}.desktop.in ${zorb_desktop_template}
+               COPYONLY)
+set(zorb_lintian_overrides ${zorb_install_out}/lintian-overrides)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/lintian-overrides ${zorb_lintian_overrides} COPYONLY)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/install_entry_points.cmake.in
                ${zorb_install_out}/entry_points.cmake @ONLY)
 
@@ -83,16 +88,16 @@ zorb_gzip_configured(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${zorb_install
 list(APPEND zorb_built_install_files ${zorb_install_out}/changelog.gz)
 add_custom_target(install_files ALL DEPENDS ${zorb_built_install_files})
 
-# First, before anything is copied: every file the rules below install must be there, so
-# that an install from a build that never made them stops with nothing half installed.
-set(zorb_installed_files ${zorb_game_folder_files} ${zorb_built_install_files})
-install(CODE "
-  foreach(file ${zorb_installed_files})
-    if(NOT EXISTS \"\${file}\")
-      message(FATAL_ERROR \"\${file} has not been built; run `cmake --build ${PROJECT_BINARY_DIR}` \"
-                          \"first (nothing was installed)\")
-    endif()
-  endforeach()")
+# First, before anything is copied: the files must all be there and the folders writable, so
+# that an install stops with nothing half installed where that can be known beforehand.
+set(zorb_installed_files ${zorb_game_folder_files} ${zorb_built_install_files}
+    ${zorb_desktop_template} ${zorb_lintian_overrides})
+set(zorb_install_dirs ${CMAKE_INSTALL_DATADIR}/metainfo ${CMAKE_INSTALL_MANDIR}/man6
+    ${CMAKE_INSTALL_DATADIR}/icons/hicolor ${CMAKE_INSTALL_DATADIR}/doc/zorbalon
+    ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/install_preflight.cmake.in
+               ${zorb_install_out}/preflight.cmake @ONLY)
+install(SCRIPT ${zorb_install_out}/preflight.cmake)
 
 # The programs are installed byte for byte as the game folder has them (already stripped):
 # tallyr's sums were taken over these very files, so nothing may strip them again or

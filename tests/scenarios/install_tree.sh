@@ -4,8 +4,9 @@
 # into the prefix's bin, a valid desktop entry whose Exec starts the installed game,
 # AppStream metainfo, compressed manual pages, icons at the usual sizes; the installed
 # checker, run from elsewhere, authenticates all five files and writes only into the
-# player's folder; a game played over the install leaves its hall of fame there too; and
-# without a display the installed game names no program the install does not have.
+# player's folder; a game played over the install leaves its hall of fame there too;
+# without a display the installed game names no program the install does not have; and an
+# install into a prefix with a folder the installer may not write is refused untouched.
 source "$(dirname "$0")/lib/common.bash"
 build=$(dirname "$ZORB_GAME_DIR")
 has_game_program || skip "a build without the game window"
@@ -91,4 +92,25 @@ status=0
 [[ $status -ne 0 && $status -ne 124 ]] || fail "without a display the installed game ended with status $status"
 grep -q "no display" "$work/no_display.txt" || fail "no plain message: $(cat "$work/no_display.txt")"
 grep -q "tools/zorbsim" "$work/no_display.txt" && fail "the installed game names a zorbsim it lacks: $(cat "$work/no_display.txt")"
+
+# A folder of the prefix that the installer may not write: refused before anything is
+# copied. Root may write anywhere, so as root the install runs as nobody.
+as_user=()
+locked=$work/locked
+mkdir -p "$locked/share"
+chmod 555 "$locked/share"
+if [[ $(id -u) -eq 0 ]]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chmod 755 "$work"
+  chown nobody "$locked"
+fi
+if "${as_user[@]}" test -r "$build/cmake_install.cmake"; then
+  "${as_user[@]}" cmake --install "$build" --prefix "$locked" >"$work/locked.txt" 2>&1 &&
+    fail "an install into a folder that may not be written went through"
+  grep -q "may not be written" "$work/locked.txt" || fail "the refusal does not say why: $(cat "$work/locked.txt")"
+  [[ "$(cd "$locked" && find . -mindepth 1)" == "./share" ]] ||
+    fail "a refused install left: $(cd "$locked" && find . -mindepth 1 | head)"
+else
+  echo "not tried: nobody may not read the build to install from it"
+fi
 echo "install_tree: ok"
