@@ -5,7 +5,8 @@
 set -euo pipefail
 game_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps
-               x11-utils imagemagick openbox desktop-file-utils appstream dpkg-dev file)
+               x11-utils imagemagick openbox desktop-file-utils appstream dpkg-dev file lintian
+               man-db git)
 packages=("${game_packages[@]}")
 [ "${1:-}" = "--game" ] || packages+=("${test_packages[@]}")
 [ "${1:-}" = "web" ] && packages=(emscripten chromium python3)

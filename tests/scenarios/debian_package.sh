@@ -1,6 +1,9 @@
 #!/bin/bash
-# cpack -G DEB: zorbalon_VERSION_amd64.deb with its real dependencies, which apt accepts;
-# unpacked into a scratch root (the machine's own system is left alone), the installed
+# cpack -G DEB: zorbalon_VERSION_amd64.deb with its real dependencies, which apt accepts
+# and lintian passes without an error or a warning (what the package does on purpose is
+# overridden, with the reason, in packaging/lintian-overrides); the maintainer the build
+# was given, the programs in /usr/games and the menu starting them there; unpacked into a
+# scratch root (the machine's own system is left alone), the installed
 # checker authenticates the installed files, and the installed game, started in a real
 # window from a player's home folder, starts without a warning and leaves its hall of fame
 # in the player's own folder after a game.
@@ -63,7 +66,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build=$(dirname "$ZORB_GAME_DIR")
 [[ -x "$ZORB_GAME_DIR/zorbalon" ]] || { echo "skipped: a build without the game window"; exit 0; }
-for tool in cpack dpkg-deb dpkg-shlibdeps apt-get xvfb-run xdotool python3; do
+for tool in cpack dpkg-deb dpkg-shlibdeps apt-get lintian xvfb-run xdotool python3; do
   command -v "$tool" >/dev/null || fail "$tool is needed (scripts/install-deps.sh installs it)"
 done
 
@@ -76,6 +79,13 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ "$depends" == *libsdl2-2.0-0* ]] || fail "the package does not depend on the SDL2 runtime: $depends"
 # apt resolves it (a dry run: nothing on this machine changes).
 apt-get install -s "$deb" >"$work/apt.txt" 2>&1 || fail "apt would not install it: $(cat "$work/apt.txt")"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
+  fail "lintian: $(grep -E '^[EW]: ' "$work/lintian.txt" || cat "$work/lintian.txt")"
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$(cache_value ZORB_MAINTAINER)" ] ||
+  fail "the maintainer is not the build's ZORB_MAINTAINER: $(dpkg-deb -f "$deb" Maintainer)"
+[ "$(dpkg-deb -f "$deb" Homepage)" = "$(cache_value ZORB_HOMEPAGE_URL)" ] ||
+  fail "the homepage is not the build's ZORB_HOMEPAGE_URL: $(dpkg-deb -f "$deb" Homepage)"
 
 root=$work/root
 dpkg -x "$deb" "$root"
@@ -83,6 +93,13 @@ shared=$root/usr/lib/games/zorbalon
 for f in zorbalon tallyr default.pal zorbalon.fnt zorbalon.img VINTO.IMG; do
   cmp -s "$ZORB_GAME_DIR/$f" "$shared/$f" || fail "$f is not packaged as built"
 done
+for program in zorbalon tallyr; do
+  [ "$(readlink "$root/usr/games/$program")" = "../lib/games/zorbalon/$program" ] ||
+    fail "/usr/games/$program does not lead to the installed $program"
+done
+menu_exec=$(python3 "$(dirname "$0")/lib/desktop_exec.py" "$root/usr/share/applications/org.zorbalon.Zorbalon.desktop") ||
+  fail "no Exec to read: $menu_exec"
+[ "$menu_exec" = /usr/games/zorbalon ] || fail "the menu starts $menu_exec, not /usr/games/zorbalon"
 mkdir -p "$work/home"
 (cd "$work/home" && HOME=$work/home XDG_DATA_HOME= "$root/usr/games/tallyr" L </dev/null >"$work/tallyr.txt") ||
   fail "the installed tallyr failed"
