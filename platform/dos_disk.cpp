@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/plain_file.h"
 #include "platform/text_forms.h"
 
 namespace fs = std::filesystem;
@@ -243,16 +244,23 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
   // DOS files are plain files: a folder, a pipe (which would block the open) or a device
   // (which never ends) is refused before it is opened.
   std::error_code ec;
-  if (l.found && !fs::is_regular_file(*l.found, ec)) raise_error("Path/File access error");
+  if (l.found && !fs::is_regular_file(*l.found, ec) &&
+      !(mode == FileMode::output && fs::is_symlink(*l.found, ec)))  // refused below, by name
+    raise_error("Path/File access error");
   std::FILE* file = nullptr;
   switch (mode) {
     case FileMode::input:
       if (!l.found) raise_error("File not found");
       file = std::fopen(l.found->c_str(), "rb");
       break;
-    case FileMode::output:
-      file = std::fopen((l.found ? *l.found : l.directory / l.leaf).c_str(), "wb");
+    case FileMode::output: {
+      const fs::path path = l.found ? *l.found : l.directory / l.leaf;
+      const int fd = open_plain_file_for_writing(path, true);
+      if (fd < 0 && errno == ELOOP)
+        raise_error_saying("Path/File access error", plain_file_refusal(path));
+      if (fd >= 0 && !(file = ::fdopen(fd, "wb"))) ::close(fd);
       break;
+    }
     case FileMode::record:
       file = l.found ? std::fopen(l.found->c_str(), "r+b")
                      : std::fopen((l.directory / l.leaf).c_str(), "w+b");

@@ -1,0 +1,44 @@
+#include "platform/plain_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+int open_plain_file_for_writing(const std::filesystem::path& path, bool truncate) {
+  const std::filesystem::path folder_path = path.has_parent_path() ? path.parent_path() : ".";
+  const int folder = ::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return -1;
+  // Not blocking: a pipe with no reader would hold the open for ever.
+  const int fd = ::openat(folder, path.filename().c_str(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int open_error = errno;
+  ::close(folder);
+  if (fd < 0) {
+    errno = open_error == ENXIO ? EACCES : open_error;  // ENXIO: a pipe with no reader
+    return -1;
+  }
+  struct stat st {};
+  int refusal = 0;
+  if (::fstat(fd, &st) != 0)
+    refusal = errno;
+  else if (!S_ISREG(st.st_mode))
+    refusal = EACCES;
+  else if (st.st_nlink > 1)
+    refusal = ELOOP;
+  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+           (truncate && ::ftruncate(fd, 0) != 0))
+    refusal = errno;
+  if (refusal != 0) {
+    ::close(fd);
+    errno = refusal;
+    return -1;
+  }
+  return fd;
+}
+
+std::string plain_file_refusal(const std::filesystem::path& path) {
+  return path.filename().string() + " is a link, not a plain file of the folder: not written.";
+}
