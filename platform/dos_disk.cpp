@@ -204,6 +204,10 @@ std::optional<fs::path> DosDisk::find(std::string_view dos_name) const {
   return lookup_for_reading(cwd_, shared_, dos_name).found;
 }
 
+std::optional<fs::path> DosDisk::find_program(std::string_view dos_name) const {
+  return lookup(shared_.empty() ? cwd_ : shared_, dos_name).found;
+}
+
 bool DosDisk::ordinary_file_exists(std::string_view dos_name) const {
   auto path = find(dos_name);
   std::error_code ec;

@@ -20,6 +20,11 @@ bool holds_the_game(const fs::path& folder) {
 
 bool writable_folder(const fs::path& folder) { return ::access(folder.c_str(), W_OK) == 0; }
 
+bool same_folder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && fs::equivalent(a, b, ec);
+}
+
 }  // namespace
 
 fs::path per_user_game_folder() {
@@ -42,7 +47,8 @@ fs::path program_file_folder() {
 
 GameFolder choose_game_folder(const fs::path& working_folder, const fs::path& program_folder,
                               const fs::path& user_folder) {
-  const fs::path folder = holds_the_game(working_folder) ? working_folder : program_folder;
+  const bool here = holds_the_game(working_folder) && !same_folder(working_folder, user_folder);
+  const fs::path folder = here ? working_folder : program_folder;
   std::error_code ec;
   const bool shared = fs::exists(folder / std::string(shared_folder_marker), ec);
   if (!shared && writable_folder(folder)) return {folder, {}};

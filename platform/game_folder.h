@@ -19,6 +19,7 @@ std::filesystem::path per_user_game_folder();
 // The folder of the running program's file, links resolved.
 std::filesystem::path program_file_folder();
 
+// Never the player's folder itself: it holds data, not a game to run.
 GameFolder choose_game_folder(const std::filesystem::path& working_folder,
                               const std::filesystem::path& program_folder,
                               const std::filesystem::path& user_folder);

@@ -42,8 +42,8 @@ CommandWords split_command(std::string_view line) {
 // The program file a command names: as given, or with ".EXE" when it has no extension
 // (whether the host can start it is the host's to say).
 std::filesystem::path program_path(DosDisk& disk, const std::string& program) {
-  std::optional<std::filesystem::path> path = disk.find(program);
-  if (!path && program.find('.') == std::string::npos) path = disk.find(program + ".EXE");
+  std::optional<std::filesystem::path> path = disk.find_program(program);
+  if (!path && program.find('.') == std::string::npos) path = disk.find_program(program + ".EXE");
   std::error_code ignored;
   if (!path || !std::filesystem::is_regular_file(*path, ignored))
     raise_error(illegal_function_call);

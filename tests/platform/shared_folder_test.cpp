@@ -135,6 +135,31 @@ TEST(ChooseGameFolder, WhereTheGameIsStartedAndWhetherItIsShared) {
   }
 }
 
+TEST(ChooseGameFolder, ThePlayersFolderIsNeverTheGameFolder) {
+  // A game laid into the player's folder, started there: the installed game plays over it.
+  Folders f;
+  f.make_game(f.program);
+  put(f.program / std::string(shared_folder_marker), "");
+  f.make_game(f.user);
+  GameFolder chosen = choose_game_folder(f.user, f.program, f.user);
+  EXPECT_EQ(chosen.own, f.user);
+  EXPECT_EQ(chosen.shared, f.program);
+}
+
+TEST(SharedFolder, ProgramsRunFromTheGameFolderOnly) {
+  Overlay o;
+  for (const fs::path& dir : {o.m.dir, o.shared}) {
+    put(dir / "tallyr", "#!/bin/sh\n");
+    fs::permissions(dir / "tallyr", fs::perms::owner_all);
+  }
+  o.m.write_file("OTHER.EXE", "x");
+  EXPECT_EQ(o.disk.find_program("TALLYR.EXE"), o.shared / "tallyr");
+  EXPECT_FALSE(o.disk.find_program("OTHER.EXE"));
+  EXPECT_EQ(o.disk.find("OTHER.EXE"), o.m.dir / "OTHER.EXE");  // still read as data
+  o.disk.set_shared_directory({});
+  EXPECT_EQ(o.disk.find_program("TALLYR.EXE"), o.m.dir / "tallyr");
+}
+
 TEST(ChooseGameFolder, AReadOnlyGameFolderLiesUnderThePlayersFolder) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write every folder";
   Folders f;
