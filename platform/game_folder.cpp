@@ -36,7 +36,12 @@ fs::path per_user_game_folder() {
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
       home_folder = user->pw_dir;
   }
-  return fs::path(home_folder) / ".local" / "share" / "zorbalon";
+  if (home_folder.empty()) return {};
+  // Resolved once, here: the programs the game runs elsewhere are handed the result.
+  std::error_code ec;
+  const fs::path folder = fs::path(home_folder) / ".local" / "share" / "zorbalon";
+  const fs::path absolute = fs::absolute(folder, ec);
+  return ec ? folder : absolute.lexically_normal();
 }
 
 fs::path program_file_folder() {
@@ -63,4 +68,13 @@ GameFolder choose_game_folder() {
     fs::create_directories(chosen.own, ec);  // a failure shows when something is written
   }
   return chosen;
+}
+
+std::optional<GameFolder> handed_game_folder() {
+  const char* shared = std::getenv(shared_folder_variable);
+  if (!shared) return std::nullopt;
+  std::error_code ec;
+  const fs::path own = fs::current_path(ec);
+  if (ec) return std::nullopt;
+  return GameFolder{own, shared};
 }

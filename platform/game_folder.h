@@ -4,6 +4,7 @@
 // game (a folder marked as shared) or one that may not be written is laid under the
 // player's own folder, which takes every write and wins over the shared files.
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 struct GameFolder {
@@ -13,8 +14,13 @@ struct GameFolder {
 
 // The file that marks an installed, shared game folder (hidden from the programs).
 inline constexpr std::string_view shared_folder_marker = ".shared-game-folder";
+// Set by the game for the programs it runs: the folder laid under their current directory
+// (empty: none). Told so, a program plays in the same folders as the game that ran it.
+inline constexpr const char* shared_folder_variable = "ZORB_SHARED_FOLDER";
 
-// The player's own folder: $XDG_DATA_HOME/zorbalon, by default ~/.local/share/zorbalon.
+// The player's own folder: $XDG_DATA_HOME/zorbalon, by default ~/.local/share/zorbalon,
+// always absolute (a relative HOME is taken from the current directory); empty when there
+// is no home folder at all.
 std::filesystem::path per_user_game_folder();
 // The folder of the running program's file, links resolved.
 std::filesystem::path program_file_folder();
@@ -25,3 +31,6 @@ GameFolder choose_game_folder(const std::filesystem::path& working_folder,
                               const std::filesystem::path& user_folder);
 // The choice for this process; the player's folder is made when it is used.
 GameFolder choose_game_folder();
+// The folders a game handed to the program it runs (shared_folder_variable, with the
+// current directory as own), if it did.
+std::optional<GameFolder> handed_game_folder();

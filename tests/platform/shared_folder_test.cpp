@@ -190,6 +190,9 @@ TEST(ChooseGameFolder, ThePlayersFolderFollowsXdgDataHome) {
   EXPECT_EQ(per_user_game_folder(), fs::path("/home/player/.local/share/zorbalon"));
   ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(per_user_game_folder(), fs::path("/home/player/.local/share/zorbalon"));
+  // A relative HOME is resolved once, from here: the checker, run elsewhere, is handed it.
+  ::setenv("HOME", "./relhome", 1);
+  EXPECT_EQ(per_user_game_folder(), fs::current_path() / "relhome/.local/share/zorbalon");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed game started as a player starts it (the real program, on SDL's dummy video
-# and audio drivers, ended after a moment): the checker it runs is always the installed one.
+# and audio drivers, ended after a moment): the checker it runs is always the installed one,
+# and a relative HOME names one player's folder for the game and its checker alike.
 source "$(dirname "$0")/lib/common.bash"
 build=$(dirname "$ZORB_GAME_DIR")
 has_game_program || skip "a build without the game window"
@@ -37,5 +38,14 @@ ls "$work" | grep -q '^ran-' && fail "a program of the player's folder ran: $(ls
 XDG_DATA_HOME=$work/data play_a_moment "$user"
 ls "$work" | grep -q '^ran-' && fail "a program of the player's folder ran when started there"
 [[ -e "$user/59.301" ]] && fail "the checker's result was left in the player's folder"
+
+# A relative HOME: one player's folder, absolute, which the checker is handed; its verdict
+# is read there (none is left anywhere, in particular not in a folder nested again).
+mkdir "$work/rel"
+(unset XDG_DATA_HOME; HOME=relhome play_a_moment "$work/rel")
+[[ -d "$work/rel/relhome/.local/share/zorbalon" ]] || fail "no player's folder under the relative HOME"
+left=$(find "$work/rel" -name 59.301)
+[[ -z "$left" ]] || fail "the checker's result was not read: $left"
+[[ -e "$work/rel/relhome/.local/share/zorbalon/relhome" ]] && fail "the checker made a second player's folder"
 
 echo "folders_installed: ok"
