@@ -7,12 +7,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A plain file; anything else is removed (a link itself, never what it points at).
+// A plain file short enough to hold a result; anything else is removed (a link itself, never
+// what it points at).
 std::optional<fs::path> readable_result(const fs::path& file) {
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(file, ec);
   if (!fs::exists(status)) return std::nullopt;
-  if (fs::is_regular_file(status)) return file;
+  if (fs::is_regular_file(status) && fs::file_size(file, ec) <= max_result_file_bytes && !ec)
+    return file;
   fs::remove(file, ec);
   return std::nullopt;
 }
