@@ -1,5 +1,6 @@
 // tallyr: checks the game's support files against the sums they were shipped with.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   // as the game chooses them.
   const std::optional<GameFolder> handed = handed_game_folder();
   const GameFolder folder = handed ? *handed : choose_game_folder();
+  for (const std::string& line : folder.notice) std::fprintf(stderr, "tallyr: %s\n", line.c_str());
   std::filesystem::path result_folder;
   if (const char* results = std::getenv(result_folder_variable); handed && results) {
     std::error_code ec;

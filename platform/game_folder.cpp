@@ -25,6 +25,21 @@ bool same_folder(const fs::path& a, const fs::path& b) {
   return !a.empty() && !b.empty() && fs::equivalent(a, b, ec);
 }
 
+// Why the player's folder cannot take the player's files ("" when it can), making it first.
+std::string players_folder_problem(const fs::path& folder) {
+  if (folder.empty()) return "there is no home folder (HOME is not set)";
+  const std::string name = folder.string();
+  std::error_code ec;
+  const bool exists = fs::exists(fs::status(folder, ec));
+  if (!exists && fs::is_symlink(fs::symlink_status(folder, ec)))
+    return name + " is a link to nothing";
+  if (exists && !fs::is_directory(folder, ec)) return name + " is a file, not a folder";
+  fs::create_directories(folder, ec);
+  if (ec) return name + " cannot be made (" + ec.message() + ")";
+  if (!writable_folder(folder)) return name + " may not be written";
+  return "";
+}
+
 }  // namespace
 
 fs::path per_user_game_folder() {
@@ -56,18 +71,28 @@ GameFolder choose_game_folder(const fs::path& working_folder, const fs::path& pr
   const fs::path folder = here ? working_folder : program_folder;
   std::error_code ec;
   const bool shared = fs::exists(folder / std::string(shared_folder_marker), ec);
-  if (!shared && writable_folder(folder)) return {folder, {}};
-  return {user_folder, folder};
+  if (!shared && writable_folder(folder)) return {folder, {}, {}, {}};
+  return {user_folder, folder, {}, {}};
+}
+
+GameFolder settle_players_folder(GameFolder chosen) {
+  const std::string problem = players_folder_problem(chosen.own);
+  if (problem.empty()) return chosen;
+  chosen.notice = {"The player's folder cannot be used: " + problem + ".",
+                   "Playing read-only: the hall of fame will not be kept."};
+  std::error_code ec;
+  auto stand_in = std::make_shared<const ScratchFolder>(fs::temp_directory_path(ec), "zorbalon-");
+  if (stand_in->path().empty()) return chosen;  // the first write reports the folder's error
+  chosen.own = stand_in->path();
+  chosen.stand_in = std::move(stand_in);
+  return chosen;
 }
 
 GameFolder choose_game_folder() {
   GameFolder chosen =
       choose_game_folder(fs::current_path(), program_file_folder(), per_user_game_folder());
-  if (!chosen.shared.empty()) {
-    std::error_code ec;
-    fs::create_directories(chosen.own, ec);  // a failure shows when something is written
-  }
-  return chosen;
+  if (chosen.shared.empty()) return chosen;
+  return settle_players_folder(std::move(chosen));
 }
 
 std::optional<GameFolder> handed_game_folder() {
@@ -76,5 +101,5 @@ std::optional<GameFolder> handed_game_folder() {
   std::error_code ec;
   const fs::path own = fs::current_path(ec);
   if (ec) return std::nullopt;
-  return GameFolder{own, shared};
+  return GameFolder{own, shared, {}, {}};
 }

@@ -4,12 +4,21 @@
 // game (a folder marked as shared) or one that may not be written is laid under the
 // player's own folder, which takes every write and wins over the shared files.
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/scratch_folder.h"
 
 struct GameFolder {
   std::filesystem::path own;     // the current directory: reads and every write
   std::filesystem::path shared;  // read below it where own lacks a file (empty: none)
+  // Where the player's folder cannot be used: what is wrong with it, for the player, and the
+  // folder of this run alone that stands in for it (own), gone when the run ends.
+  std::vector<std::string> notice;
+  std::shared_ptr<const ScratchFolder> stand_in;
 };
 
 // The file that marks an installed, shared game folder (hidden from the programs).
@@ -29,7 +38,11 @@ std::filesystem::path program_file_folder();
 GameFolder choose_game_folder(const std::filesystem::path& working_folder,
                               const std::filesystem::path& program_folder,
                               const std::filesystem::path& user_folder);
-// The choice for this process; the player's folder is made when it is used.
+// A choice laid over the player's folder (own) made ready: the folder is made when missing;
+// one that cannot be (a file, a link to nothing, no home folder) is replaced by a stand-in,
+// so that the game still plays on the shared files, and `notice` says so.
+GameFolder settle_players_folder(GameFolder chosen);
+// The choice for this process.
 GameFolder choose_game_folder();
 // The folders a game handed to the program it runs (shared_folder_variable, with the
 // current directory as own), if it did.

@@ -112,6 +112,8 @@ class Pc {
   void call_dos(int& interrupt_number, const DosRegisters& in, DosRegisters& out);
   // The program's command tail (tallyr's "L").
   std::string command_tail;
+  // What the game says at every start above its instructions: a folder it plays without.
+  std::vector<std::string> start_notice;
   // The last error report shown, for tools that watch a run (empty when none).
   std::string last_error_report;
 

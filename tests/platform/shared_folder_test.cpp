@@ -160,6 +160,43 @@ TEST(SharedFolder, ProgramsRunFromTheGameFolderOnly) {
   EXPECT_EQ(o.disk.find_program("TALLYR.EXE"), o.m.dir / "tallyr");
 }
 
+TEST(ChooseGameFolder, APlayersFolderThatCannotBeUsedIsStoodInFor) {
+  Folders f;
+  put(f.root / "a-file", "notes");
+  fs::create_symlink(f.root / "nowhere", f.root / "a-link");
+  const std::pair<fs::path, std::string> cases[] = {
+      {f.root / "a-file", (f.root / "a-file").string() + " is a file, not a folder"},
+      {f.root / "a-link", (f.root / "a-link").string() + " is a link to nothing"},
+      {f.root / "a-file" / "below", (f.root / "a-file" / "below").string() + " cannot be made ("},
+      {fs::path(), "there is no home folder (HOME is not set)"},
+  };
+  for (const auto& [user, why] : cases) {
+    SCOPED_TRACE(user);
+    fs::path stand_in;
+    {
+      GameFolder settled = settle_players_folder({user, f.program, {}, {}});
+      ASSERT_EQ(settled.notice.size(), 2u);
+      EXPECT_EQ(settled.notice[0].rfind("The player's folder cannot be used: " + why, 0), 0u)
+          << settled.notice[0];
+      EXPECT_EQ(settled.notice[1], "Playing read-only: the hall of fame will not be kept.");
+      EXPECT_EQ(settled.shared, f.program);
+      stand_in = settled.own;
+      EXPECT_NE(stand_in, user);
+      EXPECT_TRUE(fs::is_directory(stand_in));
+      EXPECT_EQ(fs::status(stand_in).permissions(), fs::perms::owner_all);
+    }
+    EXPECT_FALSE(fs::exists(stand_in)) << "the stand-in outlived the run";
+  }
+  EXPECT_EQ(got(f.root / "a-file"), "notes");
+  EXPECT_TRUE(fs::is_symlink(f.root / "a-link"));
+  EXPECT_FALSE(fs::exists(f.root / "nowhere"));
+
+  GameFolder fine = settle_players_folder({f.user / "new", f.program, {}, {}});
+  EXPECT_EQ(fine.own, f.user / "new");
+  EXPECT_TRUE(fine.notice.empty());
+  EXPECT_TRUE(fs::is_directory(f.user / "new"));
+}
+
 TEST(ChooseGameFolder, AReadOnlyGameFolderLiesUnderThePlayersFolder) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write every folder";
   Folders f;

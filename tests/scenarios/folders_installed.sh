@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed game started as a player starts it (the real program, on SDL's dummy video
 # and audio drivers, ended after a moment): the checker it runs is always the installed one,
-# and a relative HOME names one player's folder for the game and its checker alike.
+# a relative HOME names one player's folder for the game and its checker alike, and a
+# player's folder that cannot be used is said to be so while the game plays read-only.
 source "$(dirname "$0")/lib/common.bash"
 build=$(dirname "$ZORB_GAME_DIR")
 has_game_program || skip "a build without the game window"
@@ -48,4 +49,23 @@ left=$(find "$work/rel" -name 59.301)
 [[ -z "$left" ]] || fail "the checker's result was not read: $left"
 [[ -e "$work/rel/relhome/.local/share/zorbalon/relhome" ]] && fail "the checker made a second player's folder"
 
+# A player's folder that is a file, or a link to nothing: said plainly, and the game plays.
+mkdir -p "$work/as-file" "$work/as-link"
+echo "my notes" > "$work/as-file/zorbalon"
+ln -s "$work/nowhere" "$work/as-link/zorbalon"
+for data in as-file as-link; do
+  XDG_DATA_HOME=$work/$data play_a_moment "$work/start"
+  case $data in
+    as-file) why="$work/as-file/zorbalon is a file, not a folder." ;;
+    as-link) why="$work/as-link/zorbalon is a link to nothing." ;;
+  esac
+  grep -qxF "zorbalon: The player's folder cannot be used: $why" "$work/err.txt" ||
+    fail "$data: the folder's fault is not said: $(cat "$work/err.txt")"
+  grep -qxF "zorbalon: Playing read-only: the hall of fame will not be kept." "$work/err.txt" ||
+    fail "$data: read-only play is not said"
+  tr -d '\n' < "$work/screen.txt" | grep -qF "The player's folder cannot be used: $why" ||
+    fail "$data: the screen does not say it:"$'\n'"$(cat "$work/screen.txt")"
+done
+[[ "$(cat "$work/as-file/zorbalon")" == "my notes" ]] || fail "the file in the folder's place changed"
+[[ -L "$work/as-link/zorbalon" && ! -e "$work/nowhere" ]] || fail "the dangling link changed"
 echo "folders_installed: ok"
