@@ -14,10 +14,16 @@ mkdir "$work/tmp"
 
 # Runs the installed game for a moment in folder $1 (the environment as given before it);
 # its text screen, printed when it ends, goes to $work/screen.txt, its stderr to $work/err.txt.
+# A loaded machine may keep it from its instructions for the first moment: then a longer one.
 play_a_moment() {
-  local status=0
-  (cd "$1" && TMPDIR=$work/tmp SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout 4 "$prefix/games/zorbalon" </dev/null >"$work/screen.txt" 2>"$work/err.txt") || status=$?
+  local status seconds
+  for seconds in 3 10; do
+    status=0
+    (cd "$1" && TMPDIR=$work/tmp SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+      timeout "$seconds" "$prefix/games/zorbalon" </dev/null >"$work/screen.txt" 2>"$work/err.txt") ||
+      status=$?
+    grep -qx "Press any key to continue." "$work/screen.txt" && break
+  done
   [[ $status -eq 124 ]] || fail "the game ended ($status) instead of waiting at its instructions:"$'\n'"$(cat "$work/screen.txt" "$work/err.txt")"
   grep -q "in module" "$work/err.txt" && fail "an error report: $(cat "$work/err.txt")"
   grep -qx "Press any key to continue." "$work/screen.txt" ||
