@@ -100,6 +100,18 @@ Lookup lookup_for_reading(const fs::path& cwd, const fs::path& shared, std::stri
   raise_error(DosDisk::message_for_errno(error_number));
 }
 
+// A new, empty text file (nullptr with errno set when it cannot be had); a link in its place
+// is refused by name.
+std::FILE* open_for_output(const fs::path& path) {
+  const int fd = open_plain_file_for_writing(path, true);
+  if (fd < 0 && errno == ELOOP)
+    raise_error_saying("Path/File access error", plain_file_refusal(path));
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
+
 uint16_t dos_error_for_errno(int error_number) {
   switch (error_number) {
     case ENOENT:
@@ -257,14 +269,9 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
       if (!l.found) raise_error("File not found");
       file = std::fopen(l.found->c_str(), "rb");
       break;
-    case FileMode::output: {
-      const fs::path path = l.found ? *l.found : l.directory / l.leaf;
-      const int fd = open_plain_file_for_writing(path, true);
-      if (fd < 0 && errno == ELOOP)
-        raise_error_saying("Path/File access error", plain_file_refusal(path));
-      if (fd >= 0 && !(file = ::fdopen(fd, "wb"))) ::close(fd);
+    case FileMode::output:
+      file = open_for_output(l.found ? *l.found : l.directory / l.leaf);
       break;
-    }
     case FileMode::record:
       file = l.found ? std::fopen(l.found->c_str(), "r+b")
                      : std::fopen((l.directory / l.leaf).c_str(), "w+b");

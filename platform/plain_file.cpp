@@ -7,6 +7,21 @@
 #include <cerrno>
 #include <string>
 
+namespace {
+
+// Why the file just opened must not be written (an errno), or 0; made ready when it may.
+int refusal_of(int fd, bool truncate) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EACCES;
+  if (st.st_nlink > 1) return ELOOP;
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return errno;
+  if (truncate && ::ftruncate(fd, 0) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
 int open_plain_file_for_writing(const std::filesystem::path& path, bool truncate) {
   const std::filesystem::path folder_path = path.has_parent_path() ? path.parent_path() : ".";
   const int folder = ::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -20,17 +35,7 @@ int open_plain_file_for_writing(const std::filesystem::path& path, bool truncate
     errno = open_error == ENXIO ? EACCES : open_error;  // ENXIO: a pipe with no reader
     return -1;
   }
-  struct stat st {};
-  int refusal = 0;
-  if (::fstat(fd, &st) != 0)
-    refusal = errno;
-  else if (!S_ISREG(st.st_mode))
-    refusal = EACCES;
-  else if (st.st_nlink > 1)
-    refusal = ELOOP;
-  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-           (truncate && ::ftruncate(fd, 0) != 0))
-    refusal = errno;
+  const int refusal = refusal_of(fd, truncate);
   if (refusal != 0) {
     ::close(fd);
     errno = refusal;

@@ -4,6 +4,7 @@
 // of the player's: a link is never followed for writing, nor a second name of another file
 // (a hard link) written through, nor a pipe or a device opened.
 #include <filesystem>
+#include <string>
 
 // A descriptor open for writing on `path`, created (mode 0666 under the umask) when missing
 // and emptied when `truncate`; -1 with errno set on failure, ELOOP when a link or another
