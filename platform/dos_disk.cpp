@@ -1,5 +1,6 @@
 #include "platform/dos_disk.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,15 +101,36 @@ Lookup lookup_for_reading(const fs::path& cwd, const fs::path& shared, std::stri
   raise_error(DosDisk::message_for_errno(error_number));
 }
 
-// A new, empty text file (nullptr with errno set when it cannot be had); a link in its place
-// is refused by name.
+// Why a file just opened for output must not be written (an errno: ELOOP for a second name
+// of another file, a hard link), or 0; emptied and made blocking when it may.
+int output_refusal(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EACCES;
+  if (st.st_nlink > 1) return ELOOP;
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return errno;
+  if (::ftruncate(fd, 0) != 0) return errno;
+  return 0;
+}
+
+// A new, empty text file as a plain file of its folder (nullptr with errno set when it cannot
+// be had): a link in its place, or a hard link to another file, ends the program naming it.
 std::FILE* open_for_output(const fs::path& path) {
-  const int fd = open_plain_file_for_writing(path, true);
-  if (fd < 0 && errno == ELOOP)
-    raise_error_saying("Path/File access error", plain_file_refusal(path));
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) ::close(fd);
+  // Not blocking: a pipe with no reader would hold the open for ever.
+  const int fd = open_plain_file(path.parent_path(), path.filename().string(),
+                                 O_WRONLY | O_CREAT | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENXIO) errno = EACCES;  // a pipe with no reader
+    return nullptr;
+  }
+  const int refusal = output_refusal(fd);
+  std::FILE* file = refusal == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    const int error_number = refusal != 0 ? refusal : errno;
+    ::close(fd);
+    if (error_number == ELOOP) raise_error(link_refused(path.filename().string()));
+    errno = error_number;
+  }
   return file;
 }
 

@@ -3,14 +3,12 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 // A primitive could not do its work: shown as the error report, then a key, then the end.
 struct ProgramError : std::runtime_error {
-  explicit ProgramError(const std::string& message, uint16_t at = 0, std::string why = {})
-      : std::runtime_error(message), location(at), detail(std::move(why)) {}
-  uint16_t location;   // printed as the offset half of the report's address
-  std::string detail;  // a line of our own under the report, when the report alone is unclear
+  explicit ProgramError(const std::string& message, uint16_t at = 0)
+      : std::runtime_error(message), location(at) {}
+  uint16_t location;  // printed as the offset half of the report's address
 };
 
 // end_program: the run is over with this exit status.
@@ -26,9 +24,6 @@ struct PowerOff {};
 
 [[noreturn]] inline void raise_error(const std::string& message, uint16_t location = 0) {
   throw ProgramError(message, location);
-}
-[[noreturn]] inline void raise_error_saying(const std::string& message, std::string detail) {
-  throw ProgramError(message, 0, std::move(detail));
 }
 
 inline const char* const illegal_function_call = "Illegal function call";

@@ -1,15 +1,18 @@
 #pragma once
-// Opening a file of a folder for writing only as a plain file of that folder. The folder may
-// be shared with other users, who could leave a link in the file's place pointing at a file
-// of the player's: a link is never followed for writing, nor a second name of another file
-// (a hard link) written through, nor a pipe or a device opened.
+// The programs write only plain files of their folder. In a folder others may write, a link
+// planted in a file's place would turn a save into a write to the link's target, any file
+// the player may write; so a link there is never followed, and is reported by its name.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <string_view>
 
-// A descriptor open for writing on `path`, created (mode 0666 under the umask) when missing
-// and emptied when `truncate`; -1 with errno set on failure, ELOOP when a link or another
-// name of a file stands in its place.
-int open_plain_file_for_writing(const std::filesystem::path& path, bool truncate);
+// The error report's message for a link found where the file `name` is to be written.
+std::string link_refused(std::string_view name);
 
-// The player's message for a file refused so (ELOOP above), naming it.
-std::string plain_file_refusal(const std::filesystem::path& path);
+// Opens `name` in `folder` (a folder's descriptor is taken first, so only that folder's own
+// entry is used) with `flags` and O_NOFOLLOW | O_CLOEXEC added. A link in its place ends the
+// program with link_refused(name); any other failure returns -1 with errno set.
+int open_plain_file(const std::filesystem::path& folder, const std::string& name, int flags,
+                    mode_t mode = 0666);

@@ -20,10 +20,8 @@ void show_error_report(Pc& pc, const ProgramError& error) {
   const std::string line = std::string(error.what()) + " in " + "module " + module +
                            " at address " + hex4(program_data_segment) + ":" + hex4(error.location);
   pc.print_text(line, true);
-  if (!error.detail.empty()) pc.print_text(error.detail, true);
   pc.print_text("Hit any key to return to system", true);
-  std::fprintf(stderr, "%s\n%s%sHit any key to return to system\n", line.c_str(),
-               error.detail.c_str(), error.detail.empty() ? "" : "\n");
+  std::fprintf(stderr, "%s\nHit any key to return to system\n", line.c_str());
   pc.last_error_report = line;
 }
 

@@ -17,9 +17,8 @@ for kind in symbolic hard; do
   (cd "$game" && "$TALLYR" </dev/null >"$work/out.txt" 2>"$work/err.txt") || status=$?
   [[ "$(cat "$work/notes")" == "private notes" ]] || fail "$kind link: the checker wrote through it"
   [[ $status -ne 0 ]] || fail "$kind link: the checker ended as if it had written its result"
-  grep -qF "59.301 is a link, not a plain file of the folder: not written." "$work/err.txt" ||
+  grep -qF "Link refused: 59.301 in module TALLYR" "$work/err.txt" ||
     fail "$kind link: the file is not named: $(cat "$work/err.txt")"
-  grep -qF "Path/File access error in module TALLYR" "$work/err.txt" || fail "$kind link: no report"
 done
 rm "$game/59.301"
 
