@@ -6,7 +6,6 @@
 #include <array>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "platform/pc.h"
 #include "platform/scratch_folder.h"
@@ -84,10 +83,8 @@ int16_t check_support_files(Pc& pc) {
   // so that games started together in one folder each read their own verdict.
   const ScratchFolder results(pc.disk().current_directory(),
                               std::string(".") + RESULT_FILE_NAME + "-");
-  std::vector<std::string> told;
-  if (!results.path().empty())
-    told.push_back(std::string(result_folder_variable) + "=" + results.path().string());
-  pc.run_command(name, told);
+  // Always set, empty when there is no such folder, so none inherited from elsewhere counts.
+  pc.run_command(name, {std::string(result_folder_variable) + "=" + results.path().string()});
 
   const std::optional<std::filesystem::path> result_file =
       take_result_file(pc.disk().current_directory(), results.path());
