@@ -1,8 +1,10 @@
 // tallyr: checks the game's support files against the sums they were shipped with.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "checker/checker_table.h"
@@ -12,6 +14,7 @@
 #include "platform/key_wait_handshake.h"
 #include "platform/pc.h"
 #include "platform/program.h"
+#include "platform/result_file.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace {
@@ -37,7 +40,17 @@ int main(int argc, char** argv) {
   if (const char* fd = std::getenv(key_wait_fd_variable);
       fd && std::string(fd) == std::to_string(child_key_wait_fd))
     backend.use_key_wait_channel(child_key_wait_fd);
-  const GameFolder folder = choose_game_folder();
+  // Run by the game: its folders, and a folder for the result of its own; by hand: chosen
+  // as the game chooses them.
+  const std::optional<GameFolder> handed = handed_game_folder();
+  const GameFolder folder = handed ? *handed : choose_game_folder();
+  for (const std::string& line : folder.notice) std::fprintf(stderr, "tallyr: %s\n", line.c_str());
+  std::filesystem::path result_folder;
+  if (const char* results = std::getenv(result_folder_variable); handed && results) {
+    std::error_code ec;
+    if (std::filesystem::path(results).is_absolute() && std::filesystem::is_directory(results, ec))
+      result_folder = results;
+  }
   Pc pc(backend, ModuleName::tallyr, folder.own);
   pc.disk().set_shared_directory(folder.shared);
   pc.terminal_mirror = [&backend](std::string_view bytes) { backend.write(bytes); };
@@ -46,7 +59,8 @@ int main(int argc, char** argv) {
     pc.command_tail += argv[i];
   }
   std::vector<int32_t> table = checker_table(checked_files);
-  int status = run_program(pc, [&table](Pc& p) { run_tallyr(p, table); });
+  int status =
+      run_program(pc, [&table, &result_folder](Pc& p) { run_tallyr(p, table, result_folder); });
   backend.flush();
   return status;
 }

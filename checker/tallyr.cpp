@@ -39,8 +39,8 @@ void sum_file(Checker& checker, int16_t handle) {
   } while (r >= block_bytes);
 }
 
-void write_result_file(Pc& pc, int16_t value) {
-  pc.disk().open_file(RESULT_FILE_NAME, 1, FileMode::output);
+void write_result_file(Pc& pc, const std::string& name, int16_t value) {
+  pc.disk().open_file(name, 1, FileMode::output);
   pc.disk().write_text(1, trim_leading_blanks(number_text(value)) + "\r\n");
   pc.disk().close_file(1);
 }
@@ -63,7 +63,10 @@ bool listing_mode(std::string_view command_tail) {
   return tail == "L";
 }
 
-void run_tallyr(Pc& pc, std::span<const int32_t> table) {
+void run_tallyr(Pc& pc, std::span<const int32_t> table,
+                const std::filesystem::path& result_folder) {
+  const std::string result_name =
+      result_folder.empty() ? RESULT_FILE_NAME : (result_folder / RESULT_FILE_NAME).string();
   TableReader reader(table);
   Checker checker{pc, read_checker_tables(reader), DosFileRoutines(pc),
                   pc.allocate_data(block_bytes)};
@@ -98,10 +101,10 @@ void run_tallyr(Pc& pc, std::span<const int32_t> table) {
 
   if (checker.listed_failure) pc.end_program();
   if (!checker.failure) {
-    write_result_file(pc, -1);
+    write_result_file(pc, result_name, -1);
     pc.end_program();
   }
   show_warning(checker);
-  write_result_file(pc, 0);
+  write_result_file(pc, result_name, 0);
   pc.end_program();
 }

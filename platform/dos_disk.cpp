@@ -1,5 +1,6 @@
 #include "platform/dos_disk.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/plain_file.h"
 #include "platform/text_forms.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +99,39 @@ Lookup lookup_for_reading(const fs::path& cwd, const fs::path& shared, std::stri
 
 [[noreturn]] void raise_errno(int error_number) {
   raise_error(DosDisk::message_for_errno(error_number));
+}
+
+// Why a file just opened for output must not be written (an errno: ELOOP for a second name
+// of another file, a hard link), or 0; emptied and made blocking when it may.
+int output_refusal(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EACCES;
+  if (st.st_nlink > 1) return ELOOP;
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return errno;
+  if (::ftruncate(fd, 0) != 0) return errno;
+  return 0;
+}
+
+// A new, empty text file as a plain file of its folder (nullptr with errno set when it cannot
+// be had): a link in its place, or a hard link to another file, ends the program naming it.
+std::FILE* open_for_output(const fs::path& path) {
+  // Not blocking: a pipe with no reader would hold the open for ever.
+  const int fd = open_plain_file(path.parent_path(), path.filename().string(),
+                                 O_WRONLY | O_CREAT | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENXIO) errno = EACCES;  // a pipe with no reader
+    return nullptr;
+  }
+  const int refusal = output_refusal(fd);
+  std::FILE* file = refusal == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file) {
+    const int error_number = refusal != 0 ? refusal : errno;
+    ::close(fd);
+    if (error_number == ELOOP) raise_error(link_refused(path.filename().string()));
+    errno = error_number;
+  }
+  return file;
 }
 
 uint16_t dos_error_for_errno(int error_number) {
@@ -203,6 +238,10 @@ std::optional<fs::path> DosDisk::find(std::string_view dos_name) const {
   return lookup_for_reading(cwd_, shared_, dos_name).found;
 }
 
+std::optional<fs::path> DosDisk::find_program(std::string_view dos_name) const {
+  return lookup(shared_.empty() ? cwd_ : shared_, dos_name).found;
+}
+
 bool DosDisk::ordinary_file_exists(std::string_view dos_name) const {
   auto path = find(dos_name);
   std::error_code ec;
@@ -243,7 +282,9 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
   // DOS files are plain files: a folder, a pipe (which would block the open) or a device
   // (which never ends) is refused before it is opened.
   std::error_code ec;
-  if (l.found && !fs::is_regular_file(*l.found, ec)) raise_error("Path/File access error");
+  if (l.found && !fs::is_regular_file(*l.found, ec) &&
+      !(mode == FileMode::output && fs::is_symlink(*l.found, ec)))  // refused below, by name
+    raise_error("Path/File access error");
   std::FILE* file = nullptr;
   switch (mode) {
     case FileMode::input:
@@ -251,7 +292,7 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
       file = std::fopen(l.found->c_str(), "rb");
       break;
     case FileMode::output:
-      file = std::fopen((l.found ? *l.found : l.directory / l.leaf).c_str(), "wb");
+      file = open_for_output(l.found ? *l.found : l.directory / l.leaf);
       break;
     case FileMode::record:
       file = l.found ? std::fopen(l.found->c_str(), "r+b")

@@ -30,6 +30,9 @@ class DosDisk {
 
   // The host path a DOS name stands for, if such a file exists (any case; directories too).
   std::optional<std::filesystem::path> find(std::string_view dos_name) const;
+  // The program file a DOS name stands for. Programs come from the game's own folder: the
+  // shared one when there is one, never the player's folder over it, which holds data alone.
+  std::optional<std::filesystem::path> find_program(std::string_view dos_name) const;
   // An ordinary, visible file of that name exists (no directory, no dot file).
   bool ordinary_file_exists(std::string_view dos_name) const;
   // The host path to create for a DOS name: an existing file of any case, else the name as given.

@@ -55,11 +55,14 @@ class HostServices {
   virtual HostFiles& files() = 0;
 
   // Starts the program file `program` in `folder` with `arguments`, word by word (never
-  // through a shell), with the key-wait handshake when `offer_key_waits`. A file that is no
-  // program it can start is an "Illegal function call", a host out of room "Out of memory".
+  // through a shell), with the key-wait handshake when `offer_key_waits`, and the variables
+  // of `environment` ("NAME=value") set for it where the host has an environment. A file
+  // that is no program it can start is an "Illegal function call", a host out of room "Out
+  // of memory".
   virtual std::unique_ptr<ChildProgram> start_program(const std::filesystem::path& program,
                                                       const std::vector<std::string>& arguments,
                                                       const std::filesystem::path& folder,
+                                                      const std::vector<std::string>& environment,
                                                       bool offer_key_waits) = 0;
 };
 

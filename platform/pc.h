@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -102,13 +103,17 @@ class Pc {
   std::function<void(std::string_view)> terminal_mirror;
 
   // --- Programs and the operating system -----------------------------------------------
-  // Runs a program of the current directory with the text screen and the keyboard, waits.
-  void run_command(std::string_view command_line);
+  // Runs a program of the game's folder in the current directory with the text screen and
+  // the keyboard, waits. It is told the shared folder (shared_folder_variable) and is given
+  // the variables of `environment` ("NAME=value") too.
+  void run_command(std::string_view command_line, const std::vector<std::string>& environment = {});
   [[noreturn]] void restart_program(std::string_view program_file);
   [[noreturn]] void end_program(int status = 0);
   void call_dos(int& interrupt_number, const DosRegisters& in, DosRegisters& out);
   // The program's command tail (tallyr's "L").
   std::string command_tail;
+  // What the game says at every start above its instructions: a folder it plays without.
+  std::vector<std::string> start_notice;
   // The last error report shown, for tools that watch a run (empty when none).
   std::string last_error_report;
 

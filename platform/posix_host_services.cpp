@@ -115,26 +115,36 @@ class FdPair {
   std::array<int, 2> fds{-1, -1};
 };
 
-// The environment a child is started with: this one, plus the handshake's descriptor.
-std::vector<std::string> child_environment(bool offer_key_waits) {
-  std::vector<std::string> strings;
+// The environment a child is started with: this one with the given variables set, plus the
+// handshake's descriptor.
+std::vector<std::string> child_environment(const std::vector<std::string>& given,
+                                           bool offer_key_waits) {
   const std::string prefix = std::string(key_wait_fd_variable) + "=";
-  for (char** e = environ; *e; ++e) {
-    if (std::string_view(*e).substr(0, prefix.size()) != prefix) strings.emplace_back(*e);
-  }
+  std::vector<std::string> strings = given;
   if (offer_key_waits) strings.push_back(prefix + std::to_string(child_key_wait_fd));
+  auto set_here = [&strings](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& s : strings)
+      if (std::string_view(s).substr(0, name.size()) == name) return true;
+    return false;
+  };
+  for (char** e = environ; *e; ++e) {
+    if (!set_here(*e) && std::string_view(*e).substr(0, prefix.size()) != prefix)
+      strings.emplace_back(*e);
+  }
   return strings;
 }
 
 void start_child(const std::filesystem::path& path, const std::vector<std::string>& arguments,
-                 const std::filesystem::path& folder, ChildProcess& child, bool offer_key_waits) {
+                 const std::filesystem::path& folder, const std::vector<std::string>& environment,
+                 ChildProcess& child, bool offer_key_waits) {
   std::vector<std::string> argument_strings;
   argument_strings.push_back(path.string());
   for (const auto& a : arguments) argument_strings.push_back(a);
   std::vector<char*> argv;
   for (auto& a : argument_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> environment_strings = child_environment(offer_key_waits);
+  std::vector<std::string> environment_strings = child_environment(environment, offer_key_waits);
   std::vector<char*> envp;
   for (auto& e : environment_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -212,10 +222,11 @@ class PosixHostServices : public HostServices {
   std::unique_ptr<ChildProgram> start_program(const std::filesystem::path& program,
                                               const std::vector<std::string>& arguments,
                                               const std::filesystem::path& folder,
+                                              const std::vector<std::string>& environment,
                                               bool offer_key_waits) override {
     if (access(program.c_str(), X_OK) != 0) raise_error(illegal_function_call);
     auto child = std::make_unique<ChildProcess>();
-    start_child(program, arguments, folder, *child, offer_key_waits);
+    start_child(program, arguments, folder, environment, *child, offer_key_waits);
     return child;
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ansi_console.h"
+#include "platform/game_folder.h"
 #include "platform/host_services.h"
 #include "platform/key_wait_handshake.h"
 #include "platform/pc.h"
@@ -42,8 +43,8 @@ CommandWords split_command(std::string_view line) {
 // The program file a command names: as given, or with ".EXE" when it has no extension
 // (whether the host can start it is the host's to say).
 std::filesystem::path program_path(DosDisk& disk, const std::string& program) {
-  std::optional<std::filesystem::path> path = disk.find(program);
-  if (!path && program.find('.') == std::string::npos) path = disk.find(program + ".EXE");
+  std::optional<std::filesystem::path> path = disk.find_program(program);
+  if (!path && program.find('.') == std::string::npos) path = disk.find_program(program + ".EXE");
   std::error_code ignored;
   if (!path || !std::filesystem::is_regular_file(*path, ignored))
     raise_error(illegal_function_call);
@@ -146,15 +147,21 @@ KeyWaitRun run_on_key_waits(Pc& pc, ChildProgram& child, AnsiConsole& console, K
 
 }  // namespace
 
-void Pc::run_command(std::string_view command_line) {
+void Pc::run_command(std::string_view command_line, const std::vector<std::string>& environment) {
   if (command_line.size() > max_command_line) raise_error(illegal_function_call);
   CommandWords words = split_command(command_line);
   if (words.program.empty()) return;  // no command: nothing to run
   std::filesystem::path path = program_path(disk(), words.program);
 
   const bool key_waits = backend_.children_on_virtual_time();
+  // The program sees the folders this one plays in, rather than choosing them again.
+  std::vector<std::string> variables = environment;
+  const std::filesystem::path& shared = disk().shared_directory();
+  std::error_code ec;
+  variables.push_back(std::string(shared_folder_variable) + "=" +
+                      (shared.empty() ? shared : std::filesystem::absolute(shared, ec)).string());
   std::unique_ptr<ChildProgram> started =
-      host_->start_program(path, words.arguments, disk().current_directory(), key_waits);
+      host_->start_program(path, words.arguments, disk().current_directory(), variables, key_waits);
   ChildProgram& child = *started;
   AnsiConsole console;
   KeyForwarder keys(child);

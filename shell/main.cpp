@@ -35,8 +35,11 @@ int main(int argc, char** argv) {
   try {
     SdlBackend backend;
     const GameFolder folder = choose_game_folder();
+    for (const std::string& line : folder.notice)
+      std::fprintf(stderr, "zorbalon: %s\n", line.c_str());
     Pc pc(backend, ModuleName::zorbalon, folder.own);
     pc.disk().set_shared_directory(folder.shared);
+    pc.start_notice = folder.notice;
     auto refresh_log = RefreshLog::from_environment(backend.now_s());
     if (refresh_log) {
       backend.on_refresh = [&](uint64_t refresh, double host_s) {

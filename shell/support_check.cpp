@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/scratch_folder.h"
 
 namespace {
 
@@ -78,21 +79,26 @@ int16_t check_support_files(Pc& pc) {
   std::string name = checker_name();
   if (file_exists(pc, name) == 0) report_missing_checker(pc, name);
 
-  pc.run_command(name);
+  // The checker leaves its result in a folder of this start's own (hidden from the programs),
+  // so that games started together in one folder each read their own verdict.
+  const ScratchFolder results(pc.disk().current_directory(),
+                              std::string(".") + RESULT_FILE_NAME + "-");
+  // Always set, empty when there is no such folder, so none inherited from elsewhere counts.
+  pc.run_command(name, {std::string(result_folder_variable) + "=" + results.path().string()});
 
-  int16_t result = 0;
-  if (file_exists(pc, RESULT_FILE_NAME) == 1) {
-    // A result file with no number in it (a checker stopped while writing it) would end the
-    // game when read, so it counts as no warning and is only removed.
-    if (holds_no_number(pc, RESULT_FILE_NAME)) {
-      pc.disk().delete_file(RESULT_FILE_NAME);
-      return 0;
-    }
-    pc.disk().open_file(RESULT_FILE_NAME, 1, FileMode::input);
-    int16_t n = pc.disk().read_number(1);
-    pc.disk().close_file(1);
-    pc.disk().delete_file(RESULT_FILE_NAME);
-    if (n == 0) result = 1;
+  const std::optional<std::filesystem::path> result_file =
+      take_result_file(pc.disk().current_directory(), results.path());
+  if (!result_file) return 0;
+  const std::string result_name = result_file->string();
+  // A result file with no number in it (a checker stopped while writing it) would end the
+  // game when read, so it counts as no warning and is only removed.
+  if (holds_no_number(pc, result_name)) {
+    pc.disk().delete_file(result_name);
+    return 0;
   }
-  return result;
+  pc.disk().open_file(result_name, 1, FileMode::input);
+  int16_t n = pc.disk().read_number(1);
+  pc.disk().close_file(1);
+  pc.disk().delete_file(result_name);
+  return n == 0 ? 1 : 0;
 }

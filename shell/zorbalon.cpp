@@ -17,6 +17,7 @@
 namespace {
 
 void show_instructions(Pc& pc) {
+  for (const std::string& line : pc.start_notice) pc.print_text(line, true);
   pc.print_text("", true);
   pc.print_text("Use Right Alt and Ctrl keys to move.", true);
   pc.print_text("Use space bar to Fire.", true);

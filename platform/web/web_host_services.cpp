@@ -49,7 +49,10 @@ class WebHostServices : public HostServices {
 
   std::unique_ptr<ChildProgram> start_program(const std::filesystem::path& program,
                                               const std::vector<std::string>& arguments,
-                                              const std::filesystem::path& folder, bool) override {
+                                              const std::filesystem::path& folder,
+                                              const std::vector<std::string>&, bool) override {
+    // The page's module has an environment of its own: it plays in the one folder the game
+    // does, and leaves its result there.
     std::string words;
     for (const std::string& word : arguments) words += (words.empty() ? "" : " ") + word;
     const int status = zorb_run_program(program.c_str(), words.c_str(), folder.c_str());

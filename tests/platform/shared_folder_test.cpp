@@ -135,6 +135,68 @@ TEST(ChooseGameFolder, WhereTheGameIsStartedAndWhetherItIsShared) {
   }
 }
 
+TEST(ChooseGameFolder, ThePlayersFolderIsNeverTheGameFolder) {
+  // A game laid into the player's folder, started there: the installed game plays over it.
+  Folders f;
+  f.make_game(f.program);
+  put(f.program / std::string(shared_folder_marker), "");
+  f.make_game(f.user);
+  GameFolder chosen = choose_game_folder(f.user, f.program, f.user);
+  EXPECT_EQ(chosen.own, f.user);
+  EXPECT_EQ(chosen.shared, f.program);
+}
+
+TEST(SharedFolder, ProgramsRunFromTheGameFolderOnly) {
+  Overlay o;
+  for (const fs::path& dir : {o.m.dir, o.shared}) {
+    put(dir / "tallyr", "#!/bin/sh\n");
+    fs::permissions(dir / "tallyr", fs::perms::owner_all);
+  }
+  o.m.write_file("OTHER.EXE", "x");
+  EXPECT_EQ(o.disk.find_program("TALLYR.EXE"), o.shared / "tallyr");
+  EXPECT_FALSE(o.disk.find_program("OTHER.EXE"));
+  EXPECT_EQ(o.disk.find("OTHER.EXE"), o.m.dir / "OTHER.EXE");  // still read as data
+  o.disk.set_shared_directory({});
+  EXPECT_EQ(o.disk.find_program("TALLYR.EXE"), o.m.dir / "tallyr");
+}
+
+TEST(ChooseGameFolder, APlayersFolderThatCannotBeUsedIsStoodInFor) {
+  Folders f;
+  put(f.root / "a-file", "notes");
+  fs::create_symlink(f.root / "nowhere", f.root / "a-link");
+  const std::pair<fs::path, std::string> cases[] = {
+      {f.root / "a-file", (f.root / "a-file").string() + " is a file, not a folder"},
+      {f.root / "a-link", (f.root / "a-link").string() + " is a link to nothing"},
+      {f.root / "a-file" / "below", (f.root / "a-file" / "below").string() + " cannot be made ("},
+      {fs::path(), "there is no home folder (HOME is not set)"},
+  };
+  for (const auto& [user, why] : cases) {
+    SCOPED_TRACE(user);
+    fs::path stand_in;
+    {
+      GameFolder settled = settle_players_folder({user, f.program, {}, {}});
+      ASSERT_EQ(settled.notice.size(), 2u);
+      EXPECT_EQ(settled.notice[0].rfind("The player's folder cannot be used: " + why, 0), 0u)
+          << settled.notice[0];
+      EXPECT_EQ(settled.notice[1], "Playing read-only: the hall of fame will not be kept.");
+      EXPECT_EQ(settled.shared, f.program);
+      stand_in = settled.own;
+      EXPECT_NE(stand_in, user);
+      EXPECT_TRUE(fs::is_directory(stand_in));
+      EXPECT_EQ(fs::status(stand_in).permissions(), fs::perms::owner_all);
+    }
+    EXPECT_FALSE(fs::exists(stand_in)) << "the stand-in outlived the run";
+  }
+  EXPECT_EQ(got(f.root / "a-file"), "notes");
+  EXPECT_TRUE(fs::is_symlink(f.root / "a-link"));
+  EXPECT_FALSE(fs::exists(f.root / "nowhere"));
+
+  GameFolder fine = settle_players_folder({f.user / "new", f.program, {}, {}});
+  EXPECT_EQ(fine.own, f.user / "new");
+  EXPECT_TRUE(fine.notice.empty());
+  EXPECT_TRUE(fs::is_directory(f.user / "new"));
+}
+
 TEST(ChooseGameFolder, AReadOnlyGameFolderLiesUnderThePlayersFolder) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write every folder";
   Folders f;
@@ -165,6 +227,9 @@ TEST(ChooseGameFolder, ThePlayersFolderFollowsXdgDataHome) {
   EXPECT_EQ(per_user_game_folder(), fs::path("/home/player/.local/share/zorbalon"));
   ::unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(per_user_game_folder(), fs::path("/home/player/.local/share/zorbalon"));
+  // A relative HOME is resolved once, from here: the checker, run elsewhere, is handed it.
+  ::setenv("HOME", "./relhome", 1);
+  EXPECT_EQ(per_user_game_folder(), fs::current_path() / "relhome/.local/share/zorbalon");
 }
 
 }  // namespace

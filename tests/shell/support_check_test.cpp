@@ -118,6 +118,7 @@ TEST(SupportCheckResult, ResultFileContents) {
       {" \\t\\r\\n  \\n", 0},
       {"\\r\\n", 0},
       {" x ", 1},
+      {"0" + std::string(70, ' ') + "\\r\\n", 0},  // longer than any result: none
       {std::nullopt, 0},
   };
   for (const auto& [contents, expected] : cases) {

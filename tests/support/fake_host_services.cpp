@@ -41,9 +41,9 @@ class ScriptedChild : public ChildProgram {
 
 std::unique_ptr<ChildProgram> FakeHostServices::start_program(
     const std::filesystem::path& program, const std::vector<std::string>& arguments,
-    const std::filesystem::path& folder, bool) {
+    const std::filesystem::path& folder, const std::vector<std::string>& environment, bool) {
   const auto output = outputs.find(program.filename().string());
   if (output == outputs.end()) raise_error(illegal_function_call);
-  starts.push_back({program.filename().string(), arguments, folder});
+  starts.push_back({program.filename().string(), arguments, folder, environment});
   return std::make_unique<ScriptedChild>(output->second, keys_sent);
 }

@@ -15,6 +15,7 @@ class FakeHostServices : public HostServices {
   std::unique_ptr<ChildProgram> start_program(const std::filesystem::path& program,
                                               const std::vector<std::string>& arguments,
                                               const std::filesystem::path& folder,
+                                              const std::vector<std::string>& environment,
                                               bool offer_key_waits) override;
 
   // What each program prints, by its file name; a name not here cannot be started.
@@ -24,6 +25,7 @@ class FakeHostServices : public HostServices {
     std::string program;
     std::vector<std::string> arguments;
     std::filesystem::path folder;
+    std::vector<std::string> environment;
   };
   std::vector<Start> starts;
   // The key bytes the programs were sent, all of them in order.
