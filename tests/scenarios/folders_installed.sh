@@ -20,7 +20,7 @@ play_a_moment() {
   for seconds in 3 10; do
     status=0
     (cd "$1" && TMPDIR=$work/tmp SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-      timeout "$seconds" "$prefix/games/zorbalon" </dev/null >"$work/screen.txt" 2>"$work/err.txt") ||
+      timeout "$seconds" "$prefix/bin/zorbalon" </dev/null >"$work/screen.txt" 2>"$work/err.txt") ||
       status=$?
     grep -qx "Press any key to continue." "$work/screen.txt" && break
   done
