@@ -16,7 +16,8 @@
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_driver.h"
 
-SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
+SdlBackend::SdlBackend(const PlayerSettings& settings)
+    : origin_(std::chrono::steady_clock::now()), keys_(settings.keys) {
   // The machine's clock reads the host's local time once, at power-on.
   std::timespec now;
   std::timespec_get(&now, TIME_UTC);
@@ -33,7 +34,7 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw std::runtime_error(*refusal);
   }
-  screen_ = std::make_unique<SdlScreen>();
+  screen_ = std::make_unique<SdlScreen>(settings.window);
   gamepads_ = std::make_unique<Gamepads>();
   pause_picture_ = std::make_unique<Display>();
   events_ = std::make_unique<EventWait>(screen_->window());
@@ -84,7 +85,7 @@ void SdlBackend::wait_until(MachinePort& machine, double t_s) {
     }
     if (events_waiting) {
       handle_events(machine);
-      if (focus_lost_) hold_while_paused(machine);
+      if (pausing()) hold_while_paused(machine);
     }
     play_keyboard_->follow(machine.game_in_play());
     if (now >= t_s) return;
@@ -104,7 +105,7 @@ void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
           throw PowerOff{};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window has the focus never reach us.
-          machine.release_all_keys();
+          keys_.release_all(machine);
           focus_lost_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -138,7 +139,7 @@ void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
       }
       if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) {
         key->layout_shifted = shifted_character_typed(event.key);
-        machine.key_event(*key);
+        keys_.key_event(machine, *key);
       }
       break;
     }
