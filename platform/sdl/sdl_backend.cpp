@@ -35,7 +35,7 @@ SdlBackend::SdlBackend(const PlayerSettings& settings)
     throw std::runtime_error(*refusal);
   }
   screen_ = std::make_unique<SdlScreen>(settings.window);
-  gamepads_ = std::make_unique<Gamepads>();
+  gamepads_ = std::make_unique<Gamepads>(keys_);
   pause_picture_ = std::make_unique<Display>();
   events_ = std::make_unique<EventWait>(screen_->window());
   play_keyboard_ = std::make_unique<PlayKeyboard>(screen_->window());
@@ -94,6 +94,11 @@ void SdlBackend::wait_until(MachinePort& machine, double t_s) {
   }
 }
 
+void SdlBackend::release_all(MachinePort& machine) {
+  keys_.release_all(machine);
+  gamepads_->forget_held();
+}
+
 void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
   if (gamepads_->handle(machine, event)) return;
   switch (event.type) {
@@ -105,7 +110,7 @@ void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
           throw PowerOff{};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window has the focus never reach us.
-          keys_.release_all(machine);
+          release_all(machine);
           focus_lost_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -46,6 +46,8 @@ class SdlBackend : public Backend {
   double host_s() const;
   std::chrono::steady_clock::time_point host_time(double t_s) const;  // of machine time t
   bool pausing() const { return focus_lost_ || keys_.paused(); }
+  // Every key and pad button let go, in the machine and in what holds them.
+  void release_all(MachinePort& machine);
   // Shows the paused picture and waits until neither the focus nor the player holds the
   // pause; the clock stands still.
   void hold_while_paused(MachinePort& machine);

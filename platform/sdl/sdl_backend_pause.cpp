@@ -29,7 +29,7 @@ void SdlBackend::hold_while_paused(MachinePort& machine) {
       handle(machine, event);  // a close still ends the program
   }
   // Whatever the keys did meanwhile, none of them is held now.
-  keys_.release_all(machine);
+  release_all(machine);
   clock_.resume(host_s());
   tell_silence();
   screen_->invalidate();
