@@ -53,9 +53,11 @@ void draw_graphics_caption(Display& picture, std::string_view how) {
 void draw_text_caption(Display& picture, std::string_view how) {
   // Black on light grey, centred on the middle row.
   const std::string text = " " + std::string(caption) + " - " + std::string(how) + " ";
+  const int row = picture.cursor_row(), column = picture.cursor_column();
   picture.set_cursor(text_rows / 2, (text_columns - int(text.size())) / 2);
   picture.set_text_attribute(0x70);
   picture.write_text(text);
+  picture.set_cursor(row, column);  // the cursor blinks where the game left it
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ TEST(PausePicture, TheCaptionSaysHowToGoOnInTheSameWordsOnEveryScreen) {
     EXPECT_NE(std::string(picture.row_text(12, row)).find("PAUSED - " + how), std::string::npos);
     EXPECT_EQ(std::string(picture.row_text(0, row)).substr(0, 26), "Press any key to continue.");
     EXPECT_EQ(std::string(text.row_text(12, row)).find("PAUSED"), std::string::npos);
+    EXPECT_EQ(picture.cursor_row(), text.cursor_row());  // not after the caption
+    EXPECT_EQ(picture.cursor_column(), text.cursor_column());
   }
   EXPECT_EQ(pause_how_to_go_on(PauseCause::focus), "click the window to play on");
   EXPECT_EQ(pause_how_to_go_on(PauseCause::key), "press P or Pause to play on");
