@@ -7,23 +7,21 @@
 
 namespace {
 
-// The left-hand modifiers, so that a pad and the right-hand keys do not let go of each other.
-constexpr KeyEvent direction_key[] = {{scan::alt, false, true, 0}, {scan::ctrl, false, true, 0}};
+// The left-hand modifiers, as the bound keys hold them: the right-hand keys stay apart.
+constexpr GameAction direction_action[] = {GameAction::left, GameAction::right};
 
 struct ButtonKey {
   SDL_GameControllerButton button;
   KeyEvent key;
 };
 constexpr ButtonKey button_keys[] = {
-    {SDL_CONTROLLER_BUTTON_A, {scan::space, false, true, ' '}},
-    {SDL_CONTROLLER_BUTTON_B, {scan::space, false, true, ' '}},
     {SDL_CONTROLLER_BUTTON_START, {scan::enter, false, true, 0}},
     {SDL_CONTROLLER_BUTTON_BACK, {scan::esc, false, true, 0}},
 };
 
 }  // namespace
 
-Gamepads::Gamepads() {
+Gamepads::Gamepads(PlayerKeys& keys) : keys_(keys) {
   ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   // Pads already plugged in arrive as "added" events too.
 }
@@ -47,25 +45,49 @@ void Gamepads::open(int device_index) {
     SDL_GameControllerClose(controller);  // opened twice: SDL counts, we keep one
     return;
   }
-  pads_.push_back(Pad{id, controller, {}, {}});
+  pads_.push_back(Pad{id, controller, {}, {}, false, false});
 }
 
 void Gamepads::close(MachinePort& machine, SDL_JoystickID id) {
   Pad* pad = pad_of(id);
   if (!pad) return;
+  for (bool fire : {pad->fire_a, pad->fire_b})
+    if (fire) keys_.hold(machine, GameAction::fire, false);
   SDL_GameControllerClose(pad->controller);
   pads_.erase(pads_.begin() + (pad - pads_.data()));
   settle_directions(machine);
 }
 
 void Gamepads::settle_directions(MachinePort& machine) {
-  for (int d = 0; d < direction_count; ++d) {
+  for (size_t d = 0; d < direction_count; ++d) {
     const bool held = std::any_of(pads_.begin(), pads_.end(),
                                   [d](const Pad& pad) { return pad.dpad[d] || pad.stick[d]; });
     if (held == held_[d]) continue;
-    held_[d] = held;
-    KeyEvent key = direction_key[d];
-    key.down = held;
+    if (keys_.hold(machine, direction_action[d], held)) held_[d] = held;
+  }
+}
+
+void Gamepads::forget_held() {
+  held_ = {};
+  for (Pad& pad : pads_) pad.fire_a = pad.fire_b = false;
+}
+
+void Gamepads::press(MachinePort& machine, Pad& pad, SDL_GameControllerButton button, bool down) {
+  if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+    pad.dpad[button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? left : right] = down;
+    settle_directions(machine);
+    return;
+  }
+  if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B) {
+    bool& fire = button == SDL_CONTROLLER_BUTTON_A ? pad.fire_a : pad.fire_b;
+    if (fire != down && keys_.hold(machine, GameAction::fire, down)) fire = down;
+    return;
+  }
+  if (down && keys_.paused()) return;
+  for (const ButtonKey& entry : button_keys) {
+    if (entry.button != button) continue;
+    KeyEvent key = entry.key;
+    key.down = down;
     machine.key_event(key);
   }
 }
@@ -82,19 +104,8 @@ bool Gamepads::handle(MachinePort& machine, const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONUP: {
       Pad* pad = pad_of(event.cbutton.which);
       if (!pad) return true;
-      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-      const auto button = SDL_GameControllerButton(event.cbutton.button);
-      if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
-        pad->dpad[button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? left : right] = down;
-        settle_directions(machine);
-        return true;
-      }
-      for (const ButtonKey& entry : button_keys) {
-        if (entry.button != button) continue;
-        KeyEvent key = entry.key;
-        key.down = down;
-        machine.key_event(key);
-      }
+      press(machine, *pad, SDL_GameControllerButton(event.cbutton.button),
+            event.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
