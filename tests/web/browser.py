@@ -2,6 +2,7 @@
 NUL-separated JSON), and a local static server; Python's standard library only."""
 import base64
 import contextlib
+import fcntl
 import functools
 import http.server
 import json
@@ -64,8 +65,11 @@ class Browser:
             flags.append('--no-sandbox')
 
         def wire():  # the browser reads fd 3 and writes fd 4 (kept open: close_fds would shut them)
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
+            # Copied above 4 first: a pipe may itself be fd 3 or 4, and dup2 onto the same fd
+            # would leave it closed at exec.
+            reads, writes = (fcntl.fcntl(fd, fcntl.F_DUPFD, 10) for fd in (to_browser_r, from_browser_w))
+            os.dup2(reads, 3)
+            os.dup2(writes, 4)
 
         self.process = subprocess.Popen([chromium_binary(), *flags, 'about:blank'], preexec_fn=wire,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
