@@ -31,10 +31,10 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 @contextlib.contextmanager
-def serve(directory):
-    """Serves a folder on 127.0.0.1 on a free port; yields the base URL."""
+def serve(directory, port=0):
+    """Serves a folder on 127.0.0.1 on a port (a free one by default); yields the base URL."""
     handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
