@@ -86,6 +86,9 @@
       button.releasePointerCapture?.(event.pointerId);
       press(name, event.pointerId);
     });
+    // A touch taken here is no gesture: else the browser, expecting a scroll, holds the
+    // page's timers back (the game's sleeps) for about 100 ms after each touch begins.
+    pads.addEventListener('touchstart', (event) => event.preventDefault(), { passive: false });
     const moved = (event) => {
       const name = heldBy.get(event.pointerId);
       if (name === undefined) return;
