@@ -103,6 +103,9 @@
 
     // A touch on the picture: the key a waiting screen asks for (Enter, which starts, chooses
     // and leaves every wait), the keyboard during the name entry, nothing during play.
+    // Cancelled, a touch there sends no mouse events after it, which would take the focus
+    // from the keyboard's field.
+    stage.addEventListener('touchstart', (event) => event.preventDefault(), { passive: false });
     stage.addEventListener('pointerup', (event) => {
       if (event.pointerType === 'mouse') return;
       if (page.typingWanted) openKeyboard();
