@@ -258,6 +258,13 @@ with serve(SITE) as base:
         if not browser.wait_for("document.activeElement && document.activeElement.id === 'name-field'", 5,
                                 'the keyboard\'s field focused'):
             fail('the name entry did not focus the keyboard\'s field')
+        # Closed by the player, it opens again with a touch on the picture (which is no Enter
+        # here) or on "Type name".
+        for where in ('#screen', '[data-control=type]'):
+            browser.evaluate("document.activeElement.blur()")
+            tap(browser, where)
+            if not browser.evaluate("window.zorbPage.typingWanted && document.activeElement.id === 'name-field'"):
+                fail(f'a touch on {where} during the name entry did not open the keyboard again')
         # The system keyboard: text committed as a phone's keyboard does, a slip taken back,
         # then its Enter, which names no key position.
         browser.call('Input.insertText', session=True, text='Zex')
