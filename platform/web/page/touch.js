@@ -26,7 +26,7 @@
 
   // --- The controls, shown once the device is known to have a touch screen. ------------
   let pads = null, field = null;
-  const heldBy = new Map();     // pointer id -> control name
+  const heldBy = new Map();     // pointer id -> control name, or null between the buttons
   const holders = new Map();    // control name -> pointers holding it
   function press(name, pointerId) {
     heldBy.set(pointerId, name);
@@ -35,10 +35,11 @@
     pads.querySelector(`[data-control=${name}]`).classList.add('held');
     if (count === 1) send(packed(name, true));
   }
-  function release(pointerId) {
+  function release(pointerId, lifted = true) {
     const name = heldBy.get(pointerId);
-    if (name === undefined) return;
-    heldBy.delete(pointerId);
+    if (lifted) heldBy.delete(pointerId);
+    else heldBy.set(pointerId, null);
+    if (name === undefined || name === null) return;
     const count = holders.get(name) - 1;
     holders.set(name, count);
     if (count > 0) return;
@@ -95,7 +96,7 @@
       const under = document.elementFromPoint(event.clientX, event.clientY)?.closest('[data-control]');
       const now = under && controls[under.dataset.control]?.hold ? under.dataset.control : null;
       if (now === name) return;
-      release(event.pointerId);
+      release(event.pointerId, false);
       if (now) press(now, event.pointerId);
     };
     window.addEventListener('pointermove', moved);
