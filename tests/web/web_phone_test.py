@@ -225,7 +225,8 @@ with serve(SITE) as base:
             time.sleep(0.3)
             if screen != 'get-ready' and differing_pixels(before, browser.canvas_rgba()) is None:
                 fail(f'a touch on the picture did not pass the {screen}')
-        # Two fingers: left held, then fire held too, then fire let go, then left.
+        # Two fingers: left held, then fire held too, then fire let go; the first finger slides
+        # on to right, and is lifted.
         start_x = cannon_x(browser.canvas_rgba())
         left, fire = centre(browser, '[data-control=left]'), centre(browser, '[data-control=fire]')
         browser.evaluate('window.zorbPage.sent = []')
@@ -235,11 +236,15 @@ with serve(SITE) as base:
         both_x = cannon_x(browser.canvas_rgba())
         touch(browser, 'touchEnd', {2: fire})
         held = browser.evaluate("document.querySelector('[data-control=left]').classList.contains('held')")
-        touch(browser, 'touchEnd', {1: left})
+        right = centre(browser, '[data-control=right]')
+        touch(browser, 'touchMove', {1: ((left[0] + right[0]) / 2, left[1])})
+        touch(browser, 'touchMove', {1: right})
+        touch(browser, 'touchEnd', {1: right})
         sent = [(k & 0x3FF) for k in browser.evaluate('window.zorbPage.sent')]
-        alt, space, down = 0x38, 0x39, 0x200
-        if sent != [alt | down, space | down, space, alt]:
-            fail(f'two fingers on left and fire sent {[hex(k) for k in sent]}, not Alt down, Space down, Space up, Alt up')
+        alt, ctrl, space, down = 0x38, 0x1D, 0x39, 0x200
+        if sent != [alt | down, space | down, space, alt, ctrl | down, ctrl]:
+            fail(f'two fingers on left and fire, the first sliding on to right, sent {[hex(k) for k in sent]}, '
+                 'not Alt down, Space down, Space up, Alt up, Ctrl down, Ctrl up')
         if not held:
             fail('letting go of fire let go of left')
         if None in (start_x, both_x) or not both_x < start_x:
