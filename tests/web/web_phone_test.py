@@ -6,6 +6,7 @@ web_phone_test.py SITE_DIR ZORBSIM GAME_DIR   (the scenario web_phone.sh builds 
    picture and every control lie inside the viewport, no control covers the picture, the
    page does not scroll, and the picture is as large as the controls leave room for. With
    no touch screen, no touch control is there.
+   The sound starts on the first touch, under the browser's rule for sound.
 2. A game by touch alone on a faster clock: a touch on the picture starts it and passes the
    screens that wait for a key, whose pictures equal zorbsim's, as the menu's arrows do;
    move and fire are held at once by two fingers; a game over opens the name entry with the
@@ -194,6 +195,27 @@ with serve(SITE) as base:
         screenshot(browser, 'layout_desktop_1280x800')
     print(f'layout: the picture and the controls fit at four sizes, none without touch (screenshots in {work})',
           flush=True)
+
+    # --- 1b. The sound starts on the first touch, on the picture or on a control -------------
+    # (with the browser's own rule for sound back: only after a user's gesture)
+    keep_contexts = ("window.audioContexts = []; { const Base = window.AudioContext; window.AudioContext ="
+                     " class extends Base { constructor(...a) { super(...a); window.audioContexts.push(this); } }; }")
+    failed_before = len(failures)
+    for first in ('#screen', '[data-control=fire]'):
+        with Browser(extra_flags=['--autoplay-policy=document-user-activation-required']) as browser:
+            device(browser, 390, 844, True)
+            browser.call('Page.addScriptToEvaluateOnNewDocument', session=True, source=keep_contexts)
+            browser.open(site_url(base, clock=CLOCK, date=DATE))
+            wait_state(browser, 'waiting')
+            tap(browser, first)
+            wait_state(browser, 'running')
+            try:
+                browser.wait_for("window.audioContexts.length && window.audioContexts[0].state === 'running'", 3)
+            except Exception:  # noqa: BLE001 (said as a failure)
+                fail(f'the first touch on {first} did not start the sound: '
+                     f'{browser.evaluate("window.audioContexts.map((c) => c.state)")}')
+    if len(failures) == failed_before:
+        print('the sound starts on the first touch, on the picture or on a control', flush=True)
 
     # --- 2. A game by touch alone, on a faster clock, to a name saved ------------------------
     names15 = ['Arlo Pike', 'Bea Corwin', 'Cal Dunmore', 'Dara Fenwick', 'Eli Grange']
