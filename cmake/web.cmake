@@ -68,3 +68,30 @@ foreach(page_file ${zorb_page_files})
   list(APPEND zorb_site_page_files ${ZORB_SITE_DIR}/${page_name})
 endforeach()
 add_custom_target(site ALL DEPENDS zorbalon_web tallyr_web ${zorb_web_support_files} ${zorb_site_page_files})
+
+# The icons of the installed page, drawn as the desktop's are.
+set(zorb_site_icons)
+foreach(size 192 512)
+  set(icon ${ZORB_SITE_DIR}/icon-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+    COMMAND ${ZORB_HOST_ZORBTOOL} icon ${ZORB_SITE_DIR}/zorbalon.img ${size} ${icon}
+    DEPENDS ${ZORB_HOST_ZORBTOOL} ${ZORB_SITE_DIR}/zorbalon.img)
+  list(APPEND zorb_site_icons ${icon})
+endforeach()
+
+# The service worker keeps every file of the site; its version changes with any of them.
+set(zorb_site_names zorbalon.js zorbalon.wasm tallyr.js tallyr.wasm)
+foreach(site_file ${zorb_web_support_files} ${zorb_site_page_files} ${zorb_site_icons})
+  get_filename_component(site_name ${site_file} NAME)
+  list(APPEND zorb_site_names ${site_name})
+endforeach()
+list(JOIN zorb_site_names "|" zorb_site_name_text)
+add_custom_command(OUTPUT ${ZORB_SITE_DIR}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${ZORB_SITE_DIR} -DTEMPLATE=${PROJECT_SOURCE_DIR}/platform/web/service-worker.js.in
+    -DOUT=${ZORB_SITE_DIR}/service-worker.js "-DFILES=${zorb_site_name_text}" -P ${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake
+  DEPENDS zorbalon_web tallyr_web
+    ${zorb_web_support_files} ${zorb_site_page_files} ${zorb_site_icons}
+    ${PROJECT_SOURCE_DIR}/platform/web/service-worker.js.in ${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake
+  COMMENT "Writing the site's service worker" VERBATIM)
+add_custom_target(site_offline ALL DEPENDS ${ZORB_SITE_DIR}/service-worker.js)
+add_dependencies(site site_offline)

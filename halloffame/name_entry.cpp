@@ -122,9 +122,22 @@ class NameEntry {
   std::vector<uint8_t> typed_;  // index 1 to limit - 1; 0 for a position never typed
 };
 
+// Tells the machine that typed text is read, for as long as the entry lasts.
+class TypingWanted {
+ public:
+  explicit TypingWanted(Pc& pc) : pc_(pc) { pc_.set_typing_wanted(true); }
+  ~TypingWanted() { pc_.set_typing_wanted(false); }
+  TypingWanted(const TypingWanted&) = delete;
+  TypingWanted& operator=(const TypingWanted&) = delete;
+
+ private:
+  Pc& pc_;
+};
+
 }  // namespace
 
 std::string enter_name(Game& game, int x, int y, int n) {
+  const TypingWanted typing(game.pc);
   NameEntry entry(game, x, y, n);
   entry.start();
   while (entry.pass()) {

@@ -24,3 +24,5 @@ void MachinePort::release_all_keys() { pc_.keyboard().release_all(pc_.memory());
 Speaker& MachinePort::speaker() { return pc_.speaker(); }
 
 bool MachinePort::game_in_play() const { return pc_.game_in_play(); }
+
+bool MachinePort::typing_wanted() const { return pc_.typing_wanted(); }

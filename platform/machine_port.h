@@ -35,6 +35,8 @@ class MachinePort {
   Speaker& speaker();
   // Whether a game is being played: a desktop backend then keeps its shortcuts off the keys.
   bool game_in_play() const;
+  // Whether the program reads typed text: a touch screen's backend then opens its keyboard.
+  bool typing_wanted() const;
 
  private:
   Pc& pc_;

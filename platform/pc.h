@@ -134,6 +134,10 @@ class Pc {
   // desktop backend then keeps the desktop's shortcuts from the game's keys.
   void set_game_in_play(bool in_play) { game_in_play_ = in_play; }
   bool game_in_play() const { return game_in_play_; }
+  // Whether the program reads typed text (the name entry): a backend with a keyboard of its
+  // own on the screen shows it then.
+  void set_typing_wanted(bool wanted) { typing_wanted_ = wanted; }
+  bool typing_wanted() const { return typing_wanted_; }
 
   // Delay calibration (reset by a restart).
   int32_t loops_per_tick = 0;
@@ -153,6 +157,7 @@ class Pc {
   uint16_t segment_ = program_data_segment;
   uint16_t data_top_ = 0x100;
   bool game_in_play_ = false;
+  bool typing_wanted_ = false;
   uint32_t idle_polls_ = 0;
   uint64_t last_empty_poll_refresh_ = UINT64_MAX;
   uint16_t dta_offset_ = 0;

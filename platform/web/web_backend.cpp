@@ -12,6 +12,9 @@ EM_JS(double, zorb_machine_ms, (), { return Module.zorb.machineMs(); });
 EM_JS(int, zorb_next_key, (), { return Module.zorb.nextKey(); });
 // For the page's pacing figures: display refresh `refresh` was noticed now.
 EM_JS(void, zorb_refresh_passed, (double refresh), { Module.zorb.refreshPassed(refresh); });
+// What the page's touch controls follow: a game in play, typed text read (the name entry).
+EM_JS(void, zorb_machine_state, (int in_play, int typing),
+      { Module.zorb.machineState(!!in_play, !!typing); });
 // Returns at machine time `machine_ms`, or sooner when a key arrives.
 EM_ASYNC_JS(void, zorb_sleep_until, (double machine_ms),
             { await Module.zorb.sleepUntil(machine_ms); });
@@ -44,9 +47,17 @@ void WebBackend::show_now(MachinePort& machine) {
   screen_.show(machine.display(), text_cursor_on(shown_refresh_), true);
 }
 
+void WebBackend::tell_machine_state(const MachinePort& machine) {
+  const int state = (machine.game_in_play() ? 1 : 0) | (machine.typing_wanted() ? 2 : 0);
+  if (state == told_state_) return;
+  told_state_ = state;
+  zorb_machine_state(state & 1, state & 2);
+}
+
 void WebBackend::wait_until(MachinePort& machine, double t_s) {
   for (;;) {
     deliver_keys(machine);
+    tell_machine_state(machine);
     const double now = now_s();
     const uint64_t refresh = machine.refresh_index(now);
     if (refresh > shown_refresh_) {

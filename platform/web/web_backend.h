@@ -22,11 +22,14 @@ class WebBackend : public Backend {
 
  private:
   void deliver_keys(MachinePort& machine);
+  // Tells the page when play or the name entry begins or ends.
+  void tell_machine_state(const MachinePort& machine);
 
   double start_tod_s_;
   Date date_;
   WebScreen screen_;
   uint64_t shown_refresh_ = 0;
+  int told_state_ = 0;  // bit 0 in play, bit 1 typing wanted, as last told
 };
 
 // A key as the page packs it: scan code, E0 flag at bit 8, down at bit 9, the layout's

@@ -133,4 +133,16 @@ TEST(NameEntry, CursorGlowsOneStepPerRefresh) {
   EXPECT_EQ(*std::min_element(reds.begin() + 64, reds.end()), 9);
 }
 
+// A touch screen's keyboard is opened for the entry and closed after it.
+TEST(NameEntry, WantsTypingWhileItLasts) {
+  FameFixture f;
+  bool wanted_during = true;
+  f.backend.on_refresh = [&](uint64_t) { wanted_during = wanted_during && f.pc.typing_wanted(); };
+  f.schedule(typed("Zed") + enter, 20);
+  EXPECT_FALSE(f.pc.typing_wanted());
+  EXPECT_EQ(enter_name(f.game, entry_x, entry_y, 199), padded("Zed"));
+  EXPECT_TRUE(wanted_during);
+  EXPECT_FALSE(f.pc.typing_wanted());
+}
+
 }  // namespace

@@ -57,6 +57,10 @@ TEST(MachinePort, TheRefreshScheduleIsTheMachines) {
   EXPECT_TRUE(port.game_in_play());
   m.pc.set_game_in_play(false);
   EXPECT_FALSE(port.game_in_play());
+  m.pc.set_typing_wanted(true);
+  EXPECT_TRUE(port.typing_wanted());
+  m.pc.set_typing_wanted(false);
+  EXPECT_FALSE(port.typing_wanted());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 NUL-separated JSON), and a local static server; Python's standard library only."""
 import base64
 import contextlib
+import fcntl
 import functools
 import http.server
 import json
@@ -30,10 +31,10 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 @contextlib.contextmanager
-def serve(directory):
-    """Serves a folder on 127.0.0.1 on a free port; yields the base URL."""
+def serve(directory, port=0):
+    """Serves a folder on 127.0.0.1 on a port (a free one by default); yields the base URL."""
     handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
@@ -64,8 +65,11 @@ class Browser:
             flags.append('--no-sandbox')
 
         def wire():  # the browser reads fd 3 and writes fd 4 (kept open: close_fds would shut them)
-            os.dup2(to_browser_r, 3)
-            os.dup2(from_browser_w, 4)
+            # Copied above 4 first: a pipe may itself be fd 3 or 4, and dup2 onto the same fd
+            # would leave it closed at exec.
+            reads, writes = (fcntl.fcntl(fd, fcntl.F_DUPFD, 10) for fd in (to_browser_r, from_browser_w))
+            os.dup2(reads, 3)
+            os.dup2(writes, 4)
 
         self.process = subprocess.Popen([chromium_binary(), *flags, 'about:blank'], preexec_fn=wire,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

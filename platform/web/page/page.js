@@ -142,16 +142,19 @@
   page.canvasPixels = () => screenPainter.pixels();
   page.drawnFrames = () => screenPainter.drawnFrames();
 
-  // The 4:3 screen, a whole number of times 320 x 240 where that fits, sharp.
+  // The 4:3 screen, a whole number of times 320 x 240 where that fits, sharp; on a touch
+  // screen, as large as fits.
+  const belowStage = () => [...document.body.children].filter((e) => e.compareDocumentPosition(stage) &
+    Node.DOCUMENT_POSITION_PRECEDING && getComputedStyle(e).position === 'static').reduce((sum, e) => sum + e.offsetHeight, 0);
   function layout() {
     const free = document.fullscreenElement ? { width: screen.width, height: screen.height }
-      : { width: stage.clientWidth, height: window.innerHeight - stage.getBoundingClientRect().top -
-          document.getElementById('controls').offsetHeight - document.getElementById('help').offsetHeight - 8 };
-    const whole = Math.floor(Math.min(free.width / 320, free.height / 240));
+      : { width: stage.clientWidth, height: window.innerHeight - stage.getBoundingClientRect().top - belowStage() - 8 };
+    const whole = document.body.classList.contains('touch') ? 0 : Math.floor(Math.min(free.width / 320, free.height / 240));
     const scale = whole >= 1 ? whole : Math.min(free.width / 320, free.height / 240);
     canvas.style.width = `${Math.max(1, Math.floor(320 * scale))}px`;
     canvas.style.height = `${Math.max(1, Math.floor(240 * scale))}px`;
   }
+  page.layout = layout;
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen().catch(() => {});
@@ -176,6 +179,8 @@
     audioNode.connect(audioContext.destination);
     audioContext.resume();
   }
+  // A touch lets the sound start only when it ends (touch.js).
+  page.resumeSound = () => { if (audioContext && audioContext.state === 'suspended' && hiddenAt === null) audioContext.resume(); };
 
   // --- The checker: its own module, run on a copy of the folder (programs.js). ----------
   let programOutput = [];
@@ -219,6 +224,12 @@
     waitForPlayAgain: () => new Promise((resolve) => { playAgainResolve = resolve; }),
     screenTaken(refresh) {
       screenTaking = screenPainter.pixels().then((shot) => { page.shots[refresh] = shot; });
+    },
+    // Play, and the name entry's typing, begun or ended (for touch.js).
+    machineState(inPlay, typing) {
+      page.inPlay = inPlay;
+      page.typingWanted = typing;
+      window.dispatchEvent(new Event('zorbmachinestate'));
     },
     simulationDone(outcome) {
       // Said once the last screenshot is in.
@@ -267,6 +278,18 @@
     keys.push(packed);
     wake();
   });
+  // A key from the touch controls (touch.js), taken as the keyboard's are.
+  page.touchKey = (packed) => {
+    const down = (packed >> 9) & 1, enter = (packed & 0xFF) === 0x1C;
+    if (!started) {
+      if (down && startGame) startGame();
+    } else if (playAgainResolve) {
+      if (down && enter) startAgain();
+    } else {
+      keys.push(packed);
+      wake();
+    }
+  };
   const releaseAll = () => { keys.push(releaseAllKeys); wake(); };
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => {
