@@ -21,7 +21,7 @@ int least_used_index(const Display& display) {
 void draw_graphics_caption(Display& picture) {
   const int ink = least_used_index(picture);
   for (int i = 0; i < 256; ++i) {
-    DacColour c = picture.dac()[i];
+    DacColour c = picture.dac()[size_t(i)];
     picture.set_dac(
         i, DacColour{uint8_t(c.red * 2 / 5), uint8_t(c.green * 2 / 5), uint8_t(c.blue * 2 / 5)});
   }
@@ -35,8 +35,8 @@ void draw_graphics_caption(Display& picture) {
     const auto code = uint8_t(caption[n]);
     for (int row = 0; row < 16; ++row)
       for (int column = 0; column < 16; ++column)
-        if (rom_font_8x8[code * 8 + row / 2] & (0x80 >> (column / 2)))
-          pixels[size_t(top + row) * screen_width + left + int(n) * 16 + column] = uint8_t(ink);
+        if (rom_font_8x8[size_t(code * 8 + row / 2)] & (0x80 >> (column / 2)))
+          pixels[size_t((top + row) * screen_width + left + int(n) * 16 + column)] = uint8_t(ink);
   }
 }
 
