@@ -2,7 +2,7 @@
 # Builds the game for a browser into build-web/site and serves it on 127.0.0.1 (the URL is
 # printed). With --build-only, only builds. The site is plain static files.
 # ZORBTOOL: a zorbtool already built for this machine (else ./build's is built);
-# ZORB_WEB_BUILD: another build folder than build-web.
+# ZORB_WEB_BUILD: another build folder than build-web; ZORB_WERROR=ON: warnings as errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZORB_WEB_BUILD:-$root/build-web}"
@@ -18,7 +18,7 @@ fi
 # Debian's emscripten optimizer finds its JavaScript parser here.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DZORB_HOST_ZORBTOOL="$zorbtool" >/dev/null
+  -DZORB_HOST_ZORBTOOL="$zorbtool" ${ZORB_WERROR:+-DZORB_WERROR="$ZORB_WERROR"} >/dev/null
 cmake --build "$build" --target site
 site="$build/site"
 echo "The site: $site"
