@@ -4,6 +4,11 @@ set(ZORB_HOST_ZORBTOOL "" CACHE FILEPATH "zorbtool built for this machine: makes
 if(NOT ZORB_HOST_ZORBTOOL)
   message(FATAL_ERROR "the browser build needs -DZORB_HOST_ZORBTOOL=path/to/zorbtool (scripts/web.sh passes it)")
 endif()
+set(ZORB_HOST_ZORBSIM "" CACHE FILEPATH "zorbsim built for this machine: shoots the page's still of the title")
+set(ZORB_HOST_GAME_DIR "" CACHE PATH "the game folder built for this machine, which that zorbsim plays")
+if(NOT ZORB_HOST_ZORBSIM OR NOT ZORB_HOST_GAME_DIR)
+  message(FATAL_ERROR "the browser build needs -DZORB_HOST_ZORBSIM= and -DZORB_HOST_GAME_DIR= (scripts/web.sh passes them)")
+endif()
 set(ZORB_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${ZORB_SITE_DIR})
 
@@ -57,6 +62,14 @@ target_link_libraries(tallyr_web PRIVATE zorb_checker_core zorb_terminal)
 target_link_options(tallyr_web PRIVATE ${zorb_web_link_options} -sEXPORT_NAME=createTallyr)
 set_target_properties(tallyr_web PROPERTIES OUTPUT_NAME tallyr RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
 
+# The first screen's still of the title, from the game's own title screen.
+add_custom_command(OUTPUT ${ZORB_SITE_DIR}/title.png
+  COMMAND ${CMAKE_COMMAND} -DZORBSIM=${ZORB_HOST_ZORBSIM} -DGAME_DIR=${ZORB_HOST_GAME_DIR}
+    -DOUT=${ZORB_SITE_DIR}/title.png -DWORK=${PROJECT_BINARY_DIR}/title-still
+    -P ${PROJECT_SOURCE_DIR}/cmake/title_still.cmake
+  DEPENDS ${ZORB_HOST_ZORBSIM} ${zorb_data_files} ${PROJECT_SOURCE_DIR}/cmake/title_still.cmake
+  COMMENT "Shooting the title for the page's first screen")
+
 # The page itself.
 file(GLOB zorb_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/page/*)
 set(zorb_site_page_files)
@@ -67,4 +80,5 @@ foreach(page_file ${zorb_page_files})
     DEPENDS ${page_file})
   list(APPEND zorb_site_page_files ${ZORB_SITE_DIR}/${page_name})
 endforeach()
-add_custom_target(site ALL DEPENDS zorbalon_web tallyr_web ${zorb_web_support_files} ${zorb_site_page_files})
+add_custom_target(site ALL DEPENDS zorbalon_web tallyr_web ${zorb_web_support_files} ${zorb_site_page_files}
+  ${ZORB_SITE_DIR}/title.png)

@@ -26,7 +26,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, serve  # noqa: E402
-from pictures import differing_pixels, indexed_png_rgba, write_rgba_png  # noqa: E402
+from pictures import differing_pixels, indexed_png_rgba, png_rgba, write_rgba_png  # noqa: E402
 
 SITE, ZORBSIM, GAME_DIR = sys.argv[1:4]
 CLOCK, DATE = '10:00:00.00', '2026-03-07'
@@ -93,6 +93,73 @@ def cannon_x(picture, colour=(32, 243, 49), rows=range(189, 197)):
     columns = [x for y in rows for x in range(width)
                if tuple(rgba[(y * width + x) * 4:(y * width + x) * 4 + 3]) == colour]
     return min(columns) if columns else None
+
+
+def element_box(browser, selector, content=False):
+    """An element's box on the page (its content box: inside the border), font size and text."""
+    return browser.evaluate("""(() => {
+        const e = document.querySelector(%s); if (!e) return null;
+        const r = e.getBoundingClientRect(), inner = %s;
+        return {x: r.left + (inner ? e.clientLeft : 0), y: r.top + (inner ? e.clientTop : 0),
+                width: inner ? e.clientWidth : r.width, height: inner ? e.clientHeight : r.height,
+                font_px: parseFloat(getComputedStyle(e).fontSize), text: e.textContent,
+                shown: e.checkVisibility ? e.checkVisibility({opacityProperty: true, visibilityProperty: true}) : true};
+    })()""" % (json.dumps(selector), 'true' if content else 'false'))
+
+
+def bright_pixels(shot, box):
+    """How many pixels of a screenshot's box are light enough to read on black."""
+    width, height, rgba = shot
+    x0, y0 = max(0, int(box['x'])), max(0, int(box['y']))
+    x1, y1 = min(width, int(box['x'] + box['width'])), min(height, int(box['y'] + box['height']))
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if max(rgba[(y * width + x) * 4:(y * width + x) * 4 + 3]) > 150)
+
+
+def check_first_screen(browser, title):
+    """Before any key: the name, the keys and how to start are legible, and the still shown is
+    the game's own title screen, read from a screenshot of the page."""
+    if not browser.wait_for("(() => { const i = document.getElementById('title-still');"
+                            " return i && i.complete && [i.naturalWidth]; })()", 10, 'the still of the title')[0]:
+        fail('the still of the title could not be loaded')
+    shot, failed = png_rgba(browser.screenshot_png()), len(failures)
+    viewport = {'x': 0, 'y': 0, 'width': shot[0], 'height': shot[1]}
+    for selector, words, least_px in (('#welcome h1', ['Zorbalon'], 32),
+                                      ('#welcome-keys', ['Ctrl', 'Alt', 'Space', 'Esc', 'Pause'], 16),
+                                      ('#notice', ['key', 'click', 'sound'], 20)):
+        box = element_box(browser, selector)
+        if box is None or not box['shown']:
+            fail(f'the first screen shows no {selector}')
+            continue
+        missing = [w for w in words if w not in box['text']]
+        inside = (box['x'] >= 0 and box['y'] >= 0 and box['x'] + box['width'] <= viewport['width']
+                  and box['y'] + box['height'] <= viewport['height'])
+        lit = bright_pixels(shot, box)
+        if missing or not inside or box['font_px'] < least_px or lit < 200:
+            fail(f'the first screen\'s {selector} is not legible: "{box["text"].strip()}" lacks {missing}, '
+                 f'{box["font_px"]} px (at least {least_px}), inside the page {inside}, {lit} light pixels')
+    # The still: each pixel of the title, read at the middle of where it is drawn.
+    box = element_box(browser, '#title-still', content=True)
+    t_width, t_height, t_rgba = title
+    if box is None or box['width'] < t_width:
+        fail(f'the still of the title is missing or smaller than the screen it shows: {box}')
+        return
+    s_width, _, s_rgba = shot
+    wrong = 0
+    for sy in range(t_height):
+        y = int(box['y'] + (sy + 0.5) * box['height'] / t_height)
+        for sx in range(t_width):
+            x = int(box['x'] + (sx + 0.5) * box['width'] / t_width)
+            seen, drawn = (y * s_width + x) * 4, (sy * t_width + sx) * 4
+            wrong += s_rgba[seen:seen + 3] != t_rgba[drawn:drawn + 3]
+    if wrong > t_width * t_height // 200:
+        fail(f'the still on the first screen is not the title: {wrong} of its pixels differ')
+    if len(failures) > failed:
+        write_rgba_png(os.path.join(work, 'first_screen.png'), shot)
+        print(f'the first screen is kept in {work}', flush=True)
+    else:
+        print(f'the first screen: name, keys and how to start legible, the title\'s still ({wrong} pixels off)',
+              flush=True)
 
 
 def site_url(base, **params):
@@ -192,13 +259,23 @@ with serve(SITE) as base:
 
     # --- 2. Real time, keys by code -----------------------------------------------------------
     with Browser() as browser:
+        # A desk's screen, where the still of the title is drawn at full size or larger.
+        browser.call('Emulation.setDeviceMetricsOverride', session=True, width=1280, height=960,
+                     deviceScaleFactor=1, mobile=False)
         browser.open(site_url(base, clock=CLOCK, date=DATE))
         wait_state(browser, 'waiting')
-        if browser.evaluate("document.getElementById('notice').textContent") != 'Press a key to start':
-            fail('the page does not ask for a key before it starts')
-        browser.press('KeyX', 'x', text='x')
-        wait_state(browser, 'running')
-        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions')
+        check_first_screen(browser, sim_rgba(1000))
+        # A click starts it, as a key does (the other runs start by key).
+        canvas = element_box(browser, '#screen')
+        browser.click(canvas['x'] + canvas['width'] / 2, canvas['y'] + canvas['height'] / 2)
+        wait_state(browser, 'running', 5)
+        if canvas_becomes(browser, sim_rgba(150), 5, 'the instructions'):
+            # As the page shows it: black below the text, as on a monitor.
+            shot = png_rgba(browser.screenshot_png())
+            below = dict(canvas, y=canvas['y'] + canvas['height'] / 2, height=canvas['height'] / 2)
+            if element_box(browser, '#welcome')['shown'] or bright_pixels(shot, below):
+                write_rgba_png(os.path.join(work, 'instructions_page.png'), shot)
+                fail(f'the page does not show the instructions on black once started (kept in {work})')
         browser.press('Space', ' ', text=' ')
         canvas_becomes(browser, sim_rgba(215), 5, 'the menu')
         browser.press('Enter', 'Enter', text='\r')

@@ -267,6 +267,8 @@
     keys.push(packed);
     wake();
   });
+  // A click starts it too (a click, like a key, lets the page's sound start).
+  stage.addEventListener('click', () => { if (!started && startGame) startGame(); });
   const releaseAll = () => { keys.push(releaseAllKeys); wake(); };
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => {
@@ -385,6 +387,8 @@
       started = true;
       startGame = null;
       notice.hidden = true;
+      document.getElementById('welcome').hidden = true;
+      stage.classList.remove('welcoming');
       page.state = 'running';
       if (!simulate) startSound();
       module.callMain(args);
@@ -392,7 +396,7 @@
     if (simulate || params.has('autostart')) startGame();
     else {
       page.state = 'waiting';
-      notice.textContent = 'Press a key to start';
+      notice.textContent = 'Press a key or click to start (with sound)';
     }
   }
   load().catch((error) => {
