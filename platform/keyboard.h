@@ -13,7 +13,10 @@ constexpr uint8_t esc = 0x01, backspace = 0x0E, tab = 0x0F, enter = 0x1C, ctrl =
                   left_shift = 0x2A, right_shift = 0x36, alt = 0x38, space = 0x39, caps_lock = 0x3A,
                   f1 = 0x3B, f10 = 0x44, num_lock = 0x45, scroll_lock = 0x46, home = 0x47,
                   up = 0x48, page_up = 0x49, left = 0x4B, right = 0x4D, end = 0x4F, down = 0x50,
-                  page_down = 0x51, insert = 0x52, del = 0x53, f11 = 0x57, f12 = 0x58;
+                  page_down = 0x51, insert = 0x52, del = 0x53, f11 = 0x57, f12 = 0x58, p = 0x19;
+// The Pause key, which a PC sends as a sequence of its own (E1 1D 45): here the NumLock
+// code marked extended. It pauses the game and never reaches the machine.
+constexpr uint8_t pause = 0x45;
 }
 
 // One physical key going down or up. `extended` marks the grey keys and the right-hand
