@@ -54,7 +54,7 @@ class Reader {
     const KeyBindings defaults = default_key_bindings();
     for (int a = 0; a < game_action_count; ++a) {
       const auto action = GameAction(a);
-      if (seen_[a] != 0) continue;
+      if (seen_[size_t(a)] != 0) continue;
       for (KeyPosition key : defaults.keys_of(action))
         if (!out_.settings.keys.action_of(key)) out_.settings.keys.bind(key, action);
     }
