@@ -35,7 +35,7 @@ set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sE
 add_executable(zorbalon_web ${PROJECT_SOURCE_DIR}/shell/web/main.cpp)
 target_link_libraries(zorbalon_web PRIVATE zorb_game zorb_web)
 target_link_options(zorbalon_web PRIVATE ${zorb_web_link_options} -sASYNCIFY=1 -sEXPORT_NAME=createZorbalon
-  -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill -lidbfs.js)
+  -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill,_zorb_default_settings -lidbfs.js)
 set_target_properties(zorbalon_web PROPERTIES OUTPUT_NAME zorbalon RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
 
 # The support files, as in the desktop folder.

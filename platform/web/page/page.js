@@ -26,12 +26,23 @@
   const releaseAllKeys = -2;
   const packKey = window.zorbPackKey;
 
-  // --- The machine clock: the page's clock, stopped while the page is hidden. -----------
+  // --- The machine clock: the page's clock, stopped while the page is hidden or the game
+  // paused (each a reason of its own: it goes on when none is left).
   // A test may run it faster (?speed=N), to reach a game over sooner.
   const speed = Math.max(1, Number(params.get('speed')) || 1);
   const origin = performance.now();
-  let pausedMs = 0, hiddenAt = document.hidden ? origin : null;
-  const machineMs = () => ((hiddenAt ?? performance.now()) - origin - pausedMs) * speed;
+  const stops = new Set(document.hidden ? ['hidden'] : []);
+  let pausedMs = 0, stoppedAt = document.hidden ? origin : null;
+  const machineMs = () => ((stoppedAt ?? performance.now()) - origin - pausedMs) * speed;
+  function stopClock(reason) {
+    if (!stops.size) stoppedAt = performance.now();
+    stops.add(reason);
+  }
+  function startClock(reason) {
+    if (!stops.delete(reason) || stops.size) return;
+    pausedMs += performance.now() - stoppedAt;
+    stoppedAt = null;
+  }
 
   // A sleep wakes from a timer set a millisecond past its moment (timers count whole
   // milliseconds), so it seldom wakes early: one timer a refresh. Only the last millisecond,
@@ -50,7 +61,7 @@
       s.step = () => {
         s.timer = 0;
         if (keys.length) return s.finish();
-        if (hiddenAt !== null) return;  // woken again when the page is shown
+        if (stoppedAt !== null) return;  // woken again by a key, or when the page is shown
         const left = (targetMs - machineMs()) / speed;
         if (left <= 0) return s.finish();
         if (left > 1) s.timer = setTimeout(s.wakeUp, left + 1);
@@ -165,7 +176,7 @@
     audioNode = audioContext.createScriptProcessor(1024, 0, 1);
     audioNode.onaudioprocess = (event) => {
       const out = event.outputBuffer.getChannelData(0);
-      if (!audio || hiddenAt !== null) return out.fill(0);
+      if (!audio || stoppedAt !== null) return out.fill(0);
       module._zorb_audio_fill(audio.handle, out.length, audioContext.sampleRate);
       const samples = new Int16Array(module.HEAP16.buffer, audio.block, Math.min(out.length, audio.capacity));
       for (let i = 0; i < samples.length; ++i) {
@@ -199,6 +210,17 @@
     },
     refreshPassed(refresh) {
       if (page.refreshTimes.length < 100000) page.refreshTimes.push([refresh, performance.now()]);
+    },
+    // The machine paused by a key (web_backend.cpp): the clock stops, the speaker is silent.
+    hold(on) {
+      if (on) stopClock('paused');
+      else startClock('paused');
+      page.paused = Boolean(on);
+    },
+    // The settings file read at a start or after a save (settings.js shows what it said).
+    settingsRead(problems, found) {
+      page.settings = { problems, found };
+      window.dispatchEvent(new CustomEvent('zorb-settings', { detail: page.settings }));
     },
     openAudio(handle, block, capacity) { audio = { handle, block, capacity }; },
     closeAudio() { audio = null; },
@@ -238,7 +260,10 @@
 
   // --- Input events. --------------------------------------------------------------------
   let started = false, startGame = null;
+  // Keys typed into the settings panel are the panel's.
+  const forPanel = (event) => event.target instanceof Element && event.target.closest('#settings-panel');
   window.addEventListener('keydown', (event) => {
+    if (forPanel(event)) return;
     if (event.code === 'F11') {
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
@@ -260,6 +285,7 @@
     wake();
   });
   window.addEventListener('keyup', (event) => {
+    if (forPanel(event)) return;
     const packed = packKey(event, false);
     if (packed === null) return;
     event.preventDefault();  // no menu from a lone Alt
@@ -270,15 +296,16 @@
   // A click starts it too (a click, like a key, lets the page's sound start).
   stage.addEventListener('click', () => { if (!started && startGame) startGame(); });
   const releaseAll = () => { keys.push(releaseAllKeys); wake(); };
+  // The settings file saved (settings.js): a running game reads it again.
+  page.settingsChanged = () => { if (started) { keys.push(-3); wake(); } };
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
-      if (hiddenAt === null) hiddenAt = performance.now();
+      stopClock('hidden');
       releaseAll();
       if (audioContext) audioContext.suspend();
     } else {
-      if (hiddenAt !== null) pausedMs += performance.now() - hiddenAt;
-      hiddenAt = null;
+      startClock('hidden');
       if (audioContext) audioContext.resume();
       if (sleeper) sleeper.step();
     }
