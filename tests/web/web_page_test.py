@@ -162,6 +162,28 @@ def check_first_screen(browser, title):
               flush=True)
 
 
+def check_pause(browser, code, key, what, text=None):
+    """A pause key pauses: the machine's clock and the picture, dimmed, stand still; the same
+    key goes on."""
+    clock = '[window.zorbPage.machineMs(), window.zorbPage.refreshTimes.length]'
+    before = browser.canvas_rgba()
+    browser.tap(code, key)
+    time.sleep(0.2)
+    held, picture = browser.evaluate(clock), browser.canvas_rgba()
+    time.sleep(0.5)
+    if not browser.evaluate('window.zorbPage.paused'):
+        fail(f'{what} did not pause the game')
+        return
+    if browser.evaluate(clock) != held or browser.canvas_rgba() != picture:
+        fail(f'{what}: the game went on while paused')
+    if differing_pixels(picture, before) is None:
+        fail(f'{what}: the picture does not show the pause')
+    browser.tap(code, key)
+    time.sleep(0.4)
+    if browser.evaluate('window.zorbPage.paused') or browser.evaluate(clock)[0] - held[0] < 200:
+        fail(f'{what} a second time did not go on')
+
+
 def site_url(base, **params):
     return base + '?' + '&'.join(f'{k}={v}' for k, v in params.items())
 
@@ -265,6 +287,14 @@ with serve(SITE) as base:
         browser.open(site_url(base, clock=CLOCK, date=DATE))
         wait_state(browser, 'waiting')
         check_first_screen(browser, sim_rgba(1000))
+        # Keys of the player's own, in the settings file through the page's panel; a line it
+        # cannot read is told, by its number, when the game starts.
+        browser.evaluate("document.getElementById('settings').click()")
+        browser.evaluate("document.getElementById('settings-text').value = 'left = a\\nfire = nokey\\n'")
+        browser.evaluate("document.getElementById('settings-save').click()")
+        browser.wait_for("document.getElementById('settings-status').textContent.startsWith('Saved')", 5,
+                         'the settings saved')
+        browser.evaluate("document.getElementById('settings-close').click()")
         # A click starts it, as a key does (the other runs start by key).
         canvas = element_box(browser, '#screen')
         browser.click(canvas['x'] + canvas['width'] / 2, canvas['y'] + canvas['height'] / 2)
@@ -276,8 +306,14 @@ with serve(SITE) as base:
             if element_box(browser, '#welcome')['shown'] or bright_pixels(shot, below):
                 write_rgba_png(os.path.join(work, 'instructions_page.png'), shot)
                 fail(f'the page does not show the instructions on black once started (kept in {work})')
-        browser.press('Space', ' ', text=' ')
-        canvas_becomes(browser, sim_rgba(215), 5, 'the menu')
+        problems = (browser.evaluate('window.zorbPage.settings') or {}).get('problems', '')
+        if 'line 2: "nokey" names no key' not in problems:
+            fail(f'the settings file\'s bad line was not told: "{problems}"')
+        check_pause(browser, 'Pause', 'Pause', 'Pause on the instructions')
+        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions after the pause')
+        # Out of play P is a letter: here, the key that leads on.
+        browser.press('KeyP', 'p', text='p')
+        canvas_becomes(browser, sim_rgba(215), 5, 'the menu after P')
         browser.press('Enter', 'Enter', text='\r')
         time.sleep(0.5)
         title = browser.canvas_rgba()
@@ -312,6 +348,17 @@ with serve(SITE) as base:
             fail(f'Alt held did not walk the cannon left ({start_x} to {walked_x})')
         elif later_x != let_go_x:
             fail(f'the cannon walked on after the page lost the focus ({let_go_x} to {later_x})')
+        check_pause(browser, 'KeyP', 'p', 'P in play')
+        # The player's own key walks the cannon as Alt does.
+        start_x = cannon_x(browser.canvas_rgba())
+        browser.key('KeyA', 'a', True, text='a')
+        time.sleep(0.3)
+        walked_x = cannon_x(browser.canvas_rgba())
+        browser.key('KeyA', 'a', False)
+        if None in (start_x, walked_x):
+            print('the cannon was hit: the bound key went unchecked', flush=True)
+        elif not walked_x < start_x:
+            fail(f'A, bound to move left, did not walk the cannon ({start_x} to {walked_x})')
         # Hidden (as the browser says when the tab goes to the background): the machine's
         # clock stops and nothing runs; shown again, it goes on from where it stopped.
         visibility = ("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
@@ -344,8 +391,9 @@ with serve(SITE) as base:
         errors = console_errors(browser)
         if errors:
             fail(f'console errors in real time: {errors}')
-        print('real time: instructions, menu, title, get-ready, play with sound, keys let go on a lost '
-              'focus, a hidden page paused, farewell, play again', flush=True)
+        print('real time: instructions, Pause, P as a letter, menu, title, get-ready, play with sound, keys '
+              'let go on a lost focus, P pausing play, a bound key, a hidden page paused, farewell, play again',
+              flush=True)
 
     # --- 2b. A game over on a faster clock, a name typed by code with Shift ------------------
     # The caption's key, the open row, the name, as zorbsim plays them after the same game over.
