@@ -78,6 +78,12 @@ void PlayerKeys::hold_action(MachinePort& machine, GameAction action, bool down)
   }
 }
 
+bool PlayerKeys::hold(MachinePort& machine, GameAction action, bool down) {
+  if (down && paused_) return false;
+  hold_action(machine, action, down);
+  return true;
+}
+
 void PlayerKeys::release_all(MachinePort& machine) {
   machine.release_all_keys();
   routes_.fill(Route::none);

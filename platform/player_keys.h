@@ -27,6 +27,10 @@ class PlayerKeys {
   bool paused() const { return paused_; }
   // Every key let go, in the machine as here: the focus went elsewhere, or a pause ended.
   void release_all(MachinePort& machine);
+  // Another device's hand on a game key (a gamepad's d-pad or fire button), counted with
+  // the bound keys, so that neither lets go of what the other holds. Nothing goes down
+  // while paused: false then, and the device holds nothing.
+  bool hold(MachinePort& machine, GameAction action, bool down);
 
  private:
   enum class Route : uint8_t { none, itself, bound, held_back };

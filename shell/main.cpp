@@ -4,37 +4,65 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <variant>
 
 #include "platform/errors.h"
 #include "platform/game_folder.h"
+#include "platform/host_files.h"
 #include "platform/info_options.h"
 #include "platform/pc.h"
 #include "platform/picture/refresh_log.h"
 #include "platform/picture/terminal_screen.h"
+#include "platform/player_settings_file.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/zorbalon.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 const char* const help =
-    "usage: zorbalon [--version | --help]\n"
+    "usage: zorbalon [--scale N] [--fullscreen | --window] [--scaling sharp|integer]\n"
+    "       zorbalon --version | --help\n"
     "Plays Zorbalon in a window. Ctrl moves the cannon right, Alt left, Space fires, Esc\n"
-    "leaves; F11 toggles full screen, F12 mutes. Started inside a folder that holds the game\n"
-    "it plays there, else in the folder of its program file; an installed game keeps the\n"
-    "player's files in $XDG_DATA_HOME/zorbalon (~/.local/share/zorbalon).\n";
+    "leaves; Pause (or P in play) pauses, F11 toggles full screen, F12 mutes. Started inside\n"
+    "a folder that holds the game it plays there, else in the folder of its program file; an\n"
+    "installed game keeps the player's files in $XDG_DATA_HOME/zorbalon\n"
+    "(~/.local/share/zorbalon).\n"
+    "  --scale N       opens the window at N x 320 x 240 (N from 1 to 10)\n"
+    "  --fullscreen    opens it full screen; --window opens a window\n"
+    "  --scaling MODE  sharp: the 4:3 picture at any size; integer: whole multiples of\n"
+    "                  the game's pixels only, with black borders\n"
+    "The options are remembered in zorbalon.cfg in the player's folder, which also holds\n"
+    "keys of the player's own for play (the file says how).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (auto status = answer_info_option(argc, argv, "zorbalon", help)) return *status;
-  if (argc > 1) {
-    std::fprintf(stderr, "zorbalon: takes no arguments but --version or --help\n");
+  const auto options = read_window_options(argc, argv);
+  if (const auto* refusal = std::get_if<std::string>(&options)) {
+    std::fprintf(stderr, "zorbalon: %s\n", refusal->c_str());
     return 2;
   }
   try {
-    SdlBackend backend;
+    // The settings are read before the window opens, and written once it has.
+    const fs::path settings_file =
+        choose_game_folder(fs::current_path(), program_file_folder(), per_user_game_folder()).own /
+        std::string(player_settings_file_name);
+    const LoadedSettings loaded =
+        load_player_settings(settings_file, std::get<WindowChoices>(options));
+    for (const std::string& message : loaded.messages)
+      std::fprintf(stderr, "zorbalon: %s\n", message.c_str());
+    SdlBackend backend(loaded.settings);
     const GameFolder folder = choose_game_folder();
+    if (loaded.text_to_save) {
+      PosixHostFiles files;
+      if (auto refusal = save_settings_file(settings_file, *loaded.text_to_save, files))
+        std::fprintf(stderr, "zorbalon: %s\n", refusal->c_str());
+    }
     Pc pc(backend, ModuleName::zorbalon, folder.own);
     pc.disk().set_shared_directory(folder.shared);
     auto refresh_log = RefreshLog::from_environment(backend.now_s());

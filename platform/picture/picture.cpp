@@ -87,3 +87,11 @@ PictureLayout layout_picture(int out_width, int out_height, int source_width, in
   layout.scale_y = std::max(1, (height + source_height - 1) / source_height);
   return layout;
 }
+
+PictureLayout layout_picture_whole(int out_width, int out_height, int source_width,
+                                   int source_height) {
+  const int times = std::min(out_width / source_width, out_height / source_height);
+  if (times < 1) return layout_picture(out_width, out_height, source_width, source_height);
+  const int width = source_width * times, height = source_height * times;
+  return {{(out_width - width) / 2, (out_height - height) / 2, width, height}, times, times};
+}

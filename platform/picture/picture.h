@@ -42,3 +42,7 @@ struct PictureLayout {
   int scale_x = 1, scale_y = 1;
 };
 PictureLayout layout_picture(int out_width, int out_height, int source_width, int source_height);
+// Pixel-perfect instead: the largest whole multiple of the source, the same across and down,
+// centred with black borders (as layout_picture where even one times does not fit).
+PictureLayout layout_picture_whole(int out_width, int out_height, int source_width,
+                                   int source_height);

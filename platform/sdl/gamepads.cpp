@@ -7,23 +7,21 @@
 
 namespace {
 
-// The left-hand modifiers, so that a pad and the right-hand keys do not let go of each other.
-constexpr KeyEvent direction_key[] = {{scan::alt, false, true, 0}, {scan::ctrl, false, true, 0}};
+// The left-hand modifiers, as the bound keys hold them: the right-hand keys stay apart.
+constexpr GameAction direction_action[] = {GameAction::left, GameAction::right};
 
 struct ButtonKey {
   SDL_GameControllerButton button;
   KeyEvent key;
 };
 constexpr ButtonKey button_keys[] = {
-    {SDL_CONTROLLER_BUTTON_A, {scan::space, false, true, ' '}},
-    {SDL_CONTROLLER_BUTTON_B, {scan::space, false, true, ' '}},
     {SDL_CONTROLLER_BUTTON_START, {scan::enter, false, true, 0}},
     {SDL_CONTROLLER_BUTTON_BACK, {scan::esc, false, true, 0}},
 };
 
 }  // namespace
 
-Gamepads::Gamepads() {
+Gamepads::Gamepads(PlayerKeys& keys) : keys_(keys) {
   ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   // Pads already plugged in arrive as "added" events too.
 }
@@ -47,12 +45,14 @@ void Gamepads::open(int device_index) {
     SDL_GameControllerClose(controller);  // opened twice: SDL counts, we keep one
     return;
   }
-  pads_.push_back(Pad{id, controller, {}, {}});
+  pads_.push_back(Pad{id, controller, {}, {}, false, false});
 }
 
 void Gamepads::close(MachinePort& machine, SDL_JoystickID id) {
   Pad* pad = pad_of(id);
   if (!pad) return;
+  for (bool fire : {pad->fire_a, pad->fire_b})
+    if (fire) keys_.hold(machine, GameAction::fire, false);
   SDL_GameControllerClose(pad->controller);
   pads_.erase(pads_.begin() + (pad - pads_.data()));
   settle_directions(machine);
@@ -63,11 +63,13 @@ void Gamepads::settle_directions(MachinePort& machine) {
     const bool held = std::any_of(pads_.begin(), pads_.end(),
                                   [d](const Pad& pad) { return pad.dpad[d] || pad.stick[d]; });
     if (held == held_[d]) continue;
-    held_[d] = held;
-    KeyEvent key = direction_key[d];
-    key.down = held;
-    machine.key_event(key);
+    if (keys_.hold(machine, direction_action[d], held)) held_[d] = held;
   }
+}
+
+void Gamepads::forget_held() {
+  held_ = {};
+  for (Pad& pad : pads_) pad.fire_a = pad.fire_b = false;
 }
 
 bool Gamepads::handle(MachinePort& machine, const SDL_Event& event) {
@@ -89,6 +91,12 @@ bool Gamepads::handle(MachinePort& machine, const SDL_Event& event) {
         settle_directions(machine);
         return true;
       }
+      if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B) {
+        auto& fire = button == SDL_CONTROLLER_BUTTON_A ? pad->fire_a : pad->fire_b;
+        if (fire != down && keys_.hold(machine, GameAction::fire, down)) fire = down;
+        return true;
+      }
+      if (down && keys_.paused()) return true;
       for (const ButtonKey& entry : button_keys) {
         if (entry.button != button) continue;
         KeyEvent key = entry.key;

@@ -68,6 +68,7 @@ constexpr Row rows[] = {
     {SDL_SCANCODE_INSERT, 0x52, true},        {SDL_SCANCODE_DELETE, 0x53, true},
     {SDL_SCANCODE_LGUI, 0x5B, true},          {SDL_SCANCODE_RGUI, 0x5C, true},
     {SDL_SCANCODE_APPLICATION, 0x5D, true},
+    {SDL_SCANCODE_PAUSE, scan::pause, true},
 };
 // clang-format on
 

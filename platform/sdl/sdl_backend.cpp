@@ -16,7 +16,8 @@
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_driver.h"
 
-SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
+SdlBackend::SdlBackend(const PlayerSettings& settings)
+    : origin_(std::chrono::steady_clock::now()), keys_(settings.keys) {
   // The machine's clock reads the host's local time once, at power-on.
   std::timespec now;
   std::timespec_get(&now, TIME_UTC);
@@ -33,8 +34,8 @@ SdlBackend::SdlBackend() : origin_(std::chrono::steady_clock::now()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw std::runtime_error(*refusal);
   }
-  screen_ = std::make_unique<SdlScreen>();
-  gamepads_ = std::make_unique<Gamepads>();
+  screen_ = std::make_unique<SdlScreen>(settings.window);
+  gamepads_ = std::make_unique<Gamepads>(keys_);
   pause_picture_ = std::make_unique<Display>();
   events_ = std::make_unique<EventWait>(screen_->window());
   play_keyboard_ = std::make_unique<PlayKeyboard>(screen_->window());
@@ -84,13 +85,18 @@ void SdlBackend::wait_until(MachinePort& machine, double t_s) {
     }
     if (events_waiting) {
       handle_events(machine);
-      if (focus_lost_) hold_while_paused(machine);
+      if (pausing()) hold_while_paused(machine);
     }
     play_keyboard_->follow(machine.game_in_play());
     if (now >= t_s) return;
     double wake_s = std::min(t_s, machine.refresh_time_s(shown_refresh_ + 1));
     events_waiting = events_->sleep_until(host_time(wake_s));
   }
+}
+
+void SdlBackend::release_all(MachinePort& machine) {
+  keys_.release_all(machine);
+  gamepads_->forget_held();
 }
 
 void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
@@ -104,7 +110,7 @@ void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
           throw PowerOff{};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window has the focus never reach us.
-          machine.release_all_keys();
+          release_all(machine);
           focus_lost_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -138,7 +144,7 @@ void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
       }
       if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) {
         key->layout_shifted = shifted_character_typed(event.key);
-        machine.key_event(*key);
+        keys_.key_event(machine, *key);
       }
       break;
     }

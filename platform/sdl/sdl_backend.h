@@ -2,7 +2,8 @@
 // The desktop backend: the machine's clock is the host's monotonic clock from start-up;
 // waits sleep while the window's events are pumped, and the screen is shown at every
 // display refresh that passes. Closing the window throws PowerOff out of the wait. While the
-// window has lost the focus the machine is paused: its clock stands still. F12 mutes.
+// window has lost the focus, or the player has paused (Pause, or P in play), the machine is
+// paused: its clock stands still. Keys go through the player's bindings. F12 mutes.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,8 @@
 
 #include "platform/backend.h"
 #include "platform/pausable_clock.h"
+#include "platform/player_keys.h"
+#include "platform/player_settings.h"
 
 union SDL_Event;
 class Display;
@@ -22,7 +25,7 @@ class SdlBackend : public Backend {
  public:
   // Opens the window; throws std::runtime_error when there is no display, also when SDL
   // would fall back by itself to a driver that shows nothing (offscreen, dummy).
-  SdlBackend();
+  explicit SdlBackend(const PlayerSettings& settings = {});
   ~SdlBackend() override;
 
   double now_s() override;  // safe to call from the audio thread
@@ -42,7 +45,11 @@ class SdlBackend : public Backend {
   void handle_events(MachinePort& machine);
   double host_s() const;
   std::chrono::steady_clock::time_point host_time(double t_s) const;  // of machine time t
-  // Shows the paused picture and waits for the focus to come back; the clock stands still.
+  bool pausing() const { return focus_lost_ || keys_.paused(); }
+  // Every key and pad button let go, in the machine and in what holds them.
+  void release_all(MachinePort& machine);
+  // Shows the paused picture and waits until neither the focus nor the player holds the
+  // pause; the clock stands still.
   void hold_while_paused(MachinePort& machine);
   void tell_silence() const;
 
@@ -56,6 +63,7 @@ class SdlBackend : public Backend {
   PausableClock clock_;
   std::unique_ptr<Gamepads> gamepads_;
   std::unique_ptr<Display> pause_picture_;
+  PlayerKeys keys_;
   bool focus_lost_ = false;
   bool muted_ = false;  // until the program ends
 };

@@ -9,8 +9,14 @@ namespace {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-// The largest multiple of 640 x 480 that fits the desktop, leaving room for the title bar.
-void initial_size(int& width, int& height) {
+// The player's scale of 320 x 240, or else the largest multiple of 640 x 480 that fits the
+// desktop, leaving room for the title bar.
+void initial_size(int scale, int& width, int& height) {
+  if (scale > 0) {
+    width = 320 * scale;
+    height = 240 * scale;
+    return;
+  }
   width = 640;
   height = 480;
   SDL_Rect usable;
@@ -23,13 +29,15 @@ void initial_size(int& width, int& height) {
 
 }  // namespace
 
-SdlScreen::SdlScreen() : picture_(std::make_unique<Picture>()) {
+SdlScreen::SdlScreen(const WindowSettings& settings)
+    : picture_(std::make_unique<Picture>()), scaling_(settings.scaling) {
   int width, height;
-  initial_size(width, height);
+  initial_size(settings.scale, width, height);
   window_ = SDL_CreateWindow("Zorbalon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) fail("cannot open a window");
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  if (settings.fullscreen) toggle_fullscreen();
   path_ = open_show_path(window_, renderer_);
   if (path_ == ShowPath::surface) return;
   if (!renderer_) fail("cannot draw in the window");
@@ -127,7 +135,7 @@ void SdlScreen::draw() {
   const Picture& picture = *picture_;
   int out_width = 0, out_height = 0;
   SDL_GetRendererOutputSize(renderer_, &out_width, &out_height);
-  PictureLayout layout = layout_picture(out_width, out_height, picture.width, picture.height);
+  PictureLayout layout = layout_for(out_width, out_height);
   SDL_Rect area{layout.area.x, layout.area.y, layout.area.width, layout.area.height};
 
   SDL_Texture* finished = software_ ? scaled_on_cpu(layout) : nullptr;
@@ -160,6 +168,13 @@ void SdlScreen::draw() {
   }
   SDL_RenderCopy(renderer_, finished, nullptr, &area);
   SDL_RenderPresent(renderer_);
+}
+
+PictureLayout SdlScreen::layout_for(int out_width, int out_height) const {
+  const Picture& picture = *picture_;
+  return scaling_ == WindowScaling::integer
+             ? layout_picture_whole(out_width, out_height, picture.width, picture.height)
+             : layout_picture(out_width, out_height, picture.width, picture.height);
 }
 
 void SdlScreen::toggle_fullscreen() {

@@ -1,7 +1,8 @@
 #pragma once
 // The window: shows the display as a 4:3 picture, letterboxed, resizable, in real pixels on
 // high-DPI screens; F11 toggles full screen. Scaled on the CPU it is sharp and without
-// shimmer at any size; a graphics card scales it in one nearest-neighbour pass.
+// shimmer at any size; a graphics card scales it in one nearest-neighbour pass. A player who
+// asks for integer scaling sees whole multiples of the game's pixels only, with black borders.
 #include <SDL.h>
 
 #include <array>
@@ -15,11 +16,13 @@
 #include "platform/picture/display_changes.h"
 #include "platform/picture/picture.h"
 #include "platform/picture/sharp_scaler.h"
+#include "platform/player_settings.h"
 #include "platform/sdl/show_path.h"
 
 class SdlScreen {
  public:
-  SdlScreen();  // throws std::runtime_error when no window can be opened
+  // Throws std::runtime_error when no window can be opened.
+  explicit SdlScreen(const WindowSettings& settings = {});
   ~SdlScreen();
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
@@ -44,6 +47,8 @@ class SdlScreen {
 
  private:
   void draw();
+  // Where the picture goes in a window of this size, as the player's scaling has it.
+  PictureLayout layout_for(int out_width, int out_height) const;
   void upload_changed_rows(SDL_Texture* texture);  // into the renderer's texture of the picture
   // Without a GPU the scaling is done here, into a texture the size of the area.
   SDL_Texture* scaled_on_cpu(const PictureLayout& layout);
@@ -72,4 +77,5 @@ class SdlScreen {
   static constexpr int redraw_refreshes = 35;  // half a second
   int redraws_left_ = redraw_refreshes;
   bool fullscreen_ = false;
+  WindowScaling scaling_ = WindowScaling::sharp;
 };

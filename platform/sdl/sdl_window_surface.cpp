@@ -10,8 +10,7 @@ void SdlScreen::draw_on_surface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (!surface) return;
   const Picture& picture = *picture_;
-  const PictureLayout layout =
-      layout_picture(surface->w, surface->h, picture.width, picture.height);
+  const PictureLayout layout = layout_for(surface->w, surface->h);
   const PictureRect& area = layout.area;
   scaler_.prepare(picture.width, picture.height, layout.scale_x, layout.scale_y, area.width,
                   area.height);

@@ -74,7 +74,7 @@ void WebBackend::deliver_keys(MachinePort& machine) {
 
 void WebBackend::hold_while_paused(MachinePort& machine) {
   zorb_hold(1);
-  draw_pause_picture(machine.display(), *pause_picture_);
+  draw_pause_picture(machine.display(), *pause_picture_, PauseCause::key);
   screen_.show(*pause_picture_, text_cursor_on(shown_refresh_), true);
   while (keys_.paused()) {
     const int packed = zorb_next_key();

@@ -19,9 +19,10 @@ done
 
 if [[ -x "$ZORB_GAME_DIR/zorbalon" ]]; then
   status=0
-  env -u DISPLAY "$ZORB_GAME_DIR/zorbalon" --fullscreen </dev/null 2>"$work/err.txt" || status=$?
-  [[ $status -eq 2 ]] || fail "zorbalon --fullscreen ended with $status"
-  grep -q "no arguments" "$work/err.txt" || fail "zorbalon --fullscreen said: $(cat "$work/err.txt")"
+  env -u DISPLAY "$ZORB_GAME_DIR/zorbalon" --fulscreen </dev/null 2>"$work/err.txt" || status=$?
+  [[ $status -eq 2 ]] || fail "zorbalon --fulscreen ended with $status"
+  grep -q "zorbalon: unknown option --fulscreen" "$work/err.txt" || fail "zorbalon --fulscreen said: $(cat "$work/err.txt")"
+  [[ -z "$(ls -A "$work" | grep -v err.txt)" ]] || fail "a refused option wrote files: $(ls -A "$work")"
 fi
 
 game=$(game_copy game)

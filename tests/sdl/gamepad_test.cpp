@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "gameplay/gameplay.h"
+#include "platform/player_settings.h"
 #include "platform/sdl/gamepads.h"
 #include "shell/core/keys.h"
 #include "shell/state/game.h"
@@ -69,7 +70,8 @@ class GamepadTest : public ::testing::Test {
 
   TestMachine machine;
   Game game;
-  Gamepads pads;
+  PlayerKeys keys{read_player_settings("left = a\nfire = w\n").settings.keys};
+  Gamepads pads{keys};
   int device_index = -1;
   SDL_Joystick* joystick = nullptr;
 };
@@ -133,6 +135,41 @@ TEST_F(GamepadTest, APadPluggedInDuringPlayWorksAndOnePulledOutLetsGo) {
   plug_in();  // and back
   button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   EXPECT_EQ(flags(), ctrl_flag);
+}
+
+TEST_F(GamepadTest, APadAndBoundKeysHoldTheGameKeysTogetherAndNothingReachesAPausedGame) {
+  plug_in();
+  machine.pc.set_game_in_play(true);
+  MachinePort& port = machine.pc.port();
+  const KeyEvent a_key{0x1E, false, true, 'a', 0};
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  keys.key_event(port, a_key);
+  button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  EXPECT_EQ(flags(), alt_flag);  // the key still holds left
+  keys.key_event(port, {0x1E, false, false, 'a', 0});
+  EXPECT_EQ(flags(), 0);
+  // A and B are one fire key with the bound W: a press of each repeats until the last lets go.
+  button(SDL_CONTROLLER_BUTTON_A, true);
+  button(SDL_CONTROLLER_BUTTON_B, true);
+  button(SDL_CONTROLLER_BUTTON_A, false);
+  EXPECT_EQ(poll_key(machine.pc), 32);
+  machine.pc.sleep_s(0.6);
+  EXPECT_EQ(poll_key(machine.pc), 32);  // repeating: B still holds it
+  button(SDL_CONTROLLER_BUTTON_B, false);
+  while (poll_key(machine.pc) != 0) {
+  }
+  machine.pc.sleep_s(0.6);
+  EXPECT_EQ(poll_key(machine.pc), 0);
+
+  keys.key_event(port, {scan::p, false, true, 'p', 0});  // paused
+  ASSERT_TRUE(keys.paused());
+  for (auto b :
+       {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}) {
+    button(b, true);
+    button(b, false);
+  }
+  EXPECT_EQ(poll_key(machine.pc), 0);
+  EXPECT_EQ(flags(), 0);
 }
 
 }  // namespace
