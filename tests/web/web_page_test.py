@@ -499,6 +499,43 @@ with serve(SITE) as base:
             fail('the error report does not end the game as having failed')
         else:
             print('a broken set chosen gives the error report; its key ends the game', flush=True)
+
+        # A second set whose name shortens to the same 8.3 name: the page asks, and keeps both
+        # under another name, or replaces the first; either may be removed again.
+        clash_path = os.path.join(work, 'a.a.a.img')
+        shutil.copy(os.path.join(GAME_DIR, 'zorbalon.img'), clash_path)
+        clash_bytes = open(clash_path, 'rb').read()
+
+        def stored(name):
+            data = browser.evaluate("(() => { try { return Array.from(window.zorbPage.module.FS.readFile("
+                                    "'/game/%s')); } catch (e) { return null; } })()" % name)
+            return None if data is None else bytes(data)
+
+        for answer, said, kept in (('both', 'AAA~1.IMG added', {'AAA.IMG': bytes(broken), 'AAA~1.IMG': clash_bytes}),
+                                   ('replace', 'AAA.IMG replaced', {'AAA.IMG': clash_bytes})):
+            browser.call('DOM.setFileInputFiles', session=True, nodeId=node, files=[clash_path])
+            question = browser.wait_for("document.getElementById('image-clash').open &&"
+                                        " document.getElementById('image-clash-text').textContent", 5,
+                                        'the question of the clash')
+            if 'AAA.IMG' not in question or '"a.a.a.img"' not in question:
+                fail(f'the question of the clash does not say what clashes: "{question}"')
+            browser.evaluate("document.querySelector('#image-clash button[value=%s]').click()" % answer)
+            browser.wait_for("document.getElementById('notice').textContent.startsWith(%s)" % json.dumps(said), 5,
+                             f'"{said}"')
+            wrong = [name for name, data in kept.items() if stored(name) != data]
+            if wrong:
+                fail(f'after "{answer}" the folder does not hold the sets as asked: {wrong}')
+        for name in ('AAA.IMG', 'AAA~1.IMG'):
+            browser.evaluate("document.querySelector('#image-sets button[data-set=\"%s\"]').click()" % name)
+            browser.wait_for("document.getElementById('notice').textContent.startsWith('%s removed')" % name, 5)
+        browser.reload()
+        wait_state(browser, 'waiting')
+        left = browser.evaluate("window.zorbPage.module.FS.readdir('/game').filter(n => n.startsWith('AAA'))")
+        if left or not browser.evaluate("document.getElementById('image-sets').hidden"):
+            fail(f'image sets removed through the page are back after a reload: {left}')
+        else:
+            print('a clash of 8.3 names is asked about (both kept, or replaced); removed sets stay removed',
+                  flush=True)
         if console_errors(browser):
             fail(f'console errors with an added set: {console_errors(browser)}')
 

@@ -261,7 +261,7 @@
   // --- Input events. --------------------------------------------------------------------
   let started = false, startGame = null;
   // Keys typed into the settings panel are the panel's.
-  const forPanel = (event) => event.target instanceof Element && event.target.closest('#settings-panel');
+  const forPanel = (event) => event.target instanceof Element && event.target.closest('#settings-panel, dialog');
   window.addEventListener('keydown', (event) => {
     if (forPanel(event)) return;
     if (event.code === 'F11') {
@@ -316,27 +316,8 @@
   window.addEventListener('error', (event) => page.errors.push(String(event.message)));
 
   // --- The folder: the browser's storage, with the shipped files laid over it. -----------
-  const syncFolder = () => new Promise((resolve) => module.FS.syncfs(false, (error) => {
-    if (error) console.warn('the folder could not be saved', error);
-    resolve();
-  }));
-  // A DOS name for a player's image set: eight letters or digits, then .IMG.
-  function imageSetName(fileName) {
-    const base = fileName.replace(/\.img$/i, '').toUpperCase().replace(/[^A-Z0-9_-]/g, '').slice(0, 8);
-    return base ? `${base}.IMG` : null;
-  }
-  async function addImageSet(file) {
-    const name = /\.img$/i.test(file.name) ? imageSetName(file.name) : null;
-    if (!name || !module || supportFiles.some((f) => f.toUpperCase() === name)) {
-      notice.textContent = `${file.name}: only an image set of your own (*.img) can be added.`;
-      notice.hidden = false;
-      return;
-    }
-    module.FS.writeFile(`${folder}/${name}`, new Uint8Array(await file.arrayBuffer()));
-    await syncFolder();
-    notice.textContent = `${name} added: the menu lists it at the next start.`;
-    notice.hidden = false;
-  }
+  // A player's image set, under its DOS name (imagesets.js).
+  const addImageSet = (file) => window.zorbImageSets.add(file);
   document.getElementById('add-image').addEventListener('change', (event) => {
     for (const file of event.target.files) addImageSet(file);
     event.target.value = '';
@@ -402,6 +383,7 @@
       }],
     });
     page.module = module;  // tests read and write the folder through it
+    window.zorbImageSets.show();
     page.machineMs = machineMs;
     let args = ['play', ...clockArguments()];
     if (simulate) {
