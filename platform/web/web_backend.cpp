@@ -3,14 +3,12 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "platform/machine_port.h"
 #include "platform/picture/pause_picture.h"
 #include "platform/picture/picture.h"
-#include "platform/player_settings.h"
+#include "platform/player_settings_file.h"
 
 namespace {
 
@@ -24,9 +22,9 @@ EM_JS(void, zorb_refresh_passed, (double refresh), { Module.zorb.refreshPassed(r
 // stopped, only when a key arrives.
 EM_ASYNC_JS(void, zorb_sleep_until, (double machine_ms),
             { await Module.zorb.sleepUntil(machine_ms); });
-// What the settings file said that could not be read (one line each), and whether it is there.
-EM_JS(void, zorb_settings_read, (const char* problems, int found),
-      { Module.zorb.settingsRead(UTF8ToString(problems), Boolean(found)); });
+// What could not be read of the settings file, a line each.
+EM_JS(void, zorb_settings_read, (const char* problems),
+      { Module.zorb.settingsRead(UTF8ToString(problems)); });
 
 }  // namespace
 
@@ -36,16 +34,12 @@ WebBackend::WebBackend(double start_time_of_day_s, Date date, std::string settin
 }
 
 void WebBackend::read_settings() {
-  std::ifstream in(settings_path_, std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  const ReadSettings read = read_player_settings(text.str());
+  // As the window reads it; a missing file is the defaults, and is not written here.
+  const LoadedSettings loaded = load_player_settings(settings_path_, WindowChoices{});
   std::string problems;
-  for (const SettingsProblem& problem : read.problems)
-    problems += std::string(player_settings_file_name) + ", line " + std::to_string(problem.line) +
-                ": " + problem.message + "\n";
-  keys_ = PlayerKeys(read.settings.keys);
-  zorb_settings_read(problems.c_str(), in ? 1 : 0);
+  for (const std::string& message : loaded.messages) problems += message + "\n";
+  keys_ = PlayerKeys(loaded.settings.keys);
+  zorb_settings_read(problems.c_str());
 }
 
 double WebBackend::now_s() { return zorb_machine_ms() / 1000.0; }

@@ -218,8 +218,8 @@
       page.paused = Boolean(on);
     },
     // The settings file read at a start or after a save (settings.js shows what it said).
-    settingsRead(problems, found) {
-      page.settings = { problems, found };
+    settingsRead(problems) {
+      page.settings = { problems };
       window.dispatchEvent(new CustomEvent('zorb-settings', { detail: page.settings }));
     },
     openAudio(handle, block, capacity) { audio = { handle, block, capacity }; },

@@ -30,7 +30,7 @@
     text.focus();
   }
   function tell(settings) {
-    if (settings.problems) status.textContent = `Left out: ${settings.problems}`;
+    if (settings.problems) status.textContent = settings.problems;
     else if (page.state === 'running') status.textContent = 'Saved: your keys count from now on.';
     else status.textContent = 'Saved: your keys count when the game starts.';
   }
