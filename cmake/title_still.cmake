@@ -2,7 +2,10 @@
 # The page's still of the title: zorbsim plays a copy of a game folder past the
 # instructions and the image-set menu, and shoots the title once its texts stand.
 file(REMOVE_RECURSE ${WORK})
-file(COPY ${GAME_DIR}/ DESTINATION ${WORK}/game)
+# The shipped files only: a developer's own sets or settings in the folder stay out of it.
+foreach(name zorbalon tallyr default.pal zorbalon.fnt zorbalon.img VINTO.IMG)
+  file(COPY ${GAME_DIR}/${name} DESTINATION ${WORK}/game)
+endforeach()
 file(WRITE ${WORK}/keys.txt "200 key space\n230 key enter\n")
 execute_process(COMMAND ${ZORBSIM} --dir ${WORK}/game --script ${WORK}/keys.txt --frames 1001
                         --clock 10:00:00.00 --date 2026-03-07 --shot 1000:${OUT}
