@@ -98,6 +98,7 @@ std::vector<KeyPosition> KeyBindings::keys_of(GameAction action) const {
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<KeyPosition> keys;
+  keys.reserve(found.size());
   for (const auto& entry : found) keys.push_back(entry.second);
   return keys;
 }

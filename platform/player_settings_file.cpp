@@ -27,6 +27,19 @@ std::optional<int> whole_number(std::string_view text) {
   return value;
 }
 
+bool write_all(HostFiles& files, int fd, std::string_view text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = files.pwrite(fd, text.data() + done, text.size() - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 WindowSettings WindowChoices::applied_to(WindowSettings settings) const {
@@ -120,18 +133,8 @@ std::optional<std::string> save_settings_file(const fs::path& file, std::string_
   files.unlink(scratch);  // left over from an interrupted save
   const int fd = files.open(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return refused(std::strerror(errno));
-  bool written = true;
-  for (size_t done = 0; written && done < text.size();) {
-    const ssize_t n = files.pwrite(fd, text.data() + done, text.size() - done, off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      written = false;
-    } else {
-      done += size_t(n);
-    }
-  }
-  written = written && (!exists || files.fchmod(fd, mode) == 0) && files.fsync(fd) == 0;
+  bool written = write_all(files, fd, text) && (!exists || files.fchmod(fd, mode) == 0) &&
+                 files.fsync(fd) == 0;
   int error_number = errno;
   if (files.close(fd) != 0 && written) {
     written = false;

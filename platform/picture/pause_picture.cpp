@@ -25,9 +25,9 @@ void draw_rom_line(Display& picture, std::string_view text, int left, int top, i
     const auto code = uint8_t(text[n]);
     for (int row = 0; row < 8 * size; ++row)
       for (int column = 0; column < 8 * size; ++column)
-        if (rom_font_8x8[size_t(code * 8 + row / size)] & (0x80 >> (column / size)))
-          pixels[size_t((top + row) * screen_width + left + int(n) * 8 * size + column)] =
-              uint8_t(ink);
+        if (rom_font_8x8[size_t(code) * 8 + size_t(row / size)] & (0x80 >> (column / size)))
+          pixels[size_t(top + row) * size_t(screen_width) +
+                 size_t(left + int(n) * 8 * size + column)] = uint8_t(ink);
   }
 }
 
@@ -45,7 +45,7 @@ void draw_graphics_caption(Display& picture, std::string_view how) {
   const int left = (screen_width - width) / 2, top = (screen_height - height) / 2;
   auto& pixels = picture.pixels();
   for (int y = -4; y < height + 4; ++y)
-    std::fill_n(&pixels[size_t((top + y) * screen_width + left - 8)], width + 16, 0);
+    std::fill_n(&pixels[size_t(top + y) * size_t(screen_width) + size_t(left - 8)], width + 16, 0);
   draw_rom_line(picture, caption, (screen_width - big_width) / 2, top, 2, ink);
   draw_rom_line(picture, how, (screen_width - how_width) / 2, top + 16 + 6, 1, ink);
 }
@@ -53,9 +53,11 @@ void draw_graphics_caption(Display& picture, std::string_view how) {
 void draw_text_caption(Display& picture, std::string_view how) {
   // Black on light grey, centred on the middle row.
   const std::string text = " " + std::string(caption) + " - " + std::string(how) + " ";
+  const int row = picture.cursor_row(), column = picture.cursor_column();
   picture.set_cursor(text_rows / 2, (text_columns - int(text.size())) / 2);
   picture.set_text_attribute(0x70);
   picture.write_text(text);
+  picture.set_cursor(row, column);  // the cursor blinks where the game left it
 }
 
 }  // namespace

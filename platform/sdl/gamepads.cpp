@@ -59,7 +59,7 @@ void Gamepads::close(MachinePort& machine, SDL_JoystickID id) {
 }
 
 void Gamepads::settle_directions(MachinePort& machine) {
-  for (int d = 0; d < direction_count; ++d) {
+  for (size_t d = 0; d < direction_count; ++d) {
     const bool held = std::any_of(pads_.begin(), pads_.end(),
                                   [d](const Pad& pad) { return pad.dpad[d] || pad.stick[d]; });
     if (held == held_[d]) continue;
@@ -70,6 +70,26 @@ void Gamepads::settle_directions(MachinePort& machine) {
 void Gamepads::forget_held() {
   held_ = {};
   for (Pad& pad : pads_) pad.fire_a = pad.fire_b = false;
+}
+
+void Gamepads::press(MachinePort& machine, Pad& pad, SDL_GameControllerButton button, bool down) {
+  if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
+    pad.dpad[button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? left : right] = down;
+    settle_directions(machine);
+    return;
+  }
+  if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B) {
+    bool& fire = button == SDL_CONTROLLER_BUTTON_A ? pad.fire_a : pad.fire_b;
+    if (fire != down && keys_.hold(machine, GameAction::fire, down)) fire = down;
+    return;
+  }
+  if (down && keys_.paused()) return;
+  for (const ButtonKey& entry : button_keys) {
+    if (entry.button != button) continue;
+    KeyEvent key = entry.key;
+    key.down = down;
+    machine.key_event(key);
+  }
 }
 
 bool Gamepads::handle(MachinePort& machine, const SDL_Event& event) {
@@ -84,25 +104,8 @@ bool Gamepads::handle(MachinePort& machine, const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONUP: {
       Pad* pad = pad_of(event.cbutton.which);
       if (!pad) return true;
-      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-      const auto button = SDL_GameControllerButton(event.cbutton.button);
-      if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
-        pad->dpad[button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? left : right] = down;
-        settle_directions(machine);
-        return true;
-      }
-      if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B) {
-        auto& fire = button == SDL_CONTROLLER_BUTTON_A ? pad->fire_a : pad->fire_b;
-        if (fire != down && keys_.hold(machine, GameAction::fire, down)) fire = down;
-        return true;
-      }
-      if (down && keys_.paused()) return true;
-      for (const ButtonKey& entry : button_keys) {
-        if (entry.button != button) continue;
-        KeyEvent key = entry.key;
-        key.down = down;
-        machine.key_event(key);
-      }
+      press(machine, *pad, SDL_GameControllerButton(event.cbutton.button),
+            event.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {

@@ -41,6 +41,8 @@ class Gamepads {
   Pad* pad_of(SDL_JoystickID id);
   void open(int device_index);
   void close(MachinePort& machine, SDL_JoystickID id);
+  // A button going down or up.
+  void press(MachinePort& machine, Pad& pad, SDL_GameControllerButton button, bool down);
   // Presses or releases the Ctrl or Alt that stands for a direction when, over all pads,
   // that direction has just begun or ended being held.
   void settle_directions(MachinePort& machine);

@@ -22,9 +22,9 @@ std::string rom_text_at(const Display& picture, int top, int count, uint8_t ink)
       bool same = true;
       for (int row = 0; row < 8 && same; ++row)
         for (int column = 0; column < 8 && same; ++column) {
-          const bool lit =
-              picture.pixels()[size_t(top + row) * screen_width + left + 8 * n + column] == ink;
-          same = lit == ((rom_font_8x8[code * 8 + row] & (0x80 >> column)) != 0);
+          const bool lit = picture.pixels()[size_t(top + row) * size_t(screen_width) +
+                                            size_t(left + 8 * n + column)] == ink;
+          same = lit == ((rom_font_8x8[size_t(code) * 8 + size_t(row)] & (0x80 >> column)) != 0);
         }
       if (same) found = char(code);
     }
@@ -83,8 +83,8 @@ TEST(PausePicture, TheCaptionSaysHowToGoOnInTheSameWordsOnEveryScreen) {
     Display picture;
     draw_pause_picture(graphics, picture, cause);
     int ink = -1;
-    for (int i = 0; i < 256; ++i)
-      if (picture.dac()[i] == DacColour{63, 63, 63}) ink = i;
+    for (size_t i = 0; i < 256; ++i)
+      if (picture.dac()[i] == DacColour{63, 63, 63}) ink = int(i);
     ASSERT_GE(ink, 0);
     // Below the large "PAUSED", in the middle of the screen.
     EXPECT_EQ(rom_text_at(picture, 107, int(how.size()), uint8_t(ink)), how);
@@ -96,6 +96,8 @@ TEST(PausePicture, TheCaptionSaysHowToGoOnInTheSameWordsOnEveryScreen) {
     EXPECT_NE(std::string(picture.row_text(12, row)).find("PAUSED - " + how), std::string::npos);
     EXPECT_EQ(std::string(picture.row_text(0, row)).substr(0, 26), "Press any key to continue.");
     EXPECT_EQ(std::string(text.row_text(12, row)).find("PAUSED"), std::string::npos);
+    EXPECT_EQ(picture.cursor_row(), text.cursor_row());  // not after the caption
+    EXPECT_EQ(picture.cursor_column(), text.cursor_column());
   }
   EXPECT_EQ(pause_how_to_go_on(PauseCause::focus), "click the window to play on");
   EXPECT_EQ(pause_how_to_go_on(PauseCause::key), "press P or Pause to play on");

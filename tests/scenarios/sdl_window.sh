@@ -259,7 +259,8 @@ fi
 # --- Outside: the reference screens from the headless game, then the window run. -----------
 : "${ZORB_GAME_DIR:?}" "${ZORBSIM:?}"
 work=$(mktemp -d)
-for run in ref run1 run2 run3 run4; do cp -r "$ZORB_GAME_DIR" "$work/$run"; done
+# Without the settings a player may have left in the built folder: the defaults are tested.
+for run in ref run1 run2 run3 run4; do cp -r "$ZORB_GAME_DIR" "$work/$run"; rm -f "$work/$run/zorbalon.cfg"; done
 
 sim() {  # script text, frames, name: the screen and the text at the last refresh
   printf '%s\n' "$1" >"$work/$3.script"

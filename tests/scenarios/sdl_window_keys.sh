@@ -207,6 +207,7 @@ fi
 work=$(mktemp -d)
 for run in game sim; do
   cp -r "$ZORB_GAME_DIR" "$work/$run"
+  rm -f "$work/$run/zorbalon.cfg"  # a player's settings left in the built folder
   fame_table >"$work/$run/zorbfame.scr"
 done
 # Into play, then no keys: the game ends when the last cannon is hit.

@@ -1,6 +1,7 @@
 #!/bin/bash
-# The real window under a virtual X server, played by keycode: Pause and P in play pause the
-# game (the picture stands still and dimmed, then goes on after the key), keys bound in the
+# The real window under a virtual X server, played by keycode: Pause pauses a text screen,
+# and no key reaches it meanwhile; Pause and P in play pause the game (the picture stands still
+# and dimmed, then goes on after the key), keys bound in the
 # player's settings file move the cannon in play and are themselves in the name entry, where
 # P is a letter too; a bad line of the file is told and the game starts all the same.
 set -u
@@ -43,6 +44,23 @@ if [ "${1:-}" = "--inside" ]; then
   }
   differ() { /usr/bin/compare -metric AE -fuzz 5% "$work/win-$1.png" "$work/win-$2.png" null: 2>&1; }
   hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
+
+  # --- Pause on a text screen: the caption comes and goes, and the instructions, which wait
+  # for any key, see neither Pause nor the Return typed while paused. ---------------------
+  sleep 0.5
+  shot text-before
+  xdotool key 127
+  sleep 0.5
+  shot text-paused
+  xdotool key 36
+  sleep 0.2
+  xdotool key 127
+  sleep 0.5
+  shot text-after
+  [ "$(differ text-before text-paused)" -gt 2000 ] || fail "Pause on the instructions showed no caption"
+  [ "$(differ text-before text-after)" -lt 200 ] ||
+    fail "after the pause the window no longer shows the instructions: a key reached the paused game"
+  echo "ok: Pause paused the instructions, and no key reached them meanwhile"
 
   in_play=
   for _ in $(seq 40); do

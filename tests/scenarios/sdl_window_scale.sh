@@ -102,6 +102,7 @@ fi
 work=$(mktemp -d)
 cp -r "$ZORB_GAME_DIR" "$work/game"
 cp -r "$ZORB_GAME_DIR" "$work/ref"
+rm -f "$work/game/zorbalon.cfg" "$work/ref/zorbalon.cfg"  # a player's, left in the built folder
 printf '%s\n' "# the player's own" "left = a # mine" >"$work/game/zorbalon.cfg"
 sim() {  # script text, frames, name: the screen at the last refresh
   printf '%s\n' "$1" >"$work/$3.script"

@@ -63,6 +63,28 @@ TEST_F(WindowTest, LosingTheFocusStopsTheMachinesClockUntilItComesBack) {
   EXPECT_EQ(silences, (std::vector<bool>{true, false}));
 }
 
+TEST_F(WindowTest, ThePauseKeyStopsTheClockSilentlyAndHoldsBackEveryKeyUntilPressedAgain) {
+  pc->sleep_s(0.05);
+  const double machine_before = pc->now_s(), host_before = host_s();
+  push_key(SDL_SCANCODE_PAUSE, true);
+  push_key(SDL_SCANCODE_PAUSE, false);
+  std::thread player([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    push_key(SDL_SCANCODE_RETURN, true);  // held back: the game is paused
+    push_key(SDL_SCANCODE_RETURN, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    push_key(SDL_SCANCODE_PAUSE, true);
+    push_key(SDL_SCANCODE_PAUSE, false);
+  });
+  pc->sleep_s(0.05);
+  player.join();
+  const double machine_s = pc->now_s() - machine_before, host_elapsed_s = host_s() - host_before;
+  EXPECT_GE(host_elapsed_s, 0.6);
+  EXPECT_LT(machine_s, 0.4);
+  EXPECT_EQ(silences, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(pc->read_key().empty());
+}
+
 TEST_F(WindowTest, F12MutesAndUnmutesAndTheGameNeverSeesIt) {
   for (int i = 0; i < 2; ++i) {
     push_key(SDL_SCANCODE_F12, true);

@@ -24,6 +24,7 @@ has_game_program() { [[ -x "$ZORB_GAME_DIR/zorbalon" ]]; }
 game_copy() {
   rm -rf "${work:?}/$1"
   cp -r "$ZORB_GAME_DIR" "$work/$1"
+  rm -f "$work/$1/zorbalon.cfg"  # the settings a player may have left in the built folder
   echo "$work/$1"
 }
 
