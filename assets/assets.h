@@ -16,16 +16,16 @@ constexpr int sheet_capacity_words = (image_set_file_bytes - 7) / 2;  // 6,435
 // 256 entries of red, green, blue (0-63), six bytes an entry as in default.pal.
 struct Palette {
   std::array<int16_t, palette_entries * 3> components{};
-  int16_t& red(int i) { return components[i * 3]; }
-  int16_t& green(int i) { return components[i * 3 + 1]; }
-  int16_t& blue(int i) { return components[i * 3 + 2]; }
+  int16_t& red(int i) { return components[size_t(i * 3)]; }
+  int16_t& green(int i) { return components[size_t(i * 3 + 1)]; }
+  int16_t& blue(int i) { return components[size_t(i * 3 + 2)]; }
 };
 
 // Cell (code, column, row) is word code + 128 * column + 640 * row; exactly 1 is lit.
 struct FontTable {
   std::array<int16_t, 4480> cells{};
   bool lit(int code, int column, int row) const {
-    return cells[code + 128 * column + 640 * row] == 1;
+    return cells[size_t(code + 128 * column + 640 * row)] == 1;
   }
 };
 
@@ -44,7 +44,7 @@ struct Assets {
 
   // The sprite record starting at word offset `word_offset` (k * sprite_words for sprite k).
   std::span<const int16_t> sprite_at(int word_offset) const {
-    return std::span<const int16_t>(sheet.words).subspan(word_offset);
+    return std::span<const int16_t>(sheet.words).subspan(size_t(word_offset));
   }
   std::span<const int16_t> sprite(int index) const { return sprite_at(index * sprite_words); }
 };

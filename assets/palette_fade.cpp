@@ -22,10 +22,10 @@ void fade_palette(Pc& pc, Assets& assets, int first, int last, int steps, int di
     pc.out_port(0x3C8, uint8_t(first));
     for (int i = first; i <= last; ++i) {
       for (int c = 0; c < 3; ++c) {
-        int16_t& component = palette.components[i * 3 + c];
+        int16_t& component = palette.components[size_t(i * 3 + c)];
         if (fading_out) {
           if (component > 0) --component;
-        } else if (component < assets.saved_palette->components[i * 3 + c]) {
+        } else if (component < assets.saved_palette->components[size_t(i * 3 + c)]) {
           ++component;
         }
       }

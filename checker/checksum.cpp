@@ -25,7 +25,7 @@ int32_t add_block(std::span<const uint8_t, 1024> block, int r, int32_t sum) {
   if (r > 1024) r = 1024;
   uint32_t total = uint32_t(sum);  // unsigned so the wraparound is defined
   for (int i = 0; i <= last_word_index(r); ++i) {
-    auto word = int16_t(uint16_t(block[2 * i] | (block[2 * i + 1] << 8)));
+    auto word = int16_t(uint16_t(block[size_t(2 * i)] | (block[size_t(2 * i + 1)] << 8)));
     total += uint32_t(int32_t(word));
   }
   return int32_t(total);

@@ -47,10 +47,10 @@ void write_result_file(Pc& pc, const std::string& name, int16_t value) {
 
 void show_warning(Checker& checker) {
   const auto& lines = checker.tables.message_lines;
-  for (int i = 0; i < 6; ++i) checker.pc.print_text(lines[i], true);
+  for (int i = 0; i < 6; ++i) checker.pc.print_text(lines[size_t(i)], true);
   checker.pc.print_text("", true);
   for (const std::string& name : checker.tables.file_names) checker.pc.print_text(name, true);
-  for (int i = 14; i < 17; ++i) checker.pc.print_text(lines[i], true);
+  for (int i = 14; i < 17; ++i) checker.pc.print_text(lines[size_t(i)], true);
 }
 
 }  // namespace
@@ -78,13 +78,13 @@ void run_tallyr(Pc& pc, std::span<const int32_t> table,
   for (std::string& name : checker.tables.file_names) name += '\0';
 
   for (int i = 0; i < checker_file_count; ++i) {
-    const std::string& name = checker.tables.file_names[i];
+    const std::string& name = checker.tables.file_names[size_t(i)];
     int16_t handle = checker.dos.DosOpenFile(name, 0);
     checker.dos.DosMoveFilePointer(0, handle);
     sum_file(checker, handle);
     checker.dos.DosCloseFile(handle);
 
-    bool matched = checker.sum == checker.tables.expected_sums[i];
+    bool matched = checker.sum == checker.tables.expected_sums[size_t(i)];
     if (!matched) {
       if (checker.listing) {
         pc.print_text(name + "... Checksum failed.", true);

@@ -4,6 +4,11 @@ set(ZORB_HOST_ZORBTOOL "" CACHE FILEPATH "zorbtool built for this machine: makes
 if(NOT ZORB_HOST_ZORBTOOL)
   message(FATAL_ERROR "the browser build needs -DZORB_HOST_ZORBTOOL=path/to/zorbtool (scripts/web.sh passes it)")
 endif()
+set(ZORB_HOST_ZORBSIM "" CACHE FILEPATH "zorbsim built for this machine: shoots the page's still of the title")
+set(ZORB_HOST_GAME_DIR "" CACHE PATH "the game folder built for this machine, which that zorbsim plays")
+if(NOT ZORB_HOST_ZORBSIM OR NOT ZORB_HOST_GAME_DIR)
+  message(FATAL_ERROR "the browser build needs -DZORB_HOST_ZORBSIM= and -DZORB_HOST_GAME_DIR= (scripts/web.sh passes them)")
+endif()
 set(ZORB_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${ZORB_SITE_DIR})
 
@@ -30,7 +35,7 @@ set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sE
 add_executable(zorbalon_web ${PROJECT_SOURCE_DIR}/shell/web/main.cpp)
 target_link_libraries(zorbalon_web PRIVATE zorb_game zorb_web)
 target_link_options(zorbalon_web PRIVATE ${zorb_web_link_options} -sASYNCIFY=1 -sEXPORT_NAME=createZorbalon
-  -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill -lidbfs.js)
+  -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill,_zorb_default_settings -lidbfs.js)
 set_target_properties(zorbalon_web PROPERTIES OUTPUT_NAME zorbalon RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
 
 # The support files, as in the desktop folder.
@@ -57,6 +62,14 @@ target_link_libraries(tallyr_web PRIVATE zorb_checker_core zorb_terminal)
 target_link_options(tallyr_web PRIVATE ${zorb_web_link_options} -sEXPORT_NAME=createTallyr)
 set_target_properties(tallyr_web PROPERTIES OUTPUT_NAME tallyr RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
 
+# The first screen's still of the title, from the game's own title screen.
+add_custom_command(OUTPUT ${ZORB_SITE_DIR}/title.png
+  COMMAND ${CMAKE_COMMAND} -DZORBSIM=${ZORB_HOST_ZORBSIM} -DGAME_DIR=${ZORB_HOST_GAME_DIR}
+    -DOUT=${ZORB_SITE_DIR}/title.png -DWORK=${PROJECT_BINARY_DIR}/title-still
+    -P ${PROJECT_SOURCE_DIR}/cmake/title_still.cmake
+  DEPENDS ${ZORB_HOST_ZORBSIM} ${zorb_data_files} ${PROJECT_SOURCE_DIR}/cmake/title_still.cmake
+  COMMENT "Shooting the title for the page's first screen")
+
 # The page itself.
 file(GLOB zorb_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/page/*)
 set(zorb_site_page_files)
@@ -67,7 +80,8 @@ foreach(page_file ${zorb_page_files})
     DEPENDS ${page_file})
   list(APPEND zorb_site_page_files ${ZORB_SITE_DIR}/${page_name})
 endforeach()
-add_custom_target(site ALL DEPENDS zorbalon_web tallyr_web ${zorb_web_support_files} ${zorb_site_page_files})
+add_custom_target(site ALL DEPENDS zorbalon_web tallyr_web ${zorb_web_support_files} ${zorb_site_page_files}
+  ${ZORB_SITE_DIR}/title.png)
 
 # The icons of the installed page, drawn as the desktop's are.
 set(zorb_site_icons)
@@ -80,7 +94,7 @@ foreach(size 192 512)
 endforeach()
 
 # The service worker keeps every file of the site; its version changes with any of them.
-set(zorb_site_names zorbalon.js zorbalon.wasm tallyr.js tallyr.wasm)
+set(zorb_site_names zorbalon.js zorbalon.wasm tallyr.js tallyr.wasm title.png)
 foreach(site_file ${zorb_web_support_files} ${zorb_site_page_files} ${zorb_site_icons})
   get_filename_component(site_name ${site_file} NAME)
   list(APPEND zorb_site_names ${site_name})
@@ -89,7 +103,7 @@ list(JOIN zorb_site_names "|" zorb_site_name_text)
 add_custom_command(OUTPUT ${ZORB_SITE_DIR}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZORB_SITE_DIR} -DTEMPLATE=${PROJECT_SOURCE_DIR}/platform/web/service-worker.js.in
     -DOUT=${ZORB_SITE_DIR}/service-worker.js "-DFILES=${zorb_site_name_text}" -P ${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake
-  DEPENDS zorbalon_web tallyr_web
+  DEPENDS zorbalon_web tallyr_web ${ZORB_SITE_DIR}/title.png
     ${zorb_web_support_files} ${zorb_site_page_files} ${zorb_site_icons}
     ${PROJECT_SOURCE_DIR}/platform/web/service-worker.js.in ${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake
   COMMENT "Writing the site's service worker" VERBATIM)

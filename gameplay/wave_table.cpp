@@ -36,7 +36,7 @@ constexpr int16_t last_wave = 26;
 void apply_wave_table(Game& game) {
   Playfield& f = game.field;
   if (f.wave < 1 || f.wave > last_wave) return;
-  const WaveRow& row = wave_rows[f.wave - 1];
+  const WaveRow& row = wave_rows[size_t(f.wave - 1)];
   f.formation_top = row.formation_top;
   f.march_step = row.step_from_current ? int16_t(f.march_step + row.march_step) : row.march_step;
   if (row.march_interval != keep_interval) f.march_interval = row.march_interval;

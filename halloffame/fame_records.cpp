@@ -38,11 +38,11 @@ constexpr const char* default_date = "12/11/95";
 
 void fill_default_fame_table(FameTable& table) {
   for (int row = 1; row <= fame_rows; ++row) {
-    FameRecord& record = table[row];
+    FameRecord& record = table[size_t(row)];
     set_field(record.rank_label, std::to_string(row));
     set_field(record.date, default_date);
-    set_field(record.name, default_rows[row - 1].name);
-    set_field(record.score_text, default_rows[row - 1].score);
+    set_field(record.name, default_rows[size_t(row - 1)].name);
+    set_field(record.score_text, default_rows[size_t(row - 1)].score);
   }
 }
 
@@ -72,15 +72,15 @@ std::string fame_date(Pc& pc) {
 int insert_fame_score(FameTable& table, int32_t score, std::string_view date) {
   const int32_t held = fame_score(score);
   for (int row = 1; row <= fame_rows; ++row) {
-    if (!(held > fame_row_score(table[row]))) continue;
+    if (!(held > fame_row_score(table[size_t(row)]))) continue;
     for (int k = fame_rows - 1; k >= row; --k) {
-      table[k + 1].date = table[k].date;
-      table[k + 1].name = table[k].name;
-      table[k + 1].score_text = table[k].score_text;
+      table[size_t(k + 1)].date = table[size_t(k)].date;
+      table[size_t(k + 1)].name = table[size_t(k)].name;
+      table[size_t(k + 1)].score_text = table[size_t(k)].score_text;
     }
-    set_field(table[row].date, date);
-    set_field(table[row].name, "");
-    table[row].score_text = fame_score_text(held);
+    set_field(table[size_t(row)].date, date);
+    set_field(table[size_t(row)].name, "");
+    table[size_t(row)].score_text = fame_score_text(held);
     return row;
   }
   return 0;
@@ -89,7 +89,8 @@ int insert_fame_score(FameTable& table, int32_t score, std::string_view date) {
 std::array<uint8_t, fame_file_bytes> fame_file_image(const FameTable& table) {
   std::array<uint8_t, fame_file_bytes> bytes{};
   for (int row = 1; row <= fame_rows; ++row)
-    std::memcpy(bytes.data() + (row - 1) * fame_record_bytes, &table[row], fame_record_bytes);
+    std::memcpy(bytes.data() + (row - 1) * fame_record_bytes, &table[size_t(row)],
+                fame_record_bytes);
   return bytes;
 }
 
@@ -100,7 +101,7 @@ FameTable read_fame_file(Pc& pc) {
   std::array<uint8_t, fame_record_bytes> buffer{};
   for (int row = 1; row <= fame_rows; ++row) {
     disk.read_record(1, row, buffer);
-    std::memcpy(&table[row], buffer.data(), fame_record_bytes);
+    std::memcpy(&table[size_t(row)], buffer.data(), fame_record_bytes);
   }
   disk.close_file(1);
   return table;

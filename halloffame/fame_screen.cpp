@@ -31,7 +31,7 @@ void draw_backdrop(Game& game) {
 void draw_rows(Game& game, const FameTable& table) {
   const FontTable& font = game.assets.font;
   for (int row = 1; row <= fame_rows; ++row) {
-    const FameRecord& record = table[row];
+    const FameRecord& record = table[size_t(row)];
     const std::string_view fields[4] = {field_text(record.rank_label), field_text(record.date),
                                         field_text(record.name), field_text(record.score_text)};
     const int y = 25 + 10 * row;

@@ -47,6 +47,6 @@ void hall_of_fame(Game& game) {
   }
   const int row_now = insert_fame_score(now, game.field.score, date);
   if (row_now == 0) return;  // better scores came in meanwhile
-  set_field(now[row_now].name, name);
+  set_field(now[size_t(row_now)].name, name);
   save_fame_file(game.pc, now);
 }

@@ -73,7 +73,7 @@ class NameEntry {
 
   std::string text() const {
     std::string result;
-    for (int i = 1; i < limit_; ++i) result += typed_[i] ? char(typed_[i]) : ' ';
+    for (int i = 1; i < limit_; ++i) result += typed_[size_t(i)] ? char(typed_[size_t(i)]) : ' ';
     return result;
   }
 
@@ -95,7 +95,7 @@ class NameEntry {
     restore_cell();
     const char glyph = char(character);
     draw_text(game_.pc, game_.assets.font, x_, y_, std::string_view(&glyph, 1), text_colour);
-    typed_[count_] = character;
+    typed_[size_t(count_)] = character;
     x_ = next_x;
     ++count_;
     save_cell();
@@ -106,10 +106,10 @@ class NameEntry {
     if (count_ <= 1) return;
     restore_cell();
     --count_;
-    x_ -= text_advance(typed_[count_]);
+    x_ -= text_advance(typed_[size_t(count_)]);
     restore_cell();
     draw_cursor();
-    typed_[count_] = ' ';
+    typed_[size_t(count_)] = ' ';
   }
 
   Game& game_;

@@ -66,7 +66,7 @@ void AnsiConsole::put(Display& display, uint8_t byte) {
           parameter_started_ = true;
           if (parameter_count_ < max_parameters) ++parameter_count_;
         }
-        int& p = parameters_[parameter_count_ - 1];
+        int& p = parameters_[size_t(parameter_count_ - 1)];
         if (p < 10000) p = p * 10 + (byte - '0');
       } else if (byte == ';') {
         if (!parameter_started_ && parameter_count_ < max_parameters)
@@ -107,11 +107,12 @@ void AnsiConsole::finish_sequence(Display& display, uint8_t final_byte) {
 void AnsiConsole::select_graphic_rendition(Display& display) {
   if (parameter_count_ == 0) parameter_count_ = 1;  // ESC[m is ESC[0m
   for (int i = 0; i < parameter_count_; ++i) {
-    int p = parameters_[i];
+    int p = parameters_[size_t(i)];
     // 38;5;n and 48;5;n: one of the first 16 indexed colours.
-    bool indexed = (p == 38 || p == 48) && i + 2 < parameter_count_ && parameters_[i + 1] == 5;
+    bool indexed =
+        (p == 38 || p == 48) && i + 2 < parameter_count_ && parameters_[size_t(i + 1)] == 5;
     if (indexed) {
-      int n = parameters_[i + 2];
+      int n = parameters_[size_t(i + 2)];
       i += 2;
       if (n >= 16) continue;  // beyond the 16 text colours
       if (p == 38) {
@@ -132,20 +133,20 @@ void AnsiConsole::select_graphic_rendition(Display& display) {
     } else if (p == 22) {
       bold_ = false;
     } else if (p >= 30 && p <= 37) {
-      foreground_ = text_colour_of_ansi[p - 30];
+      foreground_ = text_colour_of_ansi[size_t(p - 30)];
       foreground_bright_ = false;
     } else if (p == 39) {
       foreground_ = 7;
       foreground_bright_ = false;
     } else if (p >= 90 && p <= 97) {
-      foreground_ = text_colour_of_ansi[p - 90];
+      foreground_ = text_colour_of_ansi[size_t(p - 90)];
       foreground_bright_ = true;
     } else if (p >= 40 && p <= 47) {
-      background_ = text_colour_of_ansi[p - 40];
+      background_ = text_colour_of_ansi[size_t(p - 40)];
     } else if (p == 49) {
       background_ = 0;
     } else if (p >= 100 && p <= 107) {
-      background_ = text_colour_of_ansi[p - 100] | 8;
+      background_ = text_colour_of_ansi[size_t(p - 100)] | 8;
     }
   }
   apply_colours(display);

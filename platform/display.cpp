@@ -34,7 +34,7 @@ int round_half_down(int n, int d) { return (2 * n + d - 1) / (2 * d); }
 DacColour default_dac_colour(int index) {
   index &= 255;
   if (index < 16) {
-    const auto& c = text_palette_rgb[index];
+    const auto& c = text_palette_rgb[size_t(index)];
     return {uint8_t(c[0] * 63 / 255), uint8_t(c[1] * 63 / 255), uint8_t(c[2] * 63 / 255)};
   }
   if (index < 32) {
@@ -46,9 +46,9 @@ DacColour default_dac_colour(int index) {
   const int hue = n % 24, run = n / 24;
   // The strongest component of each intensity, and the weakest as a fraction of it: none
   // for the full colours, a half for the pastels, five sevenths for the palest.
-  const int high = std::array<int, 3>{63, 28, 16}[run / 3];
-  const int low =
-      std::array<int, 3>{0, round_half_down(high, 2), round_half_down(high * 5, 7)}[run % 3];
+  const int high = std::array<int, 3>{63, 28, 16}[size_t(run / 3)];
+  const int low = std::array<int, 3>{0, round_half_down(high, 2),
+                                     round_half_down(high * 5, 7)}[size_t(run % 3)];
   // One component round the wheel: high for a third, falling over a sixth, low for a third,
   // rising over a sixth, in quarter steps. Blue leads, red trails it by a third, green by two.
   auto ramp = [&](int h) {
@@ -65,7 +65,7 @@ DacColour default_dac_colour(int index) {
 void Display::power_on() {
   mode_ = VideoMode::text;
   pixels_.fill(0);
-  for (int i = 0; i < 256; ++i) dac_[i] = default_dac_colour(i);
+  for (int i = 0; i < 256; ++i) dac_[size_t(i)] = default_dac_colour(i);
   dac_index_ = 0;
   dac_component_ = 0;
   dac_read_index_ = 0;
@@ -77,7 +77,7 @@ void Display::power_on() {
 void Display::set_graphics_mode() {
   mode_ = VideoMode::graphics;
   pixels_.fill(0);
-  for (int i = 0; i < 256; ++i) dac_[i] = default_dac_colour(i);
+  for (int i = 0; i < 256; ++i) dac_[size_t(i)] = default_dac_colour(i);
   dac_component_ = 0;
 }
 
@@ -142,7 +142,7 @@ void Display::new_line() {
 
 void Display::put_character(uint8_t character) {
   if (cursor_column_ >= text_columns) new_line();
-  cells_[cursor_row_ * text_columns + cursor_column_] = TextCell{character, attribute_};
+  cells_[size_t(cursor_row_ * text_columns + cursor_column_)] = TextCell{character, attribute_};
   ++cursor_column_;  // a full row wraps when the next character comes, not before
 }
 
@@ -162,10 +162,10 @@ void Display::write_text(std::string_view text) {
 std::string_view Display::row_text(int row, std::array<char, text_columns + 1>& buffer) const {
   int end = 0;
   for (int c = 0; c < text_columns; ++c) {
-    uint8_t ch = cells_[row * text_columns + c].character;
-    buffer[c] = ch == 0 ? ' ' : char(ch);
-    if (buffer[c] != ' ') end = c + 1;
+    uint8_t ch = cells_[size_t(row * text_columns + c)].character;
+    buffer[size_t(c)] = ch == 0 ? ' ' : char(ch);
+    if (buffer[size_t(c)] != ' ') end = c + 1;
   }
-  buffer[end] = 0;
-  return std::string_view(buffer.data(), end);
+  buffer[size_t(end)] = 0;
+  return std::string_view(buffer.data(), size_t(end));
 }

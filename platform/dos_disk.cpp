@@ -257,14 +257,14 @@ fs::path DosDisk::path_for_create(std::string_view dos_name) const {
 
 DosDisk::Channel& DosDisk::open_channel(int channel) {
   if (channel < 1 || channel >= int(channels_.size())) raise_error("Bad file number");
-  Channel& ch = channels_[channel];
+  Channel& ch = channels_[size_t(channel)];
   if (!ch.file) raise_error("Bad file number");
   return ch;
 }
 
 void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int record_length) {
   if (channel < 1 || channel >= int(channels_.size())) raise_error("Bad file number");
-  if (channels_[channel].file) raise_error("File already open");
+  if (channels_[size_t(channel)].file) raise_error("File already open");
   if (mode == FileMode::record && (record_length < 1 || record_length > 32767))
     raise_error(illegal_function_call);
   Lookup l = mode == FileMode::input ? lookup_for_reading(cwd_, shared_, name) : lookup(cwd_, name);
@@ -300,13 +300,13 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
       break;
   }
   if (!file) raise_errno(errno);
-  channels_[channel] = Channel{file, mode, record_length};
+  channels_[size_t(channel)] = Channel{file, mode, record_length};
 }
 
 void DosDisk::close_file(int channel) {
-  if (channel < 1 || channel >= int(channels_.size()) || !channels_[channel].file) return;
-  std::FILE* file = channels_[channel].file;
-  channels_[channel] = Channel{};
+  if (channel < 1 || channel >= int(channels_.size()) || !channels_[size_t(channel)].file) return;
+  std::FILE* file = channels_[size_t(channel)].file;
+  channels_[size_t(channel)] = Channel{};
   if (std::fclose(file) != 0) raise_errno(errno);
 }
 

@@ -36,7 +36,8 @@ class Reader {
   int number() {
     if (!peek_digit()) illegal();
     uint32_t value = 0;
-    for (int digits = 0; digits < 5 && peek_digit(); ++digits) value = value * 10 + (next() - '0');
+    for (int digits = 0; digits < 5 && peek_digit(); ++digits)
+      value = value * 10 + uint32_t(next() - '0');
     return static_cast<int>(value & 0xFF);
   }
   int number_in(int low, int high) {
@@ -96,7 +97,7 @@ void tone(const MusicState& state, NoteSink& sink, uint16_t hz, int units) {
 
 uint16_t note_frequency_hz(int note, int octave) {
   const int shift = 6 - octave;
-  const int hz = octave_6_hz[note];
+  const int hz = octave_6_hz[size_t(note)];
   if (shift == 0) return static_cast<uint16_t>(hz);
   return static_cast<uint16_t>((hz >> shift) + ((hz >> (shift - 1)) & 1));
 }
@@ -105,7 +106,7 @@ void parse_music(std::string_view text, MusicState& state, NoteSink& sink) {
   Reader in(text);
   for (char c = in.next_command(); c != 0; c = in.next_command()) {
     if (c >= 'A' && c <= 'G') {
-      int semitone = letter_semitone[c - 'A'];
+      int semitone = letter_semitone[size_t(c - 'A')];
       const char accidental = in.peek();
       if (accidental == '#' || accidental == '+' || accidental == '-') {
         in.next();

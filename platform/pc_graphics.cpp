@@ -55,12 +55,12 @@ void Pc::clear_screen() {
 }
 
 void Pc::set_pixel(int x, int y, int colour) {
-  if (on_screen(x, y)) display_.pixels()[y * screen_width + x] = uint8_t(colour & 0xFF);
+  if (on_screen(x, y)) display_.pixels()[size_t(y * screen_width + x)] = uint8_t(colour & 0xFF);
 }
 
 int16_t Pc::get_pixel(int x, int y) const {
   if (!on_screen(x, y)) return -1;
-  return display_.pixels()[y * screen_width + x];
+  return display_.pixels()[size_t(y * screen_width + x)];
 }
 
 void Pc::draw_line(int x1, int y1, int x2, int y2, int colour, int16_t style, LineKind kind) {
@@ -70,7 +70,8 @@ void Pc::draw_line(int x1, int y1, int x2, int y2, int colour, int16_t style, Li
     const int top = std::max(std::min(y1, y2), 0),
               bottom = std::min(std::max(y1, y2), screen_height - 1);
     for (int y = top; y <= bottom; ++y)
-      for (int x = left; x <= right; ++x) display_.pixels()[y * screen_width + x] = uint8_t(colour);
+      for (int x = left; x <= right; ++x)
+        display_.pixels()[size_t(y * screen_width + x)] = uint8_t(colour);
     return;
   }
   if (kind != LineKind::line && kind != LineKind::box) raise_error(illegal_function_call);
@@ -125,7 +126,7 @@ void Pc::get_sprite(int x1, int y1, int x2, int y2, std::span<int16_t> dest) {
   uint8_t* bytes = reinterpret_cast<uint8_t*>(dest.data()) + 4;
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c)
-      bytes[r * width + c] = display_.pixels()[(top + r) * screen_width + left + c];
+      bytes[r * width + c] = display_.pixels()[size_t((top + r) * screen_width + left + c)];
 }
 
 void Pc::put_sprite(int x, int y, std::span<const int16_t> sprite, PutMode mode) {

@@ -162,7 +162,7 @@ constexpr std::array<uint8_t, 128 * 8> rows_from_art() {
         for (int column = 0; column < 8; ++column)
           if (glyph_art[block * 8 + row][glyph * 9 + column] == '#')
             bits |= uint8_t(0x80 >> column);
-        rows[(block * 8 + glyph) * 8 + row] = bits;
+        rows[size_t((block * 8 + glyph) * 8 + row)] = bits;
       }
   return rows;
 }

@@ -64,13 +64,13 @@ std::vector<std::string> scan_directory(Pc& pc, std::string_view pattern) {
   for (bool first = true; find(pc, buffers, first); first = false) ++count;
   if (count == 0) raise_error("File not found");  // the list of names cannot be made empty
 
-  std::vector<std::string> names(count);
+  std::vector<std::string> names(static_cast<size_t>(count));
   blank_name_field(pc, buffers);
   for (int i = 0; i < count; ++i) {
     if (!find(pc, buffers, i == 0)) break;  // a file went away between the scans
     auto field = pc.memory().data(buffers.dta + dta_name_offset, dta_name_bytes);
     std::string name(field.begin(), field.end());
-    names[i] = name.substr(0, name.find('\0'));
+    names[size_t(i)] = name.substr(0, name.find('\0'));
     blank_name_field(pc, buffers);
   }
   return names;
@@ -81,8 +81,8 @@ void sort_names(std::vector<std::string>& names) {
   while (true) {
     int last_swap = 0;
     for (int p = 1; p < limit; ++p) {
-      if (names[p - 1] > names[p]) {  // std::string compares bytes as unsigned
-        std::swap(names[p - 1], names[p]);
+      if (names[size_t(p - 1)] > names[size_t(p)]) {  // std::string compares bytes as unsigned
+        std::swap(names[size_t(p - 1)], names[size_t(p)]);
         last_swap = p;
       }
     }

@@ -51,7 +51,7 @@ struct Menu {
   float thumb_step = 0;
   std::array<int16_t, 48> thumb{};
 
-  const std::string& name(int index) const { return names[index - 1]; }
+  const std::string& name(int index) const { return names[size_t(index - 1)]; }
 };
 
 void draw_window(Pc& pc, const Menu& menu) {

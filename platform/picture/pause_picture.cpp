@@ -34,7 +34,7 @@ void draw_rom_line(Display& picture, std::string_view text, int left, int top, i
 void draw_graphics_caption(Display& picture, std::string_view how) {
   const int ink = least_used_index(picture);
   for (int i = 0; i < 256; ++i) {
-    DacColour c = picture.dac()[i];
+    DacColour c = picture.dac()[size_t(i)];
     picture.set_dac(
         i, DacColour{uint8_t(c.red * 2 / 5), uint8_t(c.green * 2 / 5), uint8_t(c.blue * 2 / 5)});
   }

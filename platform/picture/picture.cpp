@@ -19,8 +19,8 @@ void draw_graphics_picture(const Display& display, Picture& picture,
                            const std::vector<uint8_t>& dirty_rows) {
   std::array<uint32_t, 256> colours;
   for (int i = 0; i < 256; ++i) {
-    const DacColour& c = display.dac()[i];
-    colours[i] = xrgb(dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue));
+    const DacColour& c = display.dac()[size_t(i)];
+    colours[size_t(i)] = xrgb(dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue));
   }
   picture.width = screen_width;
   picture.height = screen_height;
@@ -28,7 +28,7 @@ void draw_graphics_picture(const Display& display, Picture& picture,
   for (int y = 0; y < screen_height; ++y) {
     if (!dirty_rows.empty() && !dirty_rows[size_t(y)]) continue;
     for (int i = y * screen_width; i < (y + 1) * screen_width; ++i)
-      picture.pixels[i] = colours[pixels[i]];
+      picture.pixels[size_t(i)] = colours[pixels[size_t(i)]];
   }
 }
 
@@ -40,20 +40,21 @@ void draw_text_picture(const Display& display, bool cursor_on, Picture& picture,
   picture.height = text_rows * cell_height;
   std::array<uint32_t, 16> colours;
   for (int i = 0; i < 16; ++i) {
-    const auto& c = text_palette_rgb[i];
-    colours[i] = xrgb(c[0], c[1], c[2]);
+    const auto& c = text_palette_rgb[size_t(i)];
+    colours[size_t(i)] = xrgb(c[0], c[1], c[2]);
   }
   for (int row = 0; row < text_rows; ++row) {
     if (!dirty_rows.empty() && !dirty_rows[size_t(row * cell_height)]) continue;
     for (int column = 0; column < text_columns; ++column) {
-      const TextCell& cell = display.cells()[row * text_columns + column];
+      const TextCell& cell = display.cells()[size_t(row * text_columns + column)];
       // Bit 7 of the attribute is the blink bit, so the background has eight colours.
       uint32_t fg = colours[cell.attribute & 15], bg = colours[(cell.attribute >> 4) & 7];
       // The ROM set has codes 0-127; the upper half shows as blank.
       const uint8_t* glyph = cell.character < 128 ? &rom_font_8x8[cell.character * 8] : nullptr;
       bool cursor_here =
           cursor_on && row == display.cursor_row() && column == display.cursor_column();
-      uint32_t* cell_pixels = &picture.pixels[row * cell_height * width + column * cell_width];
+      uint32_t* cell_pixels =
+          &picture.pixels[size_t(row * cell_height * width + column * cell_width)];
       // Each glyph row is shown twice, as in the 8 x 16 cell of the VGA text mode.
       for (int line = 0; line < cell_height; line += 2) {
         uint8_t bits = glyph ? glyph[line / 2] : 0;

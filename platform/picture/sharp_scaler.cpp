@@ -78,7 +78,7 @@ void SharpScaler::scale_row(const uint32_t* source_row, uint32_t* out) const {
 
 const uint32_t* SharpScaler::scaled_row(const uint32_t* source, int row,
                                         std::vector<uint32_t>& buffer) const {
-  const uint32_t* pixels = source + size_t(row) * source_width_;
+  const uint32_t* pixels = source + size_t(row) * size_t(source_width_);
   if (columns_same_) return pixels;
   scale_row(pixels, buffer.data());
   return buffer.data();
@@ -114,7 +114,7 @@ std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source,
         upper_row_ = first;
       }
     }
-    uint32_t* line = out + size_t(y) * out_pitch;
+    uint32_t* line = out + size_t(y) * size_t(out_pitch);
     if (second < 0) {
       std::copy(upper_pixels_, upper_pixels_ + width_, line);
       continue;

@@ -16,7 +16,7 @@ std::string colour_code(uint8_t attribute) {
   int fg = attribute & 15, bg = (attribute >> 4) & 7;  // bit 7 blinks
   std::string code = "\x1b[0";
   if (fg != 7) code += ";" + std::to_string((fg >= 8 ? 90 : 30) + ansi_hue[fg & 7]);
-  if (bg != 0) code += ";" + std::to_string(40 + ansi_hue[bg]);
+  if (bg != 0) code += ";" + std::to_string(40 + ansi_hue[size_t(bg)]);
   return code + "m";
 }
 
@@ -27,7 +27,7 @@ void print_text_screen(const Display& display, std::FILE* out, bool ansi_colours
   auto row_end = [&](int row) {  // one past the last cell that shows something
     int end = text_columns;
     while (end > 0) {
-      const TextCell& cell = cells[row * text_columns + end - 1];
+      const TextCell& cell = cells[size_t(row * text_columns + end - 1)];
       if (!blank(cell) || (ansi_colours && (cell.attribute & 0x70) != 0)) break;
       --end;
     }
@@ -41,7 +41,7 @@ void print_text_screen(const Display& display, std::FILE* out, bool ansi_colours
     line.clear();
     int current = -1;
     for (int column = 0, end = row_end(row); column < end; ++column) {
-      const TextCell& cell = cells[row * text_columns + column];
+      const TextCell& cell = cells[size_t(row * text_columns + column)];
       if (ansi_colours && cell.attribute != current) {
         current = cell.attribute;
         line += colour_code(cell.attribute);

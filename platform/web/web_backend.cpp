@@ -3,43 +3,91 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/machine_port.h"
+#include "platform/picture/pause_picture.h"
+#include "platform/picture/picture.h"
+#include "platform/player_settings_file.h"
 
 namespace {
 
 EM_JS(double, zorb_machine_ms, (), { return Module.zorb.machineMs(); });
 EM_JS(int, zorb_next_key, (), { return Module.zorb.nextKey(); });
+// The machine paused by a key or going on: the page stops its clock and the speaker.
+EM_JS(void, zorb_hold, (int on), { Module.zorb.hold(on); });
 // For the page's pacing figures: display refresh `refresh` was noticed now.
 EM_JS(void, zorb_refresh_passed, (double refresh), { Module.zorb.refreshPassed(refresh); });
 // What the page's touch controls follow: a game in play, typed text read (the name entry).
 EM_JS(void, zorb_machine_state, (int in_play, int typing),
       { Module.zorb.machineState(!!in_play, !!typing); });
-// Returns at machine time `machine_ms`, or sooner when a key arrives.
+// Returns at machine time `machine_ms`, or sooner when a key arrives; while the clock is
+// stopped, only when a key arrives.
 EM_ASYNC_JS(void, zorb_sleep_until, (double machine_ms),
             { await Module.zorb.sleepUntil(machine_ms); });
+// What could not be read of the settings file, a line each.
+EM_JS(void, zorb_settings_read, (const char* problems),
+      { Module.zorb.settingsRead(UTF8ToString(problems)); });
 
 }  // namespace
 
-WebBackend::WebBackend(double start_time_of_day_s, Date date)
-    : start_tod_s_(start_time_of_day_s), date_(date) {}
+WebBackend::WebBackend(double start_time_of_day_s, Date date, std::string settings_path)
+    : start_tod_s_(start_time_of_day_s), date_(date), settings_path_(std::move(settings_path)) {
+  read_settings();
+}
+
+void WebBackend::read_settings() {
+  // As the window reads it; a missing file is the defaults, and is not written here.
+  const LoadedSettings loaded = load_player_settings(settings_path_, WindowChoices{});
+  std::string problems;
+  for (const std::string& message : loaded.messages) problems += message + "\n";
+  keys_ = PlayerKeys(loaded.settings.keys);
+  zorb_settings_read(problems.c_str());
+}
 
 double WebBackend::now_s() { return zorb_machine_ms() / 1000.0; }
 
+KeyEvent WebBackend::unpacked(int packed) {
+  KeyEvent key;
+  key.scan_code = uint8_t(packed & 0xFF);
+  key.extended = (packed >> 8) & 1;
+  key.down = (packed >> 9) & 1;
+  key.layout_character = char((packed >> 16) & 0x7F);
+  key.layout_shifted = char((packed >> 23) & 0x7F);
+  return key;
+}
+
 void WebBackend::deliver_keys(MachinePort& machine) {
   for (int packed = zorb_next_key(); packed != PackedKey::none; packed = zorb_next_key()) {
-    if (packed == PackedKey::release_all_keys) {
-      machine.release_all_keys();
+    if (packed == PackedKey::release_all_keys || packed == PackedKey::settings_changed) {
+      keys_.release_all(machine);
+      if (packed == PackedKey::settings_changed) read_settings();
       continue;
     }
-    KeyEvent key;
-    key.scan_code = uint8_t(packed & 0xFF);
-    key.extended = (packed >> 8) & 1;
-    key.down = (packed >> 9) & 1;
-    key.layout_character = char((packed >> 16) & 0x7F);
-    key.layout_shifted = char((packed >> 23) & 0x7F);
-    machine.key_event(key);
+    keys_.key_event(machine, unpacked(packed));
+    if (keys_.paused()) hold_while_paused(machine);
   }
+}
+
+void WebBackend::hold_while_paused(MachinePort& machine) {
+  zorb_hold(1);
+  draw_pause_picture(machine.display(), *pause_picture_, PauseCause::key);
+  screen_.show(*pause_picture_, text_cursor_on(shown_refresh_), true);
+  while (keys_.paused()) {
+    const int packed = zorb_next_key();
+    if (packed == PackedKey::none) {
+      zorb_sleep_until(0);  // the clock stands: until a key comes
+    } else if (packed == PackedKey::settings_changed) {
+      settings_changed_ = true;                          // new keys would forget the pause
+    } else if (packed != PackedKey::release_all_keys) {  // none is held now anyway
+      keys_.key_event(machine, unpacked(packed));
+    }
+  }
+  // Whatever the keys did meanwhile, none of them is held now.
+  keys_.release_all(machine);
+  if (std::exchange(settings_changed_, false)) read_settings();
+  zorb_hold(0);
+  screen_.show(machine.display(), text_cursor_on(shown_refresh_), true);
 }
 
 void WebBackend::show_now(MachinePort& machine) {

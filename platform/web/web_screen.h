@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/picture/changed_boxes.h"
 #include "platform/picture/display_changes.h"
@@ -20,6 +21,9 @@ class WebScreen {
   void show(const Display& display, bool cursor_on, bool force = false);
 
  private:
+  // rows: the picture rows to draw; empty: all of them.
+  void draw_picture(const Display& display, bool cursor_on, const std::vector<uint8_t>& rows);
+
   std::unique_ptr<Picture> picture_;
   std::unique_ptr<std::array<uint32_t, Picture::max_width * Picture::max_height>> rgba_;
   DisplayChanges changes_;

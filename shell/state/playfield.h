@@ -44,8 +44,8 @@ static_assert(sizeof(Entity) == 24);
 template <int N>
 struct OneBased {
   std::array<Entity, N> records{};
-  Entity& operator[](int i) { return records[i - 1]; }
-  const Entity& operator[](int i) const { return records[i - 1]; }
+  Entity& operator[](int i) { return records[size_t(i - 1)]; }
+  const Entity& operator[](int i) const { return records[size_t(i - 1)]; }
   static constexpr int count = N;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc.h"
+#include "platform/player_settings.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_screen.h"
@@ -30,7 +31,8 @@ EM_JS(void, zorb_simulation_done, (const char* outcome),
 
 [[noreturn]] void play(const SimOptions& options) {
   for (;;) {
-    WebBackend backend(options.clock_s, options.date);
+    WebBackend backend(options.clock_s, options.date,
+                       options.dir + "/" + std::string(player_settings_file_name));
     Pc pc(backend, ModuleName::zorbalon, options.dir);
     int status = 0;
     {
@@ -76,6 +78,12 @@ int simulate(const SimOptions& options) {
 }
 
 }  // namespace
+
+// For the page's settings panel: the text of a new settings file.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zorb_default_settings() {
+  static const std::string text = default_settings_text();
+  return text.c_str();
+}
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -9,7 +9,8 @@ if ! have_web_tools; then
 fi
 build="$(dirname "$ZORB_GAME_DIR")/web"
 mkdir -p "$build"
-if ! ZORB_WEB_BUILD="$build" "$ZORB_SOURCE_DIR/scripts/web.sh" --build-only >"$build/build.log" 2>&1; then
+# Warnings as errors, as the desktop build in CI.
+if ! ZORB_WERROR=ON ZORB_WEB_BUILD="$build" "$ZORB_SOURCE_DIR/scripts/web.sh" --build-only >"$build/build.log" 2>&1; then
   cat "$build/build.log"
   exit 1
 fi

@@ -187,6 +187,14 @@ class Browser:
         self.evaluate("(() => { for (const type of ['keydown', 'keyup']) window.dispatchEvent("
                       "new KeyboardEvent(type, {code: %s, key: %s})); })()" % (json.dumps(code), json.dumps(key)))
 
+    def screenshot_png(self):
+        """What the page shows, as the browser draws it, in PNG bytes."""
+        return base64.b64decode(self.call('Page.captureScreenshot', session=True, format='png')['data'])
+
+    def click(self, x, y):
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.call('Input.dispatchMouseEvent', session=True, type=kind, x=x, y=y, button='left', clickCount=1)
+
     def canvas_rgba(self):
         """The canvas's pixels: (width, height, RGBA bytes), read from the canvas by the page
         (its worker holds the canvas where the browser can hand it one)."""

@@ -1,5 +1,5 @@
-"""Pictures as (width, height, RGBA bytes): zorbsim's indexed PNG screenshots read, compared,
-and written back for a look."""
+"""Pictures as (width, height, RGBA bytes): zorbsim's indexed PNG screenshots and the browser's
+own read, compared, and written back for a look."""
 import os
 import struct
 import sys
@@ -18,12 +18,51 @@ def indexed_png_rgba(path):
     return len(rows[0]), len(rows), bytes(out)
 
 
+def png_rgba(data):
+    """A browser's screenshot (an 8-bit RGB or RGBA PNG) as (width, height, RGBA bytes)."""
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR':
+            header = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError(f'an unexpected PNG: depth {depth}, colour type {colour}, interlace {interlace}')
+    step = 4 if colour == 6 else 3
+    raw, stride = zlib.decompress(b''.join(chunks)), width * step
+    out, previous = bytearray(), bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up, corner = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                nearest = min((abs(p - left), 0, left), (abs(p - up), 1, up), (abs(p - corner), 2, corner))[2]
+                line[i] = (line[i] + nearest) & 0xFF
+        previous = line
+        for x in range(width):
+            out += line[x * step:x * step + 3] + (line[x * step + 3:x * step + 4] if step == 4 else b'\xff')
+    return width, height, bytes(out)
+
+
 def differing_pixels(a, b, rows=None):
-    """None when two pictures are the same (in their first `rows` rows), else how they differ."""
+    """None when two pictures are the same (in their first `rows` rows), else how they differ.
+    Alpha counts: a transparent canvas is no monitor's picture."""
     if a[:2] != b[:2]:
         return f'size {a[0]}x{a[1]} against {b[0]}x{b[1]}'
     end = len(a[2]) if rows is None else rows * a[0] * 4
-    n = sum(1 for i in range(0, end, 4) if a[2][i:i + 3] != b[2][i:i + 3])
+    n = sum(1 for i in range(0, end, 4) if a[2][i:i + 4] != b[2][i:i + 4])
     return f'{n} pixels differ' if n else None
 
 

@@ -26,7 +26,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, serve  # noqa: E402
-from pictures import differing_pixels, indexed_png_rgba, write_rgba_png  # noqa: E402
+from pictures import differing_pixels, indexed_png_rgba, png_rgba, write_rgba_png  # noqa: E402
 
 SITE, ZORBSIM, GAME_DIR = sys.argv[1:4]
 CLOCK, DATE = '10:00:00.00', '2026-03-07'
@@ -93,6 +93,95 @@ def cannon_x(picture, colour=(32, 243, 49), rows=range(189, 197)):
     columns = [x for y in rows for x in range(width)
                if tuple(rgba[(y * width + x) * 4:(y * width + x) * 4 + 3]) == colour]
     return min(columns) if columns else None
+
+
+def element_box(browser, selector, content=False):
+    """An element's box on the page (its content box: inside the border), font size and text."""
+    return browser.evaluate("""(() => {
+        const e = document.querySelector(%s); if (!e) return null;
+        const r = e.getBoundingClientRect(), inner = %s;
+        return {x: r.left + (inner ? e.clientLeft : 0), y: r.top + (inner ? e.clientTop : 0),
+                width: inner ? e.clientWidth : r.width, height: inner ? e.clientHeight : r.height,
+                font_px: parseFloat(getComputedStyle(e).fontSize), text: e.textContent,
+                shown: e.checkVisibility ? e.checkVisibility({opacityProperty: true, visibilityProperty: true}) : true};
+    })()""" % (json.dumps(selector), 'true' if content else 'false'))
+
+
+def bright_pixels(shot, box):
+    """How many pixels of a screenshot's box are light enough to read on black."""
+    width, height, rgba = shot
+    x0, y0 = max(0, int(box['x'])), max(0, int(box['y']))
+    x1, y1 = min(width, int(box['x'] + box['width'])), min(height, int(box['y'] + box['height']))
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if max(rgba[(y * width + x) * 4:(y * width + x) * 4 + 3]) > 150)
+
+
+def check_first_screen(browser, title):
+    """Before any key: the name, the keys and how to start are legible, and the still shown is
+    the game's own title screen, read from a screenshot of the page."""
+    if not browser.wait_for("(() => { const i = document.getElementById('title-still');"
+                            " return i && i.complete && [i.naturalWidth]; })()", 10, 'the still of the title')[0]:
+        fail('the still of the title could not be loaded')
+    shot, failed = png_rgba(browser.screenshot_png()), len(failures)
+    viewport = {'x': 0, 'y': 0, 'width': shot[0], 'height': shot[1]}
+    for selector, words, least_px in (('#welcome h1', ['Zorbalon'], 32),
+                                      ('#welcome-keys', ['Ctrl', 'Alt', 'Space', 'Esc', 'Pause'], 16),
+                                      ('#notice', ['key', 'click', 'sound'], 20)):
+        box = element_box(browser, selector)
+        if box is None or not box['shown']:
+            fail(f'the first screen shows no {selector}')
+            continue
+        missing = [w for w in words if w not in box['text']]
+        inside = (box['x'] >= 0 and box['y'] >= 0 and box['x'] + box['width'] <= viewport['width']
+                  and box['y'] + box['height'] <= viewport['height'])
+        lit = bright_pixels(shot, box)
+        if missing or not inside or box['font_px'] < least_px or lit < 200:
+            fail(f'the first screen\'s {selector} is not legible: "{box["text"].strip()}" lacks {missing}, '
+                 f'{box["font_px"]} px (at least {least_px}), inside the page {inside}, {lit} light pixels')
+    # The still: each pixel of the title, read at the middle of where it is drawn.
+    box = element_box(browser, '#title-still', content=True)
+    t_width, t_height, t_rgba = title
+    if box is None or box['width'] < t_width:
+        fail(f'the still of the title is missing or smaller than the screen it shows: {box}')
+        return
+    s_width, _, s_rgba = shot
+    wrong = 0
+    for sy in range(t_height):
+        y = int(box['y'] + (sy + 0.5) * box['height'] / t_height)
+        for sx in range(t_width):
+            x = int(box['x'] + (sx + 0.5) * box['width'] / t_width)
+            seen, drawn = (y * s_width + x) * 4, (sy * t_width + sx) * 4
+            wrong += s_rgba[seen:seen + 3] != t_rgba[drawn:drawn + 3]
+    if wrong > t_width * t_height // 200:
+        fail(f'the still on the first screen is not the title: {wrong} of its pixels differ')
+    if len(failures) > failed:
+        write_rgba_png(os.path.join(work, 'first_screen.png'), shot)
+        print(f'the first screen is kept in {work}', flush=True)
+    else:
+        print(f'the first screen: name, keys and how to start legible, the title\'s still ({wrong} pixels off)',
+              flush=True)
+
+
+def check_pause(browser, code, key, what, text=None):
+    """A pause key pauses: the machine's clock and the picture, dimmed, stand still; the same
+    key goes on."""
+    clock = '[window.zorbPage.machineMs(), window.zorbPage.refreshTimes.length]'
+    before = browser.canvas_rgba()
+    browser.tap(code, key)
+    time.sleep(0.2)
+    held, picture = browser.evaluate(clock), browser.canvas_rgba()
+    time.sleep(0.5)
+    if not browser.evaluate('window.zorbPage.paused'):
+        fail(f'{what} did not pause the game')
+        return
+    if browser.evaluate(clock) != held or browser.canvas_rgba() != picture:
+        fail(f'{what}: the game went on while paused')
+    if differing_pixels(picture, before) is None:
+        fail(f'{what}: the picture does not show the pause')
+    browser.tap(code, key)
+    time.sleep(0.4)
+    if browser.evaluate('window.zorbPage.paused') or browser.evaluate(clock)[0] - held[0] < 200:
+        fail(f'{what} a second time did not go on')
 
 
 def site_url(base, **params):
@@ -192,15 +281,39 @@ with serve(SITE) as base:
 
     # --- 2. Real time, keys by code -----------------------------------------------------------
     with Browser() as browser:
+        # A desk's screen, where the still of the title is drawn at full size or larger.
+        browser.call('Emulation.setDeviceMetricsOverride', session=True, width=1280, height=960,
+                     deviceScaleFactor=1, mobile=False)
         browser.open(site_url(base, clock=CLOCK, date=DATE))
         wait_state(browser, 'waiting')
-        if browser.evaluate("document.getElementById('notice').textContent") != 'Press a key to start':
-            fail('the page does not ask for a key before it starts')
-        browser.press('KeyX', 'x', text='x')
-        wait_state(browser, 'running')
-        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions')
-        browser.press('Space', ' ', text=' ')
-        canvas_becomes(browser, sim_rgba(215), 5, 'the menu')
+        check_first_screen(browser, sim_rgba(1000))
+        # Keys of the player's own, in the settings file through the page's panel; a line it
+        # cannot read is told, by its number, when the game starts.
+        browser.evaluate("document.getElementById('settings').click()")
+        browser.evaluate("document.getElementById('settings-text').value = 'left = a\\nfire = nokey\\n'")
+        browser.evaluate("document.getElementById('settings-save').click()")
+        browser.wait_for("document.getElementById('settings-status').textContent.startsWith('Saved')", 5,
+                         'the settings saved')
+        browser.evaluate("document.getElementById('settings-close').click()")
+        # A click starts it, as a key does (the other runs start by key).
+        canvas = element_box(browser, '#screen')
+        browser.click(canvas['x'] + canvas['width'] / 2, canvas['y'] + canvas['height'] / 2)
+        wait_state(browser, 'running', 5)
+        if canvas_becomes(browser, sim_rgba(150), 5, 'the instructions'):
+            # As the page shows it: black below the text, as on a monitor.
+            shot = png_rgba(browser.screenshot_png())
+            below = dict(canvas, y=canvas['y'] + canvas['height'] / 2, height=canvas['height'] / 2)
+            if element_box(browser, '#welcome')['shown'] or bright_pixels(shot, below):
+                write_rgba_png(os.path.join(work, 'instructions_page.png'), shot)
+                fail(f'the page does not show the instructions on black once started (kept in {work})')
+        problems = (browser.evaluate('window.zorbPage.settings') or {}).get('problems', '')
+        if 'line 2: "nokey" names no key' not in problems:
+            fail(f'the settings file\'s bad line was not told: "{problems}"')
+        check_pause(browser, 'Pause', 'Pause', 'Pause on the instructions')
+        canvas_becomes(browser, sim_rgba(150), 5, 'the instructions after the pause')
+        # Out of play P is a letter: here, the key that leads on.
+        browser.press('KeyP', 'p', text='p')
+        canvas_becomes(browser, sim_rgba(215), 5, 'the menu after P')
         browser.press('Enter', 'Enter', text='\r')
         time.sleep(0.5)
         title = browser.canvas_rgba()
@@ -235,6 +348,17 @@ with serve(SITE) as base:
             fail(f'Alt held did not walk the cannon left ({start_x} to {walked_x})')
         elif later_x != let_go_x:
             fail(f'the cannon walked on after the page lost the focus ({let_go_x} to {later_x})')
+        check_pause(browser, 'KeyP', 'p', 'P in play')
+        # The player's own key walks the cannon as Alt does.
+        start_x = cannon_x(browser.canvas_rgba())
+        browser.key('KeyA', 'a', True, text='a')
+        time.sleep(0.3)
+        walked_x = cannon_x(browser.canvas_rgba())
+        browser.key('KeyA', 'a', False)
+        if None in (start_x, walked_x):
+            print('the cannon was hit: the bound key went unchecked', flush=True)
+        elif not walked_x < start_x:
+            fail(f'A, bound to move left, did not walk the cannon ({start_x} to {walked_x})')
         # Hidden (as the browser says when the tab goes to the background): the machine's
         # clock stops and nothing runs; shown again, it goes on from where it stopped.
         visibility = ("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
@@ -267,8 +391,9 @@ with serve(SITE) as base:
         errors = console_errors(browser)
         if errors:
             fail(f'console errors in real time: {errors}')
-        print('real time: instructions, menu, title, get-ready, play with sound, keys let go on a lost '
-              'focus, a hidden page paused, farewell, play again', flush=True)
+        print('real time: instructions, Pause, P as a letter, menu, title, get-ready, play with sound, keys '
+              'let go on a lost focus, P pausing play, a bound key, a hidden page paused, farewell, play again',
+              flush=True)
 
     # --- 2b. A game over on a faster clock, a name typed by code with Shift ------------------
     # The caption's key, the open row, the name, as zorbsim plays them after the same game over.
@@ -374,6 +499,43 @@ with serve(SITE) as base:
             fail('the error report does not end the game as having failed')
         else:
             print('a broken set chosen gives the error report; its key ends the game', flush=True)
+
+        # A second set whose name shortens to the same 8.3 name: the page asks, and keeps both
+        # under another name, or replaces the first; either may be removed again.
+        clash_path = os.path.join(work, 'a.a.a.img')
+        shutil.copy(os.path.join(GAME_DIR, 'zorbalon.img'), clash_path)
+        clash_bytes = open(clash_path, 'rb').read()
+
+        def stored(name):
+            data = browser.evaluate("(() => { try { return Array.from(window.zorbPage.module.FS.readFile("
+                                    "'/game/%s')); } catch (e) { return null; } })()" % name)
+            return None if data is None else bytes(data)
+
+        for answer, said, kept in (('both', 'AAA~1.IMG added', {'AAA.IMG': bytes(broken), 'AAA~1.IMG': clash_bytes}),
+                                   ('replace', 'AAA.IMG replaced', {'AAA.IMG': clash_bytes})):
+            browser.call('DOM.setFileInputFiles', session=True, nodeId=node, files=[clash_path])
+            question = browser.wait_for("document.getElementById('image-clash').open &&"
+                                        " document.getElementById('image-clash-text').textContent", 5,
+                                        'the question of the clash')
+            if 'AAA.IMG' not in question or '"a.a.a.img"' not in question:
+                fail(f'the question of the clash does not say what clashes: "{question}"')
+            browser.evaluate("document.querySelector('#image-clash button[value=%s]').click()" % answer)
+            browser.wait_for("document.getElementById('notice').textContent.startsWith(%s)" % json.dumps(said), 5,
+                             f'"{said}"')
+            wrong = [name for name, data in kept.items() if stored(name) != data]
+            if wrong:
+                fail(f'after "{answer}" the folder does not hold the sets as asked: {wrong}')
+        for name in ('AAA.IMG', 'AAA~1.IMG'):
+            browser.evaluate("document.querySelector('#image-sets button[data-set=\"%s\"]').click()" % name)
+            browser.wait_for("document.getElementById('notice').textContent.startsWith('%s removed')" % name, 5)
+        browser.reload()
+        wait_state(browser, 'waiting')
+        left = browser.evaluate("window.zorbPage.module.FS.readdir('/game').filter(n => n.startsWith('AAA'))")
+        if left or not browser.evaluate("document.getElementById('image-sets').hidden"):
+            fail(f'image sets removed through the page are back after a reload: {left}')
+        else:
+            print('a clash of 8.3 names is asked about (both kept, or replaced); removed sets stay removed',
+                  flush=True)
         if console_errors(browser):
             fail(f'console errors with an added set: {console_errors(browser)}')
 

@@ -12,7 +12,9 @@
     NumpadDecimal: 0x53, IntlBackslash: 0x56, F12: 0x58,
     ControlRight: 0x11D, AltRight: 0x138, NumpadEnter: 0x11C, NumpadDivide: 0x135,
     Home: 0x147, ArrowUp: 0x148, PageUp: 0x149, ArrowLeft: 0x14B, ArrowRight: 0x14D,
-    End: 0x14F, ArrowDown: 0x150, PageDown: 0x151, Insert: 0x152, Delete: 0x153 };
+    End: 0x14F, ArrowDown: 0x150, PageDown: 0x151, Insert: 0x152, Delete: 0x153,
+    // A PC sends a sequence of its own for Pause: the backend takes it as NumLock marked E0.
+    Pause: 0x145 };
   const rows = [[0x02, 'Digit1 Digit2 Digit3 Digit4 Digit5 Digit6 Digit7 Digit8 Digit9 Digit0 Minus Equal'],
     [0x10, 'KeyQ KeyW KeyE KeyR KeyT KeyY KeyU KeyI KeyO KeyP BracketLeft BracketRight'],
     [0x1E, 'KeyA KeyS KeyD KeyF KeyG KeyH KeyJ KeyK KeyL Semicolon Quote Backquote'],

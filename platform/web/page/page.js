@@ -26,12 +26,23 @@
   const releaseAllKeys = -2;
   const packKey = window.zorbPackKey;
 
-  // --- The machine clock: the page's clock, stopped while the page is hidden. -----------
+  // --- The machine clock: the page's clock, stopped while the page is hidden or the game
+  // paused (each a reason of its own: it goes on when none is left).
   // A test may run it faster (?speed=N), to reach a game over sooner.
   const speed = Math.max(1, Number(params.get('speed')) || 1);
   const origin = performance.now();
-  let pausedMs = 0, hiddenAt = document.hidden ? origin : null;
-  const machineMs = () => ((hiddenAt ?? performance.now()) - origin - pausedMs) * speed;
+  const stops = new Set(document.hidden ? ['hidden'] : []);
+  let pausedMs = 0, stoppedAt = document.hidden ? origin : null;
+  const machineMs = () => ((stoppedAt ?? performance.now()) - origin - pausedMs) * speed;
+  function stopClock(reason) {
+    if (!stops.size) stoppedAt = performance.now();
+    stops.add(reason);
+  }
+  function startClock(reason) {
+    if (!stops.delete(reason) || stops.size) return;
+    pausedMs += performance.now() - stoppedAt;
+    stoppedAt = null;
+  }
 
   // A sleep wakes from a timer set a millisecond past its moment (timers count whole
   // milliseconds), so it seldom wakes early: one timer a refresh. Only the last millisecond,
@@ -50,7 +61,7 @@
       s.step = () => {
         s.timer = 0;
         if (keys.length) return s.finish();
-        if (hiddenAt !== null) return;  // woken again when the page is shown
+        if (stoppedAt !== null) return;  // woken again by a key, or when the page is shown
         const left = (targetMs - machineMs()) / speed;
         if (left <= 0) return s.finish();
         if (left > 1) s.timer = setTimeout(s.wakeUp, left + 1);
@@ -168,7 +179,7 @@
     audioNode = audioContext.createScriptProcessor(1024, 0, 1);
     audioNode.onaudioprocess = (event) => {
       const out = event.outputBuffer.getChannelData(0);
-      if (!audio || hiddenAt !== null) return out.fill(0);
+      if (!audio || stoppedAt !== null) return out.fill(0);
       module._zorb_audio_fill(audio.handle, out.length, audioContext.sampleRate);
       const samples = new Int16Array(module.HEAP16.buffer, audio.block, Math.min(out.length, audio.capacity));
       for (let i = 0; i < samples.length; ++i) {
@@ -204,6 +215,17 @@
     },
     refreshPassed(refresh) {
       if (page.refreshTimes.length < 100000) page.refreshTimes.push([refresh, performance.now()]);
+    },
+    // The machine paused by a key (web_backend.cpp): the clock stops, the speaker is silent.
+    hold(on) {
+      if (on) stopClock('paused');
+      else startClock('paused');
+      page.paused = Boolean(on);
+    },
+    // The settings file read at a start or after a save (settings.js shows what it said).
+    settingsRead(problems) {
+      page.settings = { problems };
+      window.dispatchEvent(new CustomEvent('zorb-settings', { detail: page.settings }));
     },
     openAudio(handle, block, capacity) { audio = { handle, block, capacity }; },
     closeAudio() { audio = null; },
@@ -249,7 +271,10 @@
 
   // --- Input events. --------------------------------------------------------------------
   let started = false, startGame = null;
+  // Keys typed into the settings panel are the panel's.
+  const forPanel = (event) => event.target instanceof Element && event.target.closest('#settings-panel, dialog');
   window.addEventListener('keydown', (event) => {
+    if (forPanel(event)) return;
     if (event.code === 'F11') {
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
@@ -271,6 +296,7 @@
     wake();
   });
   window.addEventListener('keyup', (event) => {
+    if (forPanel(event)) return;
     const packed = packKey(event, false);
     if (packed === null) return;
     event.preventDefault();  // no menu from a lone Alt
@@ -290,16 +316,19 @@
       wake();
     }
   };
+  // A click starts it too (a click, like a key, lets the page's sound start).
+  stage.addEventListener('click', () => { if (!started && startGame) startGame(); });
   const releaseAll = () => { keys.push(releaseAllKeys); wake(); };
+  // The settings file saved (settings.js): a running game reads it again.
+  page.settingsChanged = () => { if (started) { keys.push(-3); wake(); } };
   window.addEventListener('blur', releaseAll);
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
-      if (hiddenAt === null) hiddenAt = performance.now();
+      stopClock('hidden');
       releaseAll();
       if (audioContext) audioContext.suspend();
     } else {
-      if (hiddenAt !== null) pausedMs += performance.now() - hiddenAt;
-      hiddenAt = null;
+      startClock('hidden');
       if (audioContext) audioContext.resume();
       if (sleeper) sleeper.step();
     }
@@ -310,27 +339,8 @@
   window.addEventListener('error', (event) => page.errors.push(String(event.message)));
 
   // --- The folder: the browser's storage, with the shipped files laid over it. -----------
-  const syncFolder = () => new Promise((resolve) => module.FS.syncfs(false, (error) => {
-    if (error) console.warn('the folder could not be saved', error);
-    resolve();
-  }));
-  // A DOS name for a player's image set: eight letters or digits, then .IMG.
-  function imageSetName(fileName) {
-    const base = fileName.replace(/\.img$/i, '').toUpperCase().replace(/[^A-Z0-9_-]/g, '').slice(0, 8);
-    return base ? `${base}.IMG` : null;
-  }
-  async function addImageSet(file) {
-    const name = /\.img$/i.test(file.name) ? imageSetName(file.name) : null;
-    if (!name || !module || supportFiles.some((f) => f.toUpperCase() === name)) {
-      notice.textContent = `${file.name}: only an image set of your own (*.img) can be added.`;
-      notice.hidden = false;
-      return;
-    }
-    module.FS.writeFile(`${folder}/${name}`, new Uint8Array(await file.arrayBuffer()));
-    await syncFolder();
-    notice.textContent = `${name} added: the menu lists it at the next start.`;
-    notice.hidden = false;
-  }
+  // A player's image set, under its DOS name (imagesets.js).
+  const addImageSet = (file) => window.zorbImageSets.add(file);
   document.getElementById('add-image').addEventListener('change', (event) => {
     for (const file of event.target.files) addImageSet(file);
     event.target.value = '';
@@ -396,6 +406,7 @@
       }],
     });
     page.module = module;  // tests read and write the folder through it
+    window.zorbImageSets.show();
     page.machineMs = machineMs;
     let args = ['play', ...clockArguments()];
     if (simulate) {
@@ -408,6 +419,8 @@
       started = true;
       startGame = null;
       notice.hidden = true;
+      document.getElementById('welcome').hidden = true;
+      stage.classList.remove('welcoming');
       page.state = 'running';
       if (!simulate) startSound();
       module.callMain(args);
@@ -415,7 +428,7 @@
     if (simulate || params.has('autostart')) startGame();
     else {
       page.state = 'waiting';
-      notice.textContent = 'Press a key to start';
+      notice.textContent = 'Press a key or click to start (with sound)';
     }
   }
   load().catch((error) => {
