@@ -191,7 +191,7 @@
     audioContext.resume();
   }
   // A touch lets the sound start only when it ends (touch.js).
-  page.resumeSound = () => { if (audioContext && audioContext.state === 'suspended' && hiddenAt === null) audioContext.resume(); };
+  page.resumeSound = () => { if (audioContext && audioContext.state === 'suspended' && !stops.has('hidden')) audioContext.resume(); };
 
   // --- The checker: its own module, run on a copy of the folder (programs.js). ----------
   let programOutput = [];
