@@ -1,5 +1,6 @@
 #include "platform/dos_disk.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/plain_file.h"
 #include "platform/text_forms.h"
 
 namespace fs = std::filesystem;
@@ -243,6 +245,8 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
   // DOS files are plain files: a folder, a pipe (which would block the open) or a device
   // (which never ends) is refused before it is opened.
   std::error_code ec;
+  if (mode == FileMode::record && l.found && fs::is_symlink(*l.found, ec))
+    raise_error(link_refused(l.found->filename().string()));
   if (l.found && !fs::is_regular_file(*l.found, ec)) raise_error("Path/File access error");
   std::FILE* file = nullptr;
   switch (mode) {
@@ -253,10 +257,15 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
     case FileMode::output:
       file = std::fopen((l.found ? *l.found : l.directory / l.leaf).c_str(), "wb");
       break;
-    case FileMode::record:
-      file = l.found ? std::fopen(l.found->c_str(), "r+b")
-                     : std::fopen((l.directory / l.leaf).c_str(), "w+b");
+    case FileMode::record: {
+      // Records are written through this channel: a link in the file's place is refused.
+      const fs::path path = l.found ? *l.found : l.directory / l.leaf;
+      const int fd =
+          open_plain_file(path.parent_path(), path.filename().string(), O_RDWR | O_CREAT);
+      file = fd < 0 ? nullptr : ::fdopen(fd, "r+b");
+      if (fd >= 0 && !file) ::close(fd);
       break;
+    }
   }
   if (!file) raise_errno(errno);
   channels_[channel] = Channel{file, mode, record_length};
