@@ -9,13 +9,21 @@ class DosDisk;
 
 class FileNameLock {
  public:
-  // Waits until no other holder is left. Where no lock can be had (a folder that may not be
-  // written), it goes on without one: the save that follows reports that folder's error.
+  // Opens the lock file, creating it when missing; takes nothing yet. A link in its place
+  // ends the program with link_refused() (plain_file.h).
   FileNameLock(DosDisk& disk, std::string_view dos_name);
   ~FileNameLock();
   FileNameLock(const FileNameLock&) = delete;
   FileNameLock& operator=(const FileNameLock&) = delete;
 
+  // Takes the lock unless another holder has it; true when it is held. Where no lock can be
+  // had at all (a folder that may not be written) it goes on without one: true at once, and
+  // the save that follows reports that folder's error.
+  bool try_take();
+  // Waits as long as another holder keeps it.
+  void take();
+
  private:
   int fd_ = -1;
+  bool held_ = false;
 };

@@ -58,20 +58,22 @@ void play_to_name_entry(FameFixture& f, int32_t score) {
   hall_of_fame(f.game);
 }
 
-TEST(FameLinks, ALinkAsTheTableIsRefusedByNameAndItsTargetIsUntouched) {
+TEST(FameLinks, ALinkAsTheTableOrItsLockIsRefusedByNameAndItsTargetIsUntouched) {
   struct Case {
-    const char* what;
-    bool to_existing_file;
+    const char* name;
+    bool to_existing_file;  // else a dangling link, whose target a write would create
   };
-  for (const Case c : {Case{"a link to a private file", true}, Case{"a dangling link", false}}) {
-    SCOPED_TRACE(c.what);
+  for (const Case c : {Case{fame_file_name, true}, Case{fame_file_name, false},
+                       Case{".zorbfame.scr.lock", true}, Case{".zorbfame.scr.lock", false}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.to_existing_file ? " to a file" : " dangling"));
     PrivateFile secret;
     FameFixture f;
     const fs::path target = c.to_existing_file ? secret.path : secret.dir / "new.txt";
-    fs::create_symlink(target, f.machine.dir / fame_file_name);
-    EXPECT_EQ(error_of([&] { play_to_name_entry(f, 2500); }), "Link refused: zorbfame.scr");
+    fs::create_symlink(target, f.machine.dir / c.name);
+    EXPECT_EQ(error_of([&] { play_to_name_entry(f, 2500); }),
+              "Link refused: " + std::string(c.name));
     secret.expect_untouched();
-    EXPECT_TRUE(fs::is_symlink(f.machine.dir / fame_file_name));
+    EXPECT_TRUE(fs::is_symlink(f.machine.dir / c.name));
     EXPECT_FALSE(fs::exists(f.machine.dir / fame_backup_name));  // the diary is not copied
   }
 }

@@ -1,0 +1,121 @@
+#include "halloffame/fame_kept_entries.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "halloffame/fame_records.h"
+#include "platform/dos_disk.h"
+#include "platform/errors.h"
+#include "platform/host_files.h"
+#include "platform/pc.h"
+#include "platform/text_forms.h"
+
+namespace {
+
+constexpr std::string_view entry_prefix = ".zorbfame.scr.";
+constexpr std::string_view entry_suffix = ".entry";
+// More kept entries than rows would never all fit; a folder full of them is not read.
+constexpr size_t most_entries_let_in = 64;
+constexpr int most_entry_files = 1000;
+
+class Folder {
+ public:
+  explicit Folder(Pc& pc)
+      : files_(pc.host().files()), fd_(files_.open_folder(pc.disk().current_directory())) {}
+  ~Folder() {
+    if (fd_ >= 0) files_.close(fd_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  HostFiles& files() { return files_; }
+  int fd() const { return fd_; }
+
+ private:
+  HostFiles& files_;
+  int fd_;
+};
+
+bool is_entry_name(std::string_view name) {
+  return name.size() > entry_prefix.size() + entry_suffix.size() &&
+         name.substr(0, entry_prefix.size()) == entry_prefix &&
+         name.substr(name.size() - entry_suffix.size()) == entry_suffix;
+}
+
+// The record of a whole entry file; false for anything else (a link, one being written).
+bool read_entry(Folder& folder, const std::string& name, FameRecord& entry) {
+  HostFiles& files = folder.files();
+  const int fd = files.open_at(folder.fd(), name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::array<uint8_t, fame_record_bytes + 1> bytes{};
+  const ssize_t n = files.pread(fd, bytes.data(), bytes.size(), 0);
+  files.close(fd);
+  if (n != fame_record_bytes) return false;
+  std::memcpy(&entry, bytes.data(), fame_record_bytes);
+  return true;
+}
+
+}  // namespace
+
+void keep_fame_entry(Pc& pc, const FameRecord& entry) {
+  Folder folder(pc);
+  if (folder.fd() < 0) raise_error(DosDisk::message_for_errno(errno));
+  HostFiles& files = folder.files();
+  // The first free number: O_EXCL makes the name this game's alone, and follows no link.
+  for (int number = 1; number <= most_entry_files; ++number) {
+    const std::string name =
+        std::string(entry_prefix) + std::to_string(number) + std::string(entry_suffix);
+    const int fd = files.open_at(folder.fd(), name,
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) raise_error(DosDisk::message_for_errno(errno));
+    // One write: a game that lets entries in reads the whole record or too little to take.
+    const bool written =
+        files.pwrite(fd, &entry, fame_record_bytes, 0) == fame_record_bytes && files.fsync(fd) == 0;
+    const int error_number = errno;
+    files.close(fd);
+    if (!written) {
+      files.unlink_at(folder.fd(), name);
+      raise_error(DosDisk::message_for_errno(error_number));
+    }
+    files.sync_folder(folder.fd());
+    return;
+  }
+  raise_error(DosDisk::message_for_errno(EEXIST));
+}
+
+std::vector<std::string> let_in_fame_entries(Pc& pc, FameTable& table) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(pc.disk().current_directory(), ec)) {
+    const std::string name = item.path().filename().string();
+    if (is_entry_name(name)) names.push_back(name);
+    if (names.size() >= most_entries_let_in) break;
+  }
+  std::sort(names.begin(), names.end());
+  Folder folder(pc);
+  std::vector<std::string> taken;
+  if (folder.fd() < 0) return taken;
+  for (const std::string& name : names) {
+    FameRecord entry;
+    if (!read_entry(folder, name, entry)) continue;
+    taken.push_back(name);
+    const double score = fame_row_score(entry);
+    if (!(score > 0)) continue;
+    const int32_t held = int32_t(std::min(score, double(fame_score_max)));
+    const int row = insert_fame_score(table, held, field_text(entry.date));
+    if (row != 0) table[row].name = entry.name;
+  }
+  return taken;
+}
+
+void forget_fame_entries(Pc& pc, const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  Folder folder(pc);
+  for (const std::string& name : files) folder.files().unlink_at(folder.fd(), name);
+  folder.files().sync_folder(folder.fd());
+}
