@@ -12,6 +12,8 @@ constexpr int notice_colour = 7;  // colours 0-15 keep their values on every scr
 constexpr int shadow_colour = 19;
 // A save takes milliseconds: only a longer wait is worth a word.
 constexpr int quiet_refreshes = 35;
+// Each refresh of the wait tries for a part of a refresh's time, then lets the machine on.
+constexpr double try_host_s = 0.005;
 
 }  // namespace
 
@@ -27,9 +29,10 @@ void show_fame_notice(Game& game, std::string_view text) {
 bool take_fame_lock(Game& game, FileNameLock& lock) {
   const int bound_refreshes = int(fame_lock_wait_s * Pc::refresh_hz);
   for (int waited = 0;; ++waited) {
-    if (lock.try_take()) return true;
+    if (lock.try_take_for(try_host_s)) return true;
     if (waited == quiet_refreshes) show_fame_notice(game, "Waiting for another game's save...");
-    if (waited >= bound_refreshes) return false;
+    // The bound holds in the host's time too, where the machine runs faster (zorbsim).
+    if (waited >= bound_refreshes && lock.refused_for_s() >= fame_lock_wait_s) return false;
     game.pc.wait_for_retrace();  // the window's events go on, its close among them
   }
 }

@@ -7,7 +7,8 @@
 struct Game;
 class FileNameLock;
 
-// How long a game waits for the lock before it goes on without it.
+// How long a game waits for the lock before it goes on without it, in the machine's time
+// and the host's alike.
 inline constexpr double fame_lock_wait_s = 10.0;
 
 // Takes the lock, waiting at most fame_lock_wait_s; after a moment the foot of the screen

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <string>
+#include <thread>
 
 #include "platform/dos_disk.h"
 #include "platform/plain_file.h"
@@ -27,13 +28,30 @@ bool FileNameLock::try_take() {
   if (fd_ < 0 || held_) return true;
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK) return false;
+    if (errno == EWOULDBLOCK) {
+      if (!first_refusal_) first_refusal_ = std::chrono::steady_clock::now();
+      return false;
+    }
     ::close(fd_);  // a lock the host cannot give: as if there were no lock file
     fd_ = -1;
     return true;
   }
   held_ = true;
   return true;
+}
+
+bool FileNameLock::try_take_for(double host_s) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(host_s);
+  while (!try_take()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+double FileNameLock::refused_for_s() const {
+  if (!first_refusal_) return 0;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - *first_refusal_).count();
 }
 
 void FileNameLock::take() {

@@ -2,6 +2,7 @@
 // screen says why it waits, and the entry is kept beside the table for the next game.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -62,11 +63,15 @@ TEST(FameLock, ALockHeldForEverEndsTheWaitAndKeepsTheEntryForTheNextGame) {
   OtherGame other(f, std::nullopt);
   f.game.field.score = 2500;
   f.schedule(typed("Zed") + test_keys::enter, 100, 3);
+  const auto start = std::chrono::steady_clock::now();
   hall_of_fame(f.game);
+  const double host_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  const uint64_t waited = f.backend.refreshes_passed() - other.taken_at;
-  EXPECT_GE(waited, wait_bound_refreshes);
-  EXPECT_LT(waited, wait_bound_refreshes + 400);  // the wait, then the word that the entry is kept
+  // The bound in the machine's time and the host's, then the word that the entry is kept.
+  EXPECT_GE(f.backend.refreshes_passed() - other.taken_at, wait_bound_refreshes);
+  EXPECT_GE(host_s, fame_lock_wait_s);
+  EXPECT_LT(host_s, fame_lock_wait_s + 5);
   EXPECT_GT(other.notice_seen, 50) << "nothing said the game waits";
   EXPECT_GT(notice_pixels(f.pc), 50) << "nothing said the entry is kept";
   if (!shot_dir().empty()) write_screen_png(f.pc.display(), shot_dir() / "fame_entry_kept.png");
