@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +60,24 @@ bool read_entry(Folder& folder, const std::string& name, FameRecord& entry) {
   return true;
 }
 
+// What keep_fame_entry writes: a date mm/dd/yy, a name of the codes the name entry takes, a
+// score of digits (a minus first) and blanks after.
+bool is_entry(const FameRecord& entry) {
+  for (size_t i = 0; i < entry.date.size(); ++i) {
+    const bool slash = i == 2 || i == 5;
+    if (slash ? entry.date[i] != '/' : !std::isdigit(entry.date[i])) return false;
+  }
+  for (uint8_t c : entry.name)
+    if (c == 0 || c == 8 || c > 126) return false;
+  const std::string_view score = field_text(entry.score_text);
+  const size_t digits_end = std::min(score.find(' '), score.size());
+  const size_t first_digit = score[0] == '-' ? 1 : 0;
+  if (digits_end <= first_digit) return false;
+  for (size_t i = first_digit; i < digits_end; ++i)
+    if (!std::isdigit(uint8_t(score[i]))) return false;
+  return score.find_first_not_of(' ', digits_end) == std::string_view::npos;
+}
+
 }  // namespace
 
 void keep_fame_entry(Pc& pc, const FameRecord& entry) {
@@ -104,9 +123,9 @@ std::vector<std::string> let_in_fame_entries(Pc& pc, FameTable& table) {
     FameRecord entry;
     if (!read_entry(folder, name, entry)) continue;
     taken.push_back(name);
+    if (!is_entry(entry)) continue;
     const double score = fame_row_score(entry);
-    if (!(score > 0)) continue;
-    const int32_t held = int32_t(std::min(score, double(fame_score_max)));
+    const int32_t held = int32_t(std::clamp(score, double(fame_score_min), double(fame_score_max)));
     const int row = insert_fame_score(table, held, field_text(entry.date));
     if (row != 0) table[row].name = entry.name;
   }
