@@ -127,6 +127,7 @@ class NameEntry {
 std::string enter_name(Game& game, int x, int y, int n) {
   NameEntry entry(game, x, y, n);
   entry.start();
+  if (game.on_name_entry) game.on_name_entry(game);
   while (entry.pass()) {
   }
   return entry.text();
