@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/host_files.h"
 #include "platform/pc.h"
+#include "platform/plain_file.h"
 #include "platform/text_forms.h"
 
 namespace {
@@ -110,9 +111,12 @@ void keep_fame_entry(Pc& pc, const FameRecord& entry) {
 std::vector<std::string> let_in_fame_entries(Pc& pc, FameTable& table) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& item : std::filesystem::directory_iterator(pc.disk().current_directory(), ec)) {
+  const std::filesystem::path& here = pc.disk().current_directory();
+  for (const auto& item : std::filesystem::directory_iterator(here, ec)) {
     const std::string name = item.path().filename().string();
-    if (is_entry_name(name)) names.push_back(name);
+    // One this game could not remove once let in would come in again at every game over:
+    // it waits for a game of its owner's (another user's, in a folder with the sticky bit).
+    if (is_entry_name(name) && may_remove_file(here, name)) names.push_back(name);
     if (names.size() >= most_entries_let_in) break;
   }
   std::sort(names.begin(), names.end());

@@ -262,4 +262,39 @@ TEST(SafeSave, AnotherUsersTableInAStickyFolderGetsTheEntry) {
   EXPECT_FALSE(fs::exists(f.machine.dir / ".zorbfame.scr.new"));
 }
 
+// A kept entry of another user's in a folder with the sticky bit cannot be removed by this
+// player's game: it is left for its owner's, rather than let in again at every game over.
+TEST(SafeSave, AnotherUsersKeptEntryInAStickyFolderWaitsForItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the entry to another user";
+  FameFixture f;
+  f.write("zorbfame.scr", defaults());
+  const std::string entry =
+      "1  03/07/26Ann" + std::string(22, ' ') + std::string(4, '\0') + "2500  ";
+  f.write(".zorbfame.scr.1.entry", entry);
+  constexpr uid_t other_user = 1;
+  ASSERT_EQ(::chown((f.machine.dir / ".zorbfame.scr.1.entry").c_str(), other_user, other_user), 0);
+  ASSERT_EQ(::chmod((f.machine.dir / "zorbfame.scr").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(f.machine.dir.c_str(), 01777), 0);
+  for (int game = 1; game <= 2; ++game) {
+    const ChildResult child = run_in_child([&]() -> std::string {
+      if (!become_unprivileged()) return "cannot drop root";
+      f.game.field.score = 10;
+      f.schedule({test_keys::esc});
+      hall_of_fame(f.game);
+      return "";
+    });
+    EXPECT_EQ(child.report, "") << "game " << game;
+  }
+  EXPECT_EQ(f.file(), defaults());
+  EXPECT_TRUE(fs::exists(f.machine.dir / ".zorbfame.scr.1.entry"));
+
+  // Its owner's game lets it in and removes it.
+  f.game.field.score = 10;
+  f.schedule({test_keys::esc});
+  hall_of_fame(f.game);
+  EXPECT_EQ(f.file().substr(11, 3), "Ann");
+  EXPECT_EQ(f.file().substr(46 + 11, 9), "Arlo Pike");
+  EXPECT_FALSE(fs::exists(f.machine.dir / ".zorbfame.scr.1.entry"));
+}
+
 }  // namespace

@@ -38,6 +38,7 @@ plants=(
   "a link followed|^FameLinks\\.ALinkAsTheTable|platform/plain_file.cpp|flags \| O_NOFOLLOW \| O_CLOEXEC|flags \| O_CLOEXEC|platform/dos_disk.cpp|  if (mode == FileMode::record && l.found && fs::is_symlink(*l.found, ec))\n    raise_error(link_refused(l.found->filename().string()));\n||platform/safe_save.cpp|O_RDWR \| O_NOFOLLOW \| O_CLOEXEC|O_RDWR \| O_CLOEXEC|platform/safe_save.cpp|O_RDONLY \| O_NOFOLLOW \| O_CLOEXEC|O_RDONLY \| O_CLOEXEC"
   "the backup as readable as the umask allows|^FameLinks\\.TheTableKeepsItsModeAndItsBackup|halloffame/fame_backup.cpp|files, nullptr, table->mode);|files, nullptr);"
   "a lock waited for without a bound|^scenario_fame_lock_held\$|halloffame/fame_lock.cpp|    if (waited >= bound_refreshes && lock.refused_for_s() >= fame_lock_wait_s) return false;|    if (waited < 0) return false;"
+  "another user's kept entry let in again and again|^SafeSave\\.AnotherUsersKeptEntry|halloffame/fame_kept_entries.cpp|is_entry_name(name) && may_remove_file(here, name)|is_entry_name(name)"
   "kept entries never let in|^scenario_fame_lock_held\$\|^FameLock\\.ALockHeldForEver|halloffame/fame_kept_entries.cpp|  std::sort(names.begin(), names.end());|  names.clear();"
 )
 
