@@ -1,7 +1,11 @@
 #include "halloffame/fame_backup.h"
 
+#include <filesystem>
+
 #include "halloffame/fame_records.h"
+#include "platform/errors.h"
 #include "platform/pc.h"
+#include "platform/plain_file.h"
 #include "platform/safe_save.h"
 
 namespace {
@@ -16,6 +20,11 @@ void keep_fame_backup(Pc& pc) {
   HostFiles& files = pc.host().files();
   const auto table = read_file_for_copy(disk, fame_file_name, files, backup_max_bytes);
   if (!table || table->bytes.empty()) return;
+  // A link there is no older copy of ours: said plainly. (Were one to take its place after
+  // this look, the save below still writes only a new file of the folder.)
+  std::error_code ec;
+  if (std::filesystem::is_symlink(disk.path_for_create(fame_backup_name), ec))
+    raise_error(link_refused(fame_backup_name));
   // A save keeps what lies beyond its own bytes, so an older copy goes first; until the new
   // copy is on the disk, the table itself still holds the bytes.
   if (disk.find(fame_backup_name)) disk.delete_file(fame_backup_name);

@@ -58,30 +58,38 @@ void play_to_name_entry(FameFixture& f, int32_t score) {
   hall_of_fame(f.game);
 }
 
-TEST(FameLinks, ALinkAsTheTableOrItsLockIsRefusedByNameAndItsTargetIsUntouched) {
+TEST(FameLinks, ALinkAsTheTableItsLockOrItsBackupIsRefusedByNameAndItsTargetIsUntouched) {
   struct Case {
     const char* name;
     bool to_existing_file;  // else a dangling link, whose target a write would create
   };
   for (const Case c : {Case{fame_file_name, true}, Case{fame_file_name, false},
-                       Case{".zorbfame.scr.lock", true}, Case{".zorbfame.scr.lock", false}}) {
+                       Case{".zorbfame.scr.lock", true}, Case{".zorbfame.scr.lock", false},
+                       Case{fame_backup_name, true}, Case{fame_backup_name, false}}) {
     SCOPED_TRACE(std::string(c.name) + (c.to_existing_file ? " to a file" : " dangling"));
     PrivateFile secret;
     FameFixture f;
+    const bool table = c.name == std::string(fame_file_name);
+    // Not a table: the game would keep it in the backup and start afresh.
+    if (!table) f.write(fame_file_name, "not a table");
     const fs::path target = c.to_existing_file ? secret.path : secret.dir / "new.txt";
     fs::create_symlink(target, f.machine.dir / c.name);
     EXPECT_EQ(error_of([&] { play_to_name_entry(f, 2500); }),
               "Link refused: " + std::string(c.name));
     secret.expect_untouched();
     EXPECT_TRUE(fs::is_symlink(f.machine.dir / c.name));
-    EXPECT_FALSE(fs::exists(f.machine.dir / fame_backup_name));  // the diary is not copied
+    if (!table) {
+      EXPECT_EQ(f.file(), "not a table");
+    } else {
+      EXPECT_FALSE(fs::exists(f.machine.dir / fame_backup_name));  // the diary is not copied
+    }
   }
 }
 
-TEST(FameLinks, LinksAsTheBackupOrAScratchFileAreReplacedNotFollowed) {
+TEST(FameLinks, LinksAsScratchFilesAreReplacedNotFollowed) {
   // The table is text, so the game keeps it in zorbfame.bak and starts the built-in table:
-  // each of the files it writes beside the table may be a planted link.
-  for (const char* name : {fame_backup_name, ".zorbfame.scr.new", ".zorbfame.bak.new"}) {
+  // each save makes its scratch file anew, a planted link there removed unread.
+  for (const char* name : {".zorbfame.scr.new", ".zorbfame.bak.new"}) {
     SCOPED_TRACE(name);
     PrivateFile secret;
     FameFixture f;
@@ -91,7 +99,7 @@ TEST(FameLinks, LinksAsTheBackupOrAScratchFileAreReplacedNotFollowed) {
     secret.expect_untouched();
     EXPECT_EQ(f.file(fame_backup_name), "not a table");
     EXPECT_EQ(f.file().substr(11, 3), "Zed");
-    EXPECT_FALSE(fs::is_symlink(f.machine.dir / fame_backup_name));
+    EXPECT_FALSE(fs::exists(f.machine.dir / name));
   }
 }
 
