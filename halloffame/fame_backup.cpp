@@ -1,26 +1,33 @@
 #include "halloffame/fame_backup.h"
 
-#include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <filesystem>
 
 #include "halloffame/fame_records.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
+#include "platform/plain_file.h"
 #include "platform/safe_save.h"
+
+namespace {
+
+// More than any table; a larger file keeps only its start.
+constexpr size_t backup_max_bytes = 1 << 20;
+
+}  // namespace
 
 void keep_fame_backup(Pc& pc) {
   DosDisk& disk = pc.disk();
-  const auto table_path = disk.find(fame_file_name);
-  if (!table_path) return;
-  std::ifstream table_file(*table_path, std::ios::binary);
-  if (!table_file) raise_error("Path/File access error");
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(table_file), {}};
-  if (table_file.bad()) raise_error("Device I/O error");
-  if (bytes.empty()) return;
+  HostFiles& files = pc.host().files();
+  const auto table = read_file_for_copy(disk, fame_file_name, files, backup_max_bytes);
+  if (!table || table->bytes.empty()) return;
+  // A link there is no older copy of ours: said plainly. (Were one to take its place after
+  // this look, the save below still writes only a new file of the folder.)
+  std::error_code ec;
+  if (std::filesystem::is_symlink(disk.path_for_create(fame_backup_name), ec))
+    raise_error(link_refused(fame_backup_name));
   // A save keeps what lies beyond its own bytes, so an older copy goes first; until the new
   // copy is on the disk, the table itself still holds the bytes.
   if (disk.find(fame_backup_name)) disk.delete_file(fame_backup_name);
-  save_file_head(disk, fame_backup_name, bytes, pc.host().files());
+  // No one may read the copy who may not read the table.
+  save_file_head(disk, fame_backup_name, table->bytes, files, nullptr, table->mode);
 }

@@ -5,7 +5,8 @@ class Pc;
 
 inline constexpr const char* fame_backup_name = "zorbfame.bak";
 
-// Copies every byte of zorbfame.scr, when it has any, to zorbfame.bak in place of an older
-// copy, and returns once the copy is on the disk. A copy that cannot be made ends the program
+// Copies every byte of zorbfame.scr (up to a megabyte), when it has any, to zorbfame.bak in
+// place of an older copy, no more readable than the table, and returns once the copy is on
+// the disk. A copy that cannot be made ends the program
 // with its error report, before the table is touched.
 void keep_fame_backup(Pc& pc);

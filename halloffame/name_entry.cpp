@@ -140,6 +140,7 @@ std::string enter_name(Game& game, int x, int y, int n) {
   const TypingWanted typing(game.pc);
   NameEntry entry(game, x, y, n);
   entry.start();
+  if (game.on_name_entry) game.on_name_entry(game);
   while (entry.pass()) {
   }
   return entry.text();

@@ -282,6 +282,8 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
   // DOS files are plain files: a folder, a pipe (which would block the open) or a device
   // (which never ends) is refused before it is opened.
   std::error_code ec;
+  if (mode == FileMode::record && l.found && fs::is_symlink(*l.found, ec))
+    raise_error(link_refused(l.found->filename().string()));
   if (l.found && !fs::is_regular_file(*l.found, ec) &&
       !(mode == FileMode::output && fs::is_symlink(*l.found, ec)))  // refused below, by name
     raise_error("Path/File access error");
@@ -294,10 +296,15 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
     case FileMode::output:
       file = open_for_output(l.found ? *l.found : l.directory / l.leaf);
       break;
-    case FileMode::record:
-      file = l.found ? std::fopen(l.found->c_str(), "r+b")
-                     : std::fopen((l.directory / l.leaf).c_str(), "w+b");
+    case FileMode::record: {
+      // Records are written through this channel: a link in the file's place is refused.
+      const fs::path path = l.found ? *l.found : l.directory / l.leaf;
+      const int fd =
+          open_plain_file(path.parent_path(), path.filename().string(), O_RDWR | O_CREAT);
+      file = fd < 0 ? nullptr : ::fdopen(fd, "r+b");
+      if (fd >= 0 && !file) ::close(fd);
       break;
+    }
   }
   if (!file) raise_errno(errno);
   channels_[size_t(channel)] = Channel{file, mode, record_length};

@@ -6,8 +6,12 @@
 
 #include <cstdio>
 
-int PosixHostFiles::open(const std::string& path, int flags, mode_t mode) {
-  return ::open(path.c_str(), flags, mode);
+int PosixHostFiles::open_folder(const std::string& path) {
+  return ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int PosixHostFiles::open_at(int folder, const std::string& name, int flags, mode_t mode) {
+  return ::openat(folder, name.c_str(), flags, mode);
 }
 
 int PosixHostFiles::close(int fd) { return ::close(fd); }
@@ -31,16 +35,12 @@ int PosixHostFiles::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 
 int PosixHostFiles::fsync(int fd) { return ::fsync(fd); }
 
-int PosixHostFiles::rename(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str());
+int PosixHostFiles::rename_at(int folder, const std::string& from, const std::string& to) {
+  return ::renameat(folder, from.c_str(), folder, to.c_str());
 }
 
-int PosixHostFiles::unlink(const std::string& path) { return ::unlink(path.c_str()); }
-
-int PosixHostFiles::sync_folder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const int result = ::fsync(fd);
-  ::close(fd);
-  return result;
+int PosixHostFiles::unlink_at(int folder, const std::string& name) {
+  return ::unlinkat(folder, name.c_str(), 0);
 }
+
+int PosixHostFiles::sync_folder(int folder) { return ::fsync(folder); }

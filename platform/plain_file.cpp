@@ -1,6 +1,7 @@
 #include "platform/plain_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,4 +21,16 @@ int open_plain_file(const std::filesystem::path& folder, const std::string& name
   if (fd < 0 && error_number == ELOOP) raise_error(link_refused(name));
   errno = error_number;
   return fd;
+}
+
+bool may_remove_file(const std::filesystem::path& folder, const std::string& name) {
+  struct stat folder_stat {
+  }, file_stat{};
+  const std::filesystem::path path = folder / name;
+  if (::stat(folder.c_str(), &folder_stat) != 0 || ::lstat(path.c_str(), &file_stat) != 0)
+    return false;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  const uid_t me = ::geteuid();
+  return !(folder_stat.st_mode & S_ISVTX) || me == 0 || file_stat.st_uid == me ||
+         folder_stat.st_uid == me;
 }

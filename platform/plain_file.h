@@ -16,3 +16,7 @@ std::string link_refused(std::string_view name);
 // program with link_refused(name); any other failure returns -1 with errno set.
 int open_plain_file(const std::filesystem::path& folder, const std::string& name, int flags,
                     mode_t mode = 0666);
+
+// Whether this program may remove `name` from `folder`: it may write the folder, and where
+// the folder has the sticky bit, the file or the folder is its own.
+bool may_remove_file(const std::filesystem::path& folder, const std::string& name);

@@ -122,32 +122,42 @@ std::optional<std::string> save_settings_file(const fs::path& file, std::string_
   if (exists && !S_ISREG(old.st_mode)) return refused("it is not a plain file");
   // Read-only by the player's choice, even for someone the permissions would let through.
   if (exists && (old.st_mode & S_IWUSR) == 0) return refused("it is read-only");
-  mode_t mode = 0666;  // a new file: as the player's umask allows
-  if (exists) {
-    const int fd = files.open(file, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Every name is looked up in the folder opened once, so a folder swapped meanwhile is
+  // never written.
+  const int folder = files.open_folder(file.parent_path().string());
+  if (folder < 0) return refused(std::strerror(errno));
+  const std::string name = file.filename().string();
+  const std::optional<std::string> refusal = [&]() -> std::optional<std::string> {
+    mode_t mode = 0666;  // a new file: as the player's umask allows
+    if (exists) {
+      const int fd = files.open_at(folder, name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) return refused(std::strerror(errno));
+      files.close(fd);
+      mode = old.st_mode & 0777;
+    }
+    const std::string scratch = save_scratch_name(name);
+    files.unlink_at(folder, scratch);  // left over from an interrupted save
+    const int fd =
+        files.open_at(folder, scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return refused(std::strerror(errno));
-    files.close(fd);
-    mode = old.st_mode & 0777;
-  }
-  const fs::path scratch = file.parent_path() / save_scratch_name(file.filename().string());
-  files.unlink(scratch);  // left over from an interrupted save
-  const int fd = files.open(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return refused(std::strerror(errno));
-  bool written = write_all(files, fd, text) && (!exists || files.fchmod(fd, mode) == 0) &&
-                 files.fsync(fd) == 0;
-  int error_number = errno;
-  if (files.close(fd) != 0 && written) {
-    written = false;
-    error_number = errno;
-  }
-  if (written && files.rename(scratch, file) != 0) {
-    written = false;
-    error_number = errno;
-  }
-  if (!written) {
-    files.unlink(scratch);
-    return refused(std::strerror(error_number));
-  }
-  files.sync_folder(file.parent_path());
-  return std::nullopt;
+    bool written = write_all(files, fd, text) && (!exists || files.fchmod(fd, mode) == 0) &&
+                   files.fsync(fd) == 0;
+    int error_number = errno;
+    if (files.close(fd) != 0 && written) {
+      written = false;
+      error_number = errno;
+    }
+    if (written && files.rename_at(folder, scratch, name) != 0) {
+      written = false;
+      error_number = errno;
+    }
+    if (!written) {
+      files.unlink_at(folder, scratch);
+      return refused(std::strerror(error_number));
+    }
+    files.sync_folder(folder);
+    return std::nullopt;
+  }();
+  files.close(folder);
+  return refusal;
 }

@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include "platform/dos_disk.h"
 #include "platform/errors.h"
 #include "platform/host_files.h"
+#include "platform/plain_file.h"
 
 namespace {
 
@@ -77,6 +80,11 @@ void write_in_place(HostFiles& files, int fd, std::span<const uint8_t> head) {
   if (!write_all(files, fd, head, 0, nullptr) || files.fsync(fd) != 0) fail_with_errno(errno);
 }
 
+// The folder refuses a new file of ours beside the old one, or its rename over the old one.
+bool refused_by_folder(int error_number) {
+  return error_number == EACCES || error_number == EPERM || error_number == EEXIST;
+}
+
 }  // namespace
 
 std::string save_scratch_name(std::string_view file_name) {
@@ -90,30 +98,30 @@ void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_
 }
 
 void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_t> head,
-                    HostFiles& files, const SaveFaults* faults) {
-  namespace fs = std::filesystem;
-  fs::path target = disk.path_for_create(name);
-  std::error_code ec;
-  // Writing in place goes through a link to its file; so does the replacement.
-  if (fs::is_symlink(target, ec)) {
-    fs::path real = fs::canonical(target, ec);
-    if (!ec) target = real;
-  }
+                    HostFiles& files, const SaveFaults* faults, mode_t mode_limit) {
+  const std::filesystem::path target = disk.path_for_create(name);
+  const std::string leaf = target.filename().string();
+  Descriptor folder(files, files.open_folder(target.parent_path().string()));
+  if (!folder) fail_with_errno(errno);
 
   // The old file must be writable as it stands: a protected file is not replaced behind
   // its back just because its folder allows it.
-  Descriptor old(files, files.open(target, O_RDWR | O_CLOEXEC));
+  Descriptor old(files, files.open_at(folder.get(), leaf, O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+  if (!old && errno == ELOOP) raise_error(link_refused(leaf));
   if (!old && errno != ENOENT) fail_with_errno(errno);
   mode_t mode = 0666;
   if (old && files.file_mode(old.get(), mode) != 0) fail_with_errno(errno);
+  mode &= mode_limit;
 
-  fs::path scratch = target.parent_path() / save_scratch_name(target.filename().string());
-  files.unlink(scratch);  // left over from an interrupted save
+  const std::string scratch = save_scratch_name(leaf);
+  files.unlink_at(folder.get(), scratch);  // left over from an interrupted save
+  // Made no wider than the old file, and only ever new: O_EXCL follows no link.
   Descriptor fresh(files,
-                   files.open(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+                   files.open_at(folder.get(), scratch,
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (!fresh) {
     int error_number = errno;
-    if (old && (error_number == EACCES || error_number == EPERM)) {
+    if (old && refused_by_folder(error_number)) {
       write_in_place(files, old.get(), head);
       return;
     }
@@ -129,14 +137,42 @@ void save_file_head(DosDisk& disk, std::string_view name, std::span<const uint8_
     error_number = errno;
   }
   if (written && faults && faults->before_rename) faults->before_rename();
-  if (written && files.rename(scratch, target) != 0) {
-    written = false;
+  if (written && files.rename_at(folder.get(), scratch, leaf) != 0) {
     error_number = errno;
+    files.unlink_at(folder.get(), scratch);
+    if (old && refused_by_folder(error_number)) {
+      write_in_place(files, old.get(), head);
+      return;
+    }
+    fail_with_errno(error_number);
   }
   if (!written) {
-    files.unlink(scratch);
+    files.unlink_at(folder.get(), scratch);
     fail_with_errno(error_number);
   }
   // A rename is only durable once the folder itself is flushed.
-  files.sync_folder(target.parent_path());
+  files.sync_folder(folder.get());
+}
+
+std::optional<FileForCopy> read_file_for_copy(DosDisk& disk, std::string_view name,
+                                              HostFiles& files, size_t max_bytes) {
+  const std::filesystem::path path = disk.path_for_create(name);
+  const std::string leaf = path.filename().string();
+  Descriptor folder(files, files.open_folder(path.parent_path().string()));
+  if (!folder) fail_with_errno(errno);
+  Descriptor file(files, files.open_at(folder.get(), leaf, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!file && errno == ENOENT) return std::nullopt;
+  if (!file && errno == ELOOP) raise_error(link_refused(leaf));
+  FileForCopy copy;
+  if (!file || files.file_mode(file.get(), copy.mode) != 0) fail_with_errno(errno);
+  std::array<uint8_t, 4096> buffer;
+  while (copy.bytes.size() < max_bytes) {
+    const size_t want = std::min(buffer.size(), max_bytes - copy.bytes.size());
+    ssize_t n = files.pread(file.get(), buffer.data(), want, off_t(copy.bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) raise_error("Device I/O error");
+    if (n == 0) break;
+    copy.bytes.insert(copy.bytes.end(), buffer.begin(), buffer.begin() + n);
+  }
+  return copy;
 }

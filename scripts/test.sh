@@ -17,8 +17,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   # The real-window tests play in real time; slowed down by the sanitizers the game runs
   # ahead of the keys it sends. They run in the normal build, and so do the package test (a
   # real-time game too, and a package of a sanitized build is nobody's) and the browser
-  # test, whose modules the sanitizers do not build.
-  exclude=(-E '^scenario_(sdl_window|web_page|debian_package)')
+  # test, whose modules the sanitizers do not build; so do the save's planted faults, which
+  # build a plain copy of their own.
+  exclude=(-E '^scenario_(sdl_window|web_page|debian_package)|^save_fault_plants$')
 fi
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null

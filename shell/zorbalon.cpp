@@ -62,10 +62,12 @@ class PlayInProgress {
 }  // namespace
 
 void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame,
-                  const std::function<void(const Game&)>& on_game_over) {
+                  const std::function<void(const Game&)>& on_game_over,
+                  const std::function<void(const Game&)>& on_name_entry) {
   auto game = std::make_unique<Game>(pc);  // every run starts from fresh state
   game->on_frame = on_frame;
   game->on_game_over = on_game_over;
+  game->on_name_entry = on_name_entry;
   start_up(*game);
   {
     // From the first wave's caption on: the player who holds Alt and fires at the end of a

@@ -22,6 +22,8 @@ struct Game {
   std::function<void(const Game&)> on_frame;
   // Called once when a game is over, before the hall of fame (tools that watch a run).
   std::function<void(const Game&)> on_game_over;
+  // Called when the name entry begins, its keyboard emptied (tools that watch a run).
+  std::function<void(const Game&)> on_name_entry;
 };
 
 // Slot polls through the game's slots.

@@ -22,16 +22,14 @@ TEST(FameSaveHost, TheTableAndItsBackupGoThroughTheGivenFiles) {
 
   save_fame_file(pc, table);
 
-  const std::string path = pc.disk().path_for_create(fame_file_name).string();
-  const auto left = host.recorded_files.after_power_cut(host.recorded_files.operations(), path);
+  const auto left =
+      host.recorded_files.after_power_cut(host.recorded_files.operations(), fame_file_name);
   EXPECT_EQ(left, (std::vector<std::optional<std::string>>{bytes}));
-  EXPECT_FALSE(std::filesystem::exists(path));  // nothing reached the real folder
+  EXPECT_FALSE(std::filesystem::exists(machine.dir / fame_file_name));  // nothing reached the disk
 
-  // The backup reads the real folder's table and saves its copy through the given files.
-  machine.write_file(fame_file_name, bytes);
+  // The backup reads that table and saves its copy through the given files too.
   keep_fame_backup(pc);
-  const std::string backup = pc.disk().path_for_create(fame_backup_name).string();
-  EXPECT_EQ(host.recorded_files.after_power_cut(host.recorded_files.operations(), backup),
+  EXPECT_EQ(host.recorded_files.after_power_cut(host.recorded_files.operations(), fame_backup_name),
             (std::vector<std::optional<std::string>>{bytes}));
-  EXPECT_FALSE(std::filesystem::exists(backup));
+  EXPECT_FALSE(std::filesystem::exists(machine.dir / fame_backup_name));
 }

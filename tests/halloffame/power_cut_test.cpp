@@ -28,8 +28,9 @@ class WithoutSyncs : public HostFiles {
  public:
   WithoutSyncs(HostFiles& files, bool files_synced, bool folder_synced)
       : files_(files), files_synced_(files_synced), folder_synced_(folder_synced) {}
-  int open(const std::string& p, int flags, mode_t mode) override {
-    return files_.open(p, flags, mode);
+  int open_folder(const std::string& p) override { return files_.open_folder(p); }
+  int open_at(int folder, const std::string& n, int flags, mode_t mode) override {
+    return files_.open_at(folder, n, flags, mode);
   }
   int close(int fd) override { return files_.close(fd); }
   ssize_t pread(int fd, void* b, size_t n, off_t o) override { return files_.pread(fd, b, n, o); }
@@ -39,11 +40,11 @@ class WithoutSyncs : public HostFiles {
   int file_mode(int fd, mode_t& mode) override { return files_.file_mode(fd, mode); }
   int fchmod(int fd, mode_t mode) override { return files_.fchmod(fd, mode); }
   int fsync(int fd) override { return files_synced_ ? files_.fsync(fd) : 0; }
-  int rename(const std::string& a, const std::string& b) override { return files_.rename(a, b); }
-  int unlink(const std::string& p) override { return files_.unlink(p); }
-  int sync_folder(const std::string& f) override {
-    return folder_synced_ ? files_.sync_folder(f) : 0;
+  int rename_at(int folder, const std::string& a, const std::string& b) override {
+    return files_.rename_at(folder, a, b);
   }
+  int unlink_at(int folder, const std::string& n) override { return files_.unlink_at(folder, n); }
+  int sync_folder(int folder) override { return folder_synced_ ? files_.sync_folder(folder) : 0; }
 
  private:
   HostFiles& files_;
@@ -73,7 +74,7 @@ std::string first_bad_cut(const RecordingHostFiles& files, const std::string& pa
 
 // A save the way a naive program writes it: over the old bytes, then an fsync.
 void save_in_place(HostFiles& files, const std::string& path, const std::string& bytes) {
-  const int fd = files.open(path, O_RDWR | O_CREAT, 0644);
+  const int fd = files.open_at(files.open_folder("."), path, O_RDWR | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(files.pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
   files.fsync(fd);
@@ -99,7 +100,7 @@ TEST(PowerCut, EveryCutDuringTheSaveLeavesTheOldOrTheNewTableWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestMachine m;
-    const std::string path = m.pc.disk().path_for_create("zorbfame.scr").string();
+    const std::string path = "zorbfame.scr";
     RecordingHostFiles files;
     if (c.old_file) files.add_file(path, *c.old_file);
     save_file_head(m.pc.disk(), "zorbfame.scr",
@@ -147,7 +148,7 @@ TEST(PowerCut, SavesThatCutCornersAreCaught) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestMachine m;
-    const std::string path = m.pc.disk().path_for_create("zorbfame.scr").string();
+    const std::string path = "zorbfame.scr";
     RecordingHostFiles files;
     files.add_file(path, old_table);
     c.save(m, files, path);

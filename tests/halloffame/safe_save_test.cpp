@@ -17,6 +17,7 @@
 #include <string>
 
 #include "halloffame/fame_records.h"
+#include "platform/host_files.h"
 #include "platform/safe_save.h"
 #include "tests/halloffame/fame_fixture.h"
 
@@ -197,6 +198,103 @@ TEST(SafeSave, NoFileInAFolderThatRefusesIt) {
   });
   ::chmod(f.machine.dir.c_str(), 0755);
   EXPECT_EQ(child.report, "error: Path/File access error");
+}
+
+// The real files, but every rename fails with the given errno.
+class FailingRename : public PosixHostFiles {
+ public:
+  explicit FailingRename(int error_number) : error_number_(error_number) {}
+  int rename_at(int, const std::string&, const std::string&) override {
+    errno = error_number_;
+    return -1;
+  }
+
+ private:
+  int error_number_;
+};
+
+TEST(SafeSave, AFailedRenameIsReportedOrFallsBackToWritingInPlace) {
+  // A folder that refuses only the rename over the old file gets the whole head in place;
+  // any other failure is the save's error report, and the old table stays.
+  struct Case {
+    int rename_errno;
+    const char* error;  // "" for the fall-back
+  };
+  const std::string fresh = defaults().replace(11, 3, "Zed");
+  const std::span head(reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size());
+  for (const Case c : {Case{EPERM, ""}, Case{EACCES, ""}, Case{EIO, "Device I/O error"},
+                       Case{ENOSPC, "Disk full"}}) {
+    SCOPED_TRACE(c.rename_errno);
+    FameFixture f;
+    f.write("zorbfame.scr", defaults() + "tail");
+    FailingRename files(c.rename_errno);
+    EXPECT_EQ(error_of([&] { save_file_head(f.pc.disk(), "zorbfame.scr", head, files); }), c.error);
+    EXPECT_EQ(f.file(), (*c.error ? defaults() : fresh) + "tail");
+    EXPECT_FALSE(fs::exists(f.machine.dir / ".zorbfame.scr.new"));
+  }
+}
+
+// A shared folder with the sticky bit: another user's table, which everyone may write,
+// cannot be replaced by a rename, so the entry is written into it in place.
+TEST(SafeSave, AnotherUsersTableInAStickyFolderGetsTheEntry) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the table to another user";
+  FameFixture f;
+  f.write("zorbfame.scr", defaults());
+  const fs::path table = f.machine.dir / "zorbfame.scr";
+  constexpr uid_t other_user = 1;  // not the player, who is nobody
+  ASSERT_EQ(::chown(table.c_str(), other_user, other_user), 0);
+  ASSERT_EQ(::chmod(table.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(f.machine.dir.c_str(), 01777), 0);
+  const ChildResult child = run_in_child([&]() -> std::string {
+    if (!become_unprivileged()) return "cannot drop root";
+    f.game.field.score = 2500;
+    f.schedule(typed("Zed") + test_keys::enter);
+    hall_of_fame(f.game);
+    return "";
+  });
+  EXPECT_EQ(child.report, "");
+  EXPECT_EQ(f.file().substr(0, 46),
+            "1  03/07/26Zed" + std::string(22, ' ') + std::string(4, '\0') + "2500  ");
+  struct stat st {};
+  ASSERT_EQ(::stat(table.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, other_user);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_FALSE(fs::exists(f.machine.dir / ".zorbfame.scr.new"));
+}
+
+// A kept entry of another user's in a folder with the sticky bit cannot be removed by this
+// player's game: it is left for its owner's, rather than let in again at every game over.
+TEST(SafeSave, AnotherUsersKeptEntryInAStickyFolderWaitsForItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the entry to another user";
+  FameFixture f;
+  f.write("zorbfame.scr", defaults());
+  const std::string entry =
+      "1  03/07/26Ann" + std::string(22, ' ') + std::string(4, '\0') + "2500  ";
+  f.write(".zorbfame.scr.1.entry", entry);
+  constexpr uid_t other_user = 1;
+  ASSERT_EQ(::chown((f.machine.dir / ".zorbfame.scr.1.entry").c_str(), other_user, other_user), 0);
+  ASSERT_EQ(::chmod((f.machine.dir / "zorbfame.scr").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(f.machine.dir.c_str(), 01777), 0);
+  for (int game = 1; game <= 2; ++game) {
+    const ChildResult child = run_in_child([&]() -> std::string {
+      if (!become_unprivileged()) return "cannot drop root";
+      f.game.field.score = 10;
+      f.schedule({test_keys::esc});
+      hall_of_fame(f.game);
+      return "";
+    });
+    EXPECT_EQ(child.report, "") << "game " << game;
+  }
+  EXPECT_EQ(f.file(), defaults());
+  EXPECT_TRUE(fs::exists(f.machine.dir / ".zorbfame.scr.1.entry"));
+
+  // Its owner's game lets it in and removes it.
+  f.game.field.score = 10;
+  f.schedule({test_keys::esc});
+  hall_of_fame(f.game);
+  EXPECT_EQ(f.file().substr(11, 3), "Ann");
+  EXPECT_EQ(f.file().substr(46 + 11, 9), "Arlo Pike");
+  EXPECT_FALSE(fs::exists(f.machine.dir / ".zorbfame.scr.1.entry"));
 }
 
 }  // namespace

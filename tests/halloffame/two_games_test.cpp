@@ -74,8 +74,11 @@ TEST(TwoGames, TheLockIsHeldByOneAtATime) {
   std::thread second;
   {
     FileNameLock first(m.pc.disk(), "zorbfame.scr");
+    first.take();
+    EXPECT_FALSE(FileNameLock(m.pc.disk(), "zorbfame.scr").try_take());
     second = std::thread([&] {
       FileNameLock lock(m.pc.disk(), "ZORBFAME.SCR");  // any case: the same lock
+      lock.take();
       second_has_it = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

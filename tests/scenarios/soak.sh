@@ -38,7 +38,7 @@ soak_one() {
     --trace "$dir/trace.jsonl" --fame-log "$dir/fame.jsonl" > "$dir/out.txt" 2> "$dir/err.txt"
   local status=$?
   if python3 "$here/soak_check.py" "$status" "$dir/out.txt" "$dir/trace.jsonl" "$dir/fame.jsonl" \
-      "$dir/zorbfame.scr" 12/20/26 "$frames" > "$dir/check.txt"; then
+      "$dir/zorbfame.scr" 12/20/26 "$frames" "$dir/keys.txt" > "$dir/check.txt"; then
     sed "s/^{/{\"seed\": $seed, /" "$dir/check.txt" > "$work/result$seed.json"
     rm -rf "$dir"
   else
@@ -62,6 +62,7 @@ results = [json.load(open(p)) for p in glob.glob(work + "/result*.json")]
 total = lambda key: sum(r[key] for r in results)
 print(f"soak: {len(results)} of {runs} runs passed, {total('games')} games, {total('frames')} frames of play, "
       f"{total('refreshes')} refreshes, {total('esc')} ended by Esc, {total('table_changes')} changed the table, "
+      f"{total('names_compared')} of them with the name compared to the keys typed, "
       f"most waves in a game {max((r['max_wave'] for r in results), default=0)}, "
       f"best score {max((r['max_score'] for r in results), default=0)}; {wall} s wall on {jobs} jobs")
 EOF

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Checks one soak run of zorbsim and prints its figures as one JSON line.
 
-usage: soak_check.py STATUS OUT_FILE TRACE_FILE FAME_LOG TABLE_FILE DATE REFRESHES
+usage: soak_check.py STATUS OUT_FILE TRACE_FILE FAME_LOG TABLE_FILE DATE REFRESHES [SCRIPT]
 
 STATUS is zorbsim's exit status, OUT_FILE its stdout, TRACE_FILE its --trace, FAME_LOG its
 --fame-log (the table at every program start), TABLE_FILE the folder's zorbfame.scr at the
-end, DATE the date the game writes into a new row (mm/dd/yy). Exits 1 naming the first
+end, DATE the date the game writes into a new row (mm/dd/yy), SCRIPT the key script, from
+which the name each game's player typed is typed over again. Exits 1 naming the first
 broken rule: an error report; an empty trace; a table that is missing or not 15 whole
-records, byte for byte; a game whose effect on the table is not its score inserted with a
-typed name (or nothing, when it beat no row); a score that falls within a game, where a
+records, byte for byte; a game whose effect on the table is not its score inserted with
+the name typed, byte for byte (or nothing, when it beat no row); a score that falls within a game, where a
 new game is only one the trace says the program restarted for; a count of invaders out
 of range, a cannon or a shot off its track or the screen.
 """
@@ -54,9 +55,65 @@ def score_text(score):
     return str(max(-99999, min(999999, score))).ljust(6).encode()
 
 
-def check_game_on_table(before, after, score, date, what, may_be_unfinished):
-    """after must be before with score inserted (and a typed name), or before itself when
-    the score beats no row; the last game may also have ended before its save."""
+# The keys of a US keyboard that type a character of their own in the name entry, and
+# those that take one back or end it; every other key types nothing there.
+TAKE_BACK = {"backspace", "left"}
+END = {"enter", "esc"}
+CHARACTERS = {"space": " ", "tab": "\t"}
+CTRL, ALT = {"ctrl", "rctrl"}, {"alt", "ralt"}
+MODIFIERS = CTRL | ALT | {"shift", "rshift", "capslock"}
+
+
+def script_keys(path):
+    """The script's key presses and releases in the order zorbsim sends them:
+    (refresh, down, name), where a typed character is its own name."""
+    events, refresh = [], 0
+    for order, line in enumerate(open(path)):
+        when, _, rest = line.rstrip("\n").partition(" ")
+        refresh = refresh + int(when[1:]) if when.startswith("+") else int(when)
+        verb, _, arg = rest.partition(" ")
+        if verb == "type":
+            for n, c in enumerate(arg):
+                events.append((refresh + n, order, n, True, "space" if c == " " else c))
+        else:
+            if verb in ("key", "down"):
+                events.append((refresh, order, 0, True, arg))
+            if verb in ("key", "up"):
+                events.append((refresh, order, 1, False, arg))
+    return [(r, down, name) for r, _, _, down, name in sorted(events)]
+
+
+def typed_name(keys, entry_refresh):
+    """The name the keys after entry_refresh type, as its 25 bytes; None where the model
+    does not reach (Ctrl or Alt held, or a name long enough for the screen's edge)."""
+    held, name = set(), []
+    for refresh, down, key in keys:
+        if refresh <= entry_refresh:
+            if key in MODIFIERS:
+                (held.add if down else held.discard)(key)
+            continue
+        if key in MODIFIERS:
+            (held.add if down else held.discard)(key)
+            continue
+        if not down:
+            continue
+        if held & (CTRL | ALT) or "capslock" in held:
+            return None
+        if key in END:
+            return "".join(name)[:25].ljust(25).encode()
+        if key in TAKE_BACK:
+            name = name[:-1]
+        elif key in CHARACTERS or len(key) == 1:
+            name.append(CHARACTERS.get(key, key))
+            if len(name) > 30:
+                return None
+    return None  # no end in the script: the run stopped in the entry
+
+
+def check_game_on_table(before, after, score, date, what, may_be_unfinished, typed=None):
+    """after must be before with score inserted (and the name typed, where it is known), or
+    before itself when the score beats no row; the last game may also have ended before its
+    save."""
     held = max(-99999, min(999999, score))
     row = next((n for n, rec in enumerate(before) if held > int(rec[40:46])), None)
     if after == before and (row is None or may_be_unfinished):
@@ -69,13 +126,15 @@ def check_game_on_table(before, after, score, date, what, may_be_unfinished):
             broken(f"{what}: row {n + 1}'s rank label or reserved bytes changed")
         if n < row:
             want = before[n][3:36] + before[n][40:46]
-        elif n == row:  # the name is whatever was typed: its bytes are checked above
+        elif n == row:  # the name's bytes are checked above, and below against the keys
             want = date + after[n][11:36] + score_text(score)
         else:
             want = before[n - 1][3:36] + before[n - 1][40:46]
         if after[n][3:36] + after[n][40:46] != want:
             broken(f"{what}: row {n + 1} is {after[n]!r}, expected {want!r} after a score of {score} "
                    f"(it belongs in row {row + 1})")
+    if typed is not None and after[row][11:36] != typed:
+        broken(f"{what}: row {row + 1} holds the name {after[row][11:36]!r}, but {typed!r} was typed")
     return 1
 
 
@@ -133,8 +192,9 @@ def check_frames(frames):
     return figures
 
 
-def check_tables(frames, fame_log_path, table_path, date):
+def check_tables(frames, fame_log_path, table_path, date, keys):
     log = [json.loads(line) for line in open(fame_log_path)]
+    entries = {entry["name_entry"]: entry["refresh"] for entry in log if "name_entry" in entry}
     starts = [entry for entry in log if "start" in entry]
     game_over = {entry["game_over"]: entry["score"] for entry in log if "game_over" in entry}
     if [s["start"] for s in starts] != list(range(1, len(starts) + 1)):
@@ -148,7 +208,7 @@ def check_tables(frames, fame_log_path, table_path, date):
     final_scores = {}
     for f in frames:
         final_scores[f["game"]] = f["score"]
-    changes = 0
+    changes = names_compared = 0
     for start in range(1, len(starts) + 1):
         before = rows_of(tables[start - 1], f"the table at program start {start}")
         after = rows_of(tables[start], f"the table after program start {start}")
@@ -164,14 +224,18 @@ def check_tables(frames, fame_log_path, table_path, date):
         if start not in final_scores or score < final_scores[start]:
             broken(f"the game of program start {start} ended with {score}, after frames up to "
                    f"{final_scores.get(start)}")
-        changes += check_game_on_table(before, after, score, date, f"the game of program start {start}", last)
-    return changes, int(rows_of(final, "the final table")[0][40:46])
+        typed = typed_name(keys, entries[start]) if keys and start in entries else None
+        changes += check_game_on_table(before, after, score, date, f"the game of program start {start}", last,
+                                       typed)
+        names_compared += typed is not None and after != before
+    return changes, int(rows_of(final, "the final table")[0][40:46]), names_compared
 
 
 def main():
-    if len(sys.argv) != 8:
+    if len(sys.argv) not in (8, 9):
         sys.exit(__doc__)
-    status, out_path, trace_path, fame_log_path, table_path, date, refreshes = sys.argv[1:]
+    status, out_path, trace_path, fame_log_path, table_path, date, refreshes = sys.argv[1:8]
+    keys = script_keys(sys.argv[8]) if len(sys.argv) == 9 else None
     lines = open(out_path).read().splitlines()
     last = lines[-1] if lines else ""
     if status != "0":
@@ -181,8 +245,8 @@ def main():
         broken(f"zorbsim's last line: {last!r}")
     frames = read_trace(trace_path)
     figures = check_frames(frames)
-    figures["table_changes"], figures["best_in_table"] = check_tables(frames, fame_log_path, table_path,
-                                                                      date.encode())
+    figures["table_changes"], figures["best_in_table"], figures["names_compared"] = check_tables(
+        frames, fame_log_path, table_path, date.encode(), keys)
     figures["refreshes"] = int(ended.group(1)) if ended else int(refreshes)
     figures["esc"] = 1 if ended else 0
     print(json.dumps(figures))

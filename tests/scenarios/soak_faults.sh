@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The soak's checks can fail: one real run passes soak_check.py, and every fault planted in
 # a copy of its files (a table deleted or spoilt, an empty trace, a score falling to a fresh
-# game's values without a restart, a game's score left out of the table ...) fails it,
-# naming what is wrong.
+# game's values without a restart, a game's score left out of the table, a name that is not
+# the one typed ...) fails it, naming what is wrong.
 set -uo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,11 +22,11 @@ status=$?
 
 check() {  # folder
   python3 "$here/soak_check.py" "$status" "$1/out.txt" "$1/trace.jsonl" "$1/fame.jsonl" "$1/zorbfame.scr" \
-    12/20/26 "$frames"
+    12/20/26 "$frames" "$1/keys.txt"
 }
 figures=$(check "$run") || fail "the real run fails its check: $figures"
-python3 -c 'import json, sys; f = json.loads(sys.argv[1]); sys.exit(0 if f["games"] >= 2 and f["table_changes"] >= 1 else 1)' \
-  "$figures" || fail "the run should play two games and change the table: $figures"
+python3 -c 'import json, sys; f = json.loads(sys.argv[1]); sys.exit(0 if f["games"] >= 2 and f["table_changes"] >= 1 and f["names_compared"] >= 1 else 1)' \
+  "$figures" || fail "the run should play two games, change the table and compare a typed name: $figures"
 
 # edit FILE PYTHON: runs PYTHON with `lines` (the file's lines) or `data` (its bytes) to change.
 edit_lines() { python3 -c "import json, sys
@@ -69,6 +69,7 @@ faults=(
   "a beaten row left out|edit_lines \$d/fame.jsonl 't = [l for l in lines if \"start\" in l]; t[$changed][\"table\"] = t[$changed - 1][\"table\"]'|expected"
   "a wrong date in the new row|edit_table 'i = next(r for r in range(15) if data[r * 46 + 3:r * 46 + 11] == b\"12/20/26\"); data[i * 46 + 4] ^= 1'|expected"
   "a wrong score in the new row|edit_table 'i = next(r for r in range(15) if data[r * 46 + 3:r * 46 + 11] == b\"12/20/26\"); g = next(l for l in lines if l.get(\"game_over\") == $changed); data[i * 46 + 40:i * 46 + 46] = str(g[\"score\"] + 5).ljust(6).encode()'|expected"
+  "a name not the one typed|edit_table 'i = next(r for r in range(15) if data[r * 46 + 3:r * 46 + 11] == b\"12/20/26\"); data[i * 46 + 11] = ord(\"Q\") if data[i * 46 + 11] != ord(\"Q\") else ord(\"R\")'|was typed"
   "a final score lower than the last frame's|edit_lines \$d/fame.jsonl 'g = next(l for l in lines if \"game_over\" in l); g[\"score\"] -= 5'|ended with"
   "a game over left out|edit_lines \$d/fame.jsonl 'lines[:] = [l for l in lines if \"game_over\" not in l]'|without a game over"
 )

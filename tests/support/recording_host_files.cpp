@@ -23,22 +23,25 @@ struct Sector {
 
 }  // namespace
 
-void RecordingHostFiles::add_file(const std::string& path, const std::string& bytes) {
+void RecordingHostFiles::add_file(const std::string& name, const std::string& bytes) {
   const int inode = int(contents_.size());
   contents_.push_back(bytes);
   synced_contents_.push_back(bytes);
-  names_[path] = inode;
-  synced_names_[path] = inode;
+  names_[name] = inode;
+  synced_names_[name] = inode;
 }
+
+int RecordingHostFiles::open_folder(const std::string&) { return folder_fd; }
 
 int RecordingHostFiles::inode_of(int fd) const {
   auto it = descriptors_.find(fd);
   return it == descriptors_.end() ? -1 : it->second;
 }
 
-int RecordingHostFiles::open(const std::string& path, int flags, mode_t) {
+int RecordingHostFiles::open_at(int folder, const std::string& name, int flags, mode_t) {
+  if (folder != folder_fd) return errno = EBADF, -1;
   if (flags & O_TRUNC) return errno = EINVAL, -1;  // what a cut truncation leaves is not modelled
-  auto it = names_.find(path);
+  auto it = names_.find(name);
   if (it != names_.end() && (flags & O_CREAT) && (flags & O_EXCL)) {
     errno = EEXIST;
     return -1;
@@ -53,14 +56,15 @@ int RecordingHostFiles::open(const std::string& path, int flags, mode_t) {
     }
     inode = int(contents_.size());
     contents_.emplace_back();
-    names_[path] = inode;
-    log_.push_back({Operation::set_name, inode, path});
+    names_[name] = inode;
+    log_.push_back({Operation::set_name, inode, name});
   }
   descriptors_[next_fd_] = inode;
   return next_fd_++;
 }
 
 int RecordingHostFiles::close(int fd) {
+  if (fd == folder_fd) return 0;
   if (descriptors_.erase(fd) == 0) {
     errno = EBADF;
     return -1;
@@ -104,7 +108,8 @@ int RecordingHostFiles::fsync(int fd) {
   return 0;
 }
 
-int RecordingHostFiles::rename(const std::string& from, const std::string& to) {
+int RecordingHostFiles::rename_at(int folder, const std::string& from, const std::string& to) {
+  if (folder != folder_fd) return errno = EBADF, -1;
   auto it = names_.find(from);
   if (it == names_.end()) return errno = ENOENT, -1;
   const int inode = it->second;
@@ -115,13 +120,15 @@ int RecordingHostFiles::rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
-int RecordingHostFiles::unlink(const std::string& path) {
-  if (names_.erase(path) == 0) return errno = ENOENT, -1;
-  log_.push_back({Operation::remove_name, -1, path});
+int RecordingHostFiles::unlink_at(int folder, const std::string& name) {
+  if (folder != folder_fd) return errno = EBADF, -1;
+  if (names_.erase(name) == 0) return errno = ENOENT, -1;
+  log_.push_back({Operation::remove_name, -1, name});
   return 0;
 }
 
-int RecordingHostFiles::sync_folder(const std::string&) {
+int RecordingHostFiles::sync_folder(int folder) {
+  if (folder != folder_fd) return errno = EBADF, -1;
   log_.push_back({Operation::sync_names});
   return 0;
 }
@@ -145,7 +152,7 @@ std::string RecordingHostFiles::operation_text(size_t index) const {
 }
 
 std::vector<std::optional<std::string>> RecordingHostFiles::after_power_cut(
-    size_t done, const std::string& path) const {
+    size_t done, const std::string& name) const {
   // What is surely on the disk, and what may or may not be.
   std::vector<std::string> disk = synced_contents_;
   disk.resize(contents_.size());
@@ -195,7 +202,7 @@ std::vector<std::optional<std::string>> RecordingHostFiles::after_power_cut(
   for (size_t kept_names = 0; kept_names <= unsynced_names.size(); ++kept_names) {
     std::map<std::string, int> folder = names;
     for (size_t n = 0; n < kept_names; ++n) apply_name(folder, *unsynced_names[n]);
-    auto it = folder.find(path);
+    auto it = folder.find(name);
     if (it == folder.end()) {
       states.emplace_back(std::nullopt);
       continue;

@@ -3,7 +3,8 @@
 // power cut after any of them can leave on the disk: writes not yet synced may each be
 // lost or kept, one 512-byte sector at a time and in any order; changes to the folder
 // (creations, renames, removals) not yet synced are kept only as an unbroken run from the
-// oldest, as a journalling file system keeps them. One folder; paths are plain strings.
+// oldest, as a journalling file system keeps them. One folder, whatever its path; files are
+// known by their names in it.
 #include <map>
 #include <optional>
 #include <string>
@@ -14,25 +15,26 @@
 class RecordingHostFiles : public HostFiles {
  public:
   // A file already on the disk, synced, before the first operation.
-  void add_file(const std::string& path, const std::string& bytes);
+  void add_file(const std::string& name, const std::string& bytes);
 
-  int open(const std::string& path, int flags, mode_t mode = 0) override;
+  int open_folder(const std::string& path) override;
+  int open_at(int folder, const std::string& name, int flags, mode_t mode = 0) override;
   int close(int fd) override;
   ssize_t pread(int fd, void* bytes, size_t count, off_t offset) override;
   ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset) override;
   int file_mode(int fd, mode_t& mode) override;
   int fchmod(int fd, mode_t mode) override;
   int fsync(int fd) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int unlink(const std::string& path) override;
-  int sync_folder(const std::string& folder) override;
+  int rename_at(int folder, const std::string& from, const std::string& to) override;
+  int unlink_at(int folder, const std::string& name) override;
+  int sync_folder(int folder) override;
 
   size_t operations() const { return log_.size(); }
   std::string operation_text(size_t index) const;
-  // Every content `path` can have after a power cut that came once the first `done`
-  // operations were done (nullopt: no such file).
+  // Every content the file `name` can have after a power cut that came once the first
+  // `done` operations were done (nullopt: no such file).
   std::vector<std::optional<std::string>> after_power_cut(size_t done,
-                                                          const std::string& path) const;
+                                                          const std::string& name) const;
 
  private:
   struct Operation {
@@ -44,6 +46,7 @@ class RecordingHostFiles : public HostFiles {
     std::string bytes{};  // write_bytes
   };
   int inode_of(int fd) const;
+  static constexpr int folder_fd = 99;
 
   std::vector<std::string> contents_;  // by inode, as the running program sees them
   std::map<std::string, int> names_;   // as the running program sees them

@@ -156,6 +156,12 @@ int main(int argc, char** argv) {
                << ",\"refresh\":" << backend.refreshes_passed() << ",\"score\":" << game.field.score
                << "}" << std::endl;
   };
+  // Where the keys typed into the name begin: the soak's check types the name over again.
+  auto on_name_entry = [&](const Game&) {
+    if (fame_log.is_open())
+      fame_log << "{\"name_entry\":" << program_start
+               << ",\"refresh\":" << backend.refreshes_passed() << "}" << std::endl;
+  };
 
   std::string outcome;
   bool error_reported = false;
@@ -165,7 +171,7 @@ int main(int argc, char** argv) {
       if (fame_log.is_open())
         fame_log << "{\"start\":" << program_start << ",\"refresh\":" << backend.refreshes_passed()
                  << ",\"table\":" << fame_file_json(p) << "}" << std::endl;
-      run_zorbalon(p, on_frame, on_game_over);
+      run_zorbalon(p, on_frame, on_game_over, on_name_entry);
     });
     outcome = "ended " + std::to_string(backend.refreshes_passed()) + " " + std::to_string(status);
   } catch (const SimulationStopped& stop) {

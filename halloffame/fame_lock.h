@@ -1,0 +1,19 @@
+#pragma once
+// Waiting for the hall of fame's lock, which another game in the folder may hold for ever (a
+// stopped game): the wait has a bound, the screen stays live (the window can be closed) and
+// says why it waits.
+#include <string_view>
+
+struct Game;
+class FileNameLock;
+
+// How long a game waits for the lock before it goes on without it, in the machine's time
+// and the host's alike.
+inline constexpr double fame_lock_wait_s = 10.0;
+
+// Takes the lock, waiting at most fame_lock_wait_s; after a moment the foot of the screen
+// says "Waiting for another game's save...". false when the lock did not come.
+bool take_fame_lock(Game& game, FileNameLock& lock);
+
+// A line of our own at the foot of the screen, over whatever is there.
+void show_fame_notice(Game& game, std::string_view text);
