@@ -131,7 +131,7 @@ std::vector<std::string> let_in_fame_entries(Pc& pc, FameTable& table) {
     const double score = fame_row_score(entry);
     const int32_t held = int32_t(std::clamp(score, double(fame_score_min), double(fame_score_max)));
     const int row = insert_fame_score(table, held, field_text(entry.date));
-    if (row != 0) table[row].name = entry.name;
+    if (row != 0) table[size_t(row)].name = entry.name;
   }
   return taken;
 }

@@ -73,7 +73,7 @@ void hall_of_fame(Game& game) {
   }
   show_hall_of_fame(game, table, 1);
   const std::string name = enter_name(game, name_entry_x, 10 * row + 26, name_entry_limit);
-  FameRecord entry = table[row];
+  FameRecord entry = table[size_t(row)];
   set_field(entry.name, name);
 
   // Another game in this folder may have saved while the name was typed: the entry goes
