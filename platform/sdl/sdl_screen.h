@@ -16,6 +16,7 @@
 #include "platform/picture/picture.h"
 #include "platform/picture/sharp_scaler.h"
 #include "platform/sdl/show_path.h"
+#include "platform/sdl/x_shared_image.h"
 
 class SdlScreen {
  public:
@@ -37,7 +38,8 @@ class SdlScreen {
   uint32_t window_id() const { return SDL_GetWindowID(window_); }
   SDL_Window* window() const { return window_; }
   const char* renderer_name() const {
-    if (path_ == ShowPath::surface) return "window surface";
+    if (path_ == ShowPath::surface)
+      return shared_ ? "window surface, shared with X" : "window surface";
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
   }
@@ -66,6 +68,8 @@ class SdlScreen {
   DisplayChanges changes_;              // what changed at this refresh
   SDL_Surface* surface_ = nullptr;      // the window's pixels as last drawn whole
   int surface_width_ = 0, surface_height_ = 0;
+  // The surface path's pixels when the X server shares them (else SDL's surface holds them).
+  std::unique_ptr<XSharedImage> shared_;
   std::pair<int, int> scaled_rows_{0, -1};  // the rows of scaled_ the last scaling wrote
   bool scaled_whole_ = true;                // and whether it scaled the whole picture
   std::unique_ptr<Picture> picture_;
