@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     }
   });
   // Queues a tone now and waits for its first sample; with wake, tells the audio to follow
-  // the speaker at once, as the game's next wait does, and times that call.
+  // the speaker at once, as the game's next wait does, times that call, and follows on.
   auto time_tone = [&](bool wake, std::vector<double>& latencies, std::vector<double>& opens) {
     heard_s = -1;
     double now = clock.now_s();
@@ -100,7 +100,10 @@ int main(int argc, char** argv) {
       audio.follow_speaker();
       opens.push_back(clock.now_s() - before_s);
     }
-    for (int wait = 0; wait < 200 && heard_s.load() < 0; ++wait) sleep_s(0.002);
+    for (int wait = 0; wait < 200 && heard_s.load() < 0; ++wait) {
+      sleep_s(0.002);
+      if (wake) audio.follow_speaker();  // the game's waits go on
+    }
     queued_s = -1;
     if (heard_s.load() < 0) {
       std::printf("a tone never sounded\n");
@@ -143,7 +146,8 @@ int main(int argc, char** argv) {
     awake_s += clock.now_s() - phase_s;
     phase_s = clock.now_s();
     switches = other_threads_switches();
-    sleep_s(0.1 + 0.013 * (n % 7));
+    // Every fourth tone comes right after the sleep, while the device before is closing.
+    if (n % 4 != 0) sleep_s(0.1 + 0.013 * (n % 7));
     asleep_switches += other_threads_switches() - switches;
     asleep_s += clock.now_s() - phase_s;
     time_tone(true, woken, opens);

@@ -81,7 +81,6 @@ bool SdlAudio::open_device(std::string& why) {
   want.userdata = this;
   // A new device keeps its own pace: the first callback measures it afresh. Nothing may be
   // put to sleep before it has rendered.
-  if (closer_.joinable()) closer_.join();  // the device before, only just put to sleep
   started_ = false;
   calls_ = 0;
   rendered_to_s_ = -std::numeric_limits<double>::infinity();
@@ -100,10 +99,15 @@ bool SdlAudio::open_device(std::string& why) {
 void SdlAudio::close_device() {
   if (device_ == 0) return;
   // Paused, it calls back no more (SDL takes the callback's lock), so a new device may
-  // start at once; closing it waits two buffers' time for the sound to drain.
+  // start at once, while this one is closed: that waits two buffers' time for the sound to
+  // drain, more than a refresh.
   SDL_PauseAudioDevice(device_, 1);
   if (closer_.joinable()) closer_.join();
-  closer_ = std::thread([device = device_] { SDL_CloseAudioDevice(device); });
+  closing_ = true;
+  closer_ = std::thread([this, device = device_] {
+    SDL_CloseAudioDevice(device);
+    closing_ = false;
+  });
   device_ = 0;
 }
 
@@ -113,9 +117,13 @@ void SdlAudio::follow_speaker() {
   if (device_ == 0) {
     // A tone that ends before the rendering would start could not be heard anyway.
     if (tone_end_s > clock_.now_s() - latency_s) {
+      // A driver of one device at a time refuses while the one before is closing: the next
+      // wait tries again, and the note still starts on time unless the close outlasts the
+      // latency. Refused otherwise, the device went away: silence from now on.
+      const bool was_closing = closing_.load();
       std::string why;
       QuietStderr quiet;
-      if (!open_device(why)) available_ = false;  // the device went away: silence from now on
+      if (!open_device(why) && !was_closing) available_ = false;
     }
     return;
   }

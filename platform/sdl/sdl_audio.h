@@ -34,8 +34,9 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   // Quiet a while after the last sound's samples were handed over, so the device has played
-  // them out (its own buffering is far shorter) and the speaker's ring-down is over.
-  static constexpr double sleep_after_s = 0.25;
+  // them out (its own buffering is shorter) and the speaker's ring-down is over; in play,
+  // silences longer than this make up about three fifths of the time.
+  static constexpr double sleep_after_s = 0.1;
   // A new device must ask for this many buffers at its pace, none before its time and the
   // last within the render latency of it, or it may never sleep.
   static constexpr int start_check_buffers = 4;
@@ -68,8 +69,10 @@ class SdlAudio {
   bool available_ = false;  // false too once a device could not be opened again
   bool silenced_ = false;
   uint32_t device_ = 0;  // SDL's device id; 0: none open
-  // Closing a device waits for it to drain, longer than a refresh: another thread does it.
+  // Closing a device waits for it to drain, longer than a refresh: another thread does it,
+  // and the next device need not wait for it.
   std::thread closer_;
+  std::atomic<bool> closing_{false};
   std::atomic<bool> slow_to_start_{false};
   int device_samples_ = 0;
   // Written by the audio thread, read by the game's: the machine time the rendering has

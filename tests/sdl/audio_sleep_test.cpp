@@ -152,7 +152,8 @@ TEST_F(AudioSleepTest, SilencedItSleepsAtOnceAndANoteWaitsForTheSoundBack) {
   audio->follow_speaker();
   EXPECT_FALSE(audio->awake());
   audio->set_silenced(false);  // the note still plays on the timeline
-  EXPECT_TRUE(audio->awake());
+  // The dummy driver has one device: the next waits open it once the one before is closed.
+  EXPECT_TRUE(follow_until([&] { return audio->awake(); }));
 }
 
 }  // namespace
