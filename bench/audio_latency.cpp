@@ -157,8 +157,13 @@ int main(int argc, char** argv) {
   print_spread("queue -> first sample out of the callback, the device woken", woken);
   print_spread("the wake (opening the device), on the game's thread", opens);
   print_spread("the sleep (closing it), on the game's thread", closes);
-  std::printf("other threads' wakes a second: %.0f with the device open, %.0f asleep\n",
-              double(awake_switches) / awake_s, double(asleep_switches) / asleep_s);
+  if (audio.stays_awake()) {
+    std::printf("other threads' wakes a second, the device open throughout: %.0f\n",
+                double(asleep_switches) / asleep_s);
+  } else {
+    std::printf("other threads' wakes a second: %.0f with the device open, %.0f asleep\n",
+                double(awake_switches) / awake_s, double(asleep_switches) / asleep_s);
+  }
   std::printf("plus the device's own buffer before the speaker: about %.1f ms more\n",
               1e3 * audio.device_buffer_samples() / SdlAudio::sample_rate);
   return running.empty() || woken.size() != running.size() ? 1 : 0;
