@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,13 @@ class SdlScreen {
   }
   uint32_t window_id() const { return SDL_GetWindowID(window_); }
   SDL_Window* window() const { return window_; }
+  // The surface path's target: the window's pixels, shared with X or SDL's surface.
+  struct WindowPixels {
+    uint32_t* data = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;      // in pixels
+    bool new_ = false;  // made afresh: draw it all
+  };
   const char* renderer_name() const {
     if (path_ == ShowPath::surface)
       return shared_ ? "window surface, shared with X" : "window surface";
@@ -52,6 +60,8 @@ class SdlScreen {
   // The surface path (sdl_window_surface.cpp): the picture scaled into the window's own
   // pixels, and only the boxes around what changed sent to the window system.
   void draw_on_surface();
+  bool window_pixels(WindowPixels& pixels);  // false: nothing to draw into now
+  void present_pixels(std::span<const PictureRect> boxes);
 
   SDL_Window* window_ = nullptr;
   ShowPath path_ = ShowPath::renderer;

@@ -9,14 +9,7 @@
 
 namespace {
 
-struct WindowPixels {
-  uint32_t* data = nullptr;
-  int width = 0, height = 0;
-  int pitch = 0;  // in pixels
-  bool new_ = false;
-};
-
-void fill_black(const WindowPixels& pixels, const PictureRect& r) {
+void fill_black(const SdlScreen::WindowPixels& pixels, const PictureRect& r) {
   for (int y = r.y; y < r.y + r.height; ++y) {
     uint32_t* row = pixels.data + size_t(y) * size_t(pixels.pitch) + r.x;
     std::fill(row, row + r.width, 0u);
@@ -25,32 +18,50 @@ void fill_black(const WindowPixels& pixels, const PictureRect& r) {
 
 }  // namespace
 
-void SdlScreen::draw_on_surface() {
-  WindowPixels pixels;
-  SDL_Surface* surface = nullptr;
+bool SdlScreen::window_pixels(WindowPixels& pixels) {
   if (shared_) {
     int width = 0, height = 0;
     SDL_GetWindowSizeInPixels(window_, &width, &height);
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return false;
     const XSharedImage::Pixels shared = shared_->pixels(width, height);
     if (!shared.data) {
       // The connection to the X server failed: SDL's surface from now on.
       shared_.reset();
       invalidate();
-      return;
+      return false;
     }
     pixels = {shared.data, shared.width, shared.height, shared.pitch, shared.new_};
-  } else {
-    surface = SDL_GetWindowSurface(window_);  // a new one after a resize
-    if (!surface) return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    pixels = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
-              surface->pitch / int(sizeof(uint32_t)),
-              surface != surface_ || surface->w != surface_width_ || surface->h != surface_height_};
-    surface_ = surface;
-    surface_width_ = surface->w;
-    surface_height_ = surface->h;
+    return true;
   }
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (!surface) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  pixels = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+            surface->pitch / int(sizeof(uint32_t)),
+            surface != surface_ || surface->w != surface_width_ || surface->h != surface_height_};
+  surface_ = surface;
+  surface_width_ = surface->w;
+  surface_height_ = surface->h;
+  return true;
+}
+
+void SdlScreen::present_pixels(std::span<const PictureRect> boxes) {
+  if (shared_) {
+    std::array<XSharedImage::Box, max_changed_boxes> sent;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      sent[i] = {boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height};
+    shared_->present(std::span(sent.data(), boxes.size()));
+    return;
+  }
+  std::array<SDL_Rect, max_changed_boxes> rects;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    rects[i] = {boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height};
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(boxes.size()));
+}
+
+void SdlScreen::draw_on_surface() {
+  WindowPixels pixels;
+  if (!window_pixels(pixels)) return;
   const Picture& picture = *picture_;
   const PictureLayout layout =
       layout_picture(pixels.width, pixels.height, picture.width, picture.height);
@@ -76,33 +87,16 @@ void SdlScreen::draw_on_surface() {
       if (bar.width > 0 && bar.height > 0) fill_black(pixels, bar);
     }
   }
-  if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!shared_ && SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 
   if (whole) {
-    const XSharedImage::Box all{0, 0, pixels.width, pixels.height};
-    if (shared_) {
-      shared_->present(std::span(&all, 1));
-    } else {
-      SDL_UpdateWindowSurface(window_);
-    }
+    const PictureRect all{0, 0, pixels.width, pixels.height};
+    present_pixels(std::span(&all, 1));
     return;
   }
   std::array<PictureRect, max_changed_boxes> boxes;
   const int count = box_changes(changes_.changed_columns(picture.height), boxes);
-  if (count == 0) return;
-  if (shared_) {
-    std::array<XSharedImage::Box, max_changed_boxes> sent;
-    for (int i = 0; i < count; ++i) {
-      const PictureRect r = box_in_area(boxes[size_t(i)], picture.width, picture.height, area);
-      sent[size_t(i)] = {r.x, r.y, r.width, r.height};
-    }
-    shared_->present(std::span(sent.data(), size_t(count)));
-    return;
-  }
-  std::array<SDL_Rect, max_changed_boxes> rects;
-  for (int i = 0; i < count; ++i) {
-    const PictureRect r = box_in_area(boxes[size_t(i)], picture.width, picture.height, area);
-    rects[size_t(i)] = {r.x, r.y, r.width, r.height};
-  }
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), count);
+  for (int i = 0; i < count; ++i)
+    boxes[size_t(i)] = box_in_area(boxes[size_t(i)], picture.width, picture.height, area);
+  if (count > 0) present_pixels(std::span(boxes.data(), size_t(count)));
 }

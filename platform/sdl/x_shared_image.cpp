@@ -7,6 +7,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -88,7 +89,7 @@ struct XSharedImage::Connection {
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return false;
     void* at = shmat(id, nullptr, 0);
-    if (at == reinterpret_cast<void*>(-1)) {
+    if (reinterpret_cast<intptr_t>(at) == -1) {  // shmat's failure
       shmctl(id, IPC_RMID, nullptr);
       return false;
     }
@@ -176,8 +177,8 @@ void XSharedImage::present(std::span<const Box> boxes) {
     const Box& b = boxes[i];
     // Requests are done in order: the last one's completion says all are.
     const bool last = i + 1 == boxes.size();
-    xcb_shm_put_image(x.c, x.window, x.gc, uint16_t(x.width), uint16_t(x.height), int16_t(b.x),
-                      int16_t(b.y), uint16_t(b.width), uint16_t(b.height), int16_t(b.x),
+    xcb_shm_put_image(x.c, x.window, x.gc, uint16_t(x.width), uint16_t(x.height), uint16_t(b.x),
+                      uint16_t(b.y), uint16_t(b.width), uint16_t(b.height), int16_t(b.x),
                       int16_t(b.y), x.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, x.segment, 0);
     if (last) x.reading = true;
   }
