@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   SdlBackend backend;
   Pc pc(backend, ModuleName::zorbalon, folder.dir);
   SdlAudio audio(pc.speaker(), backend);
+  backend.on_wait = [&audio] { audio.follow_speaker(); };
 
   const auto keys = play_keys(refreshes);
   size_t next_key = 0;

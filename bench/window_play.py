@@ -5,8 +5,9 @@ by keycode, for each way of showing the picture. Run under a virtual X server:
   xvfb-run -a -s "-screen 0 1024x768x24" python3 bench/window_play.py build/game [runs] [seconds]
 
 For each way it reports, as min / median / max over the runs: the game process's CPU share
-in play (all its threads, from /proc/PID/task/*/schedstat), wake-ups a second (its
-threads' voluntary and involuntary context switches), the refresh period's mean and p99
+in play (all its threads, from /proc/PID/task/*/schedstat, read every 10 ms so that a
+thread that ends meanwhile, a sound device put to sleep, still counts), wake-ups a second
+(its threads' voluntary and involuntary context switches), the refresh period's mean and p99
 deviation from 1/70.086 s (from ZORB_REFRESH_LOG), resident memory at the end of play and
 at its peak, the time from exec to the first picture in the window (the instructions; the
 checker's run included), and the X server's CPU share over the same seconds."""
@@ -16,12 +17,14 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 REFRESH_S = 1 / 70.086
 # Environment for each way of showing the picture.
 WAYS = [
     ("surface (chosen here)", {"ZORB_VIDEO": "surface"}),
+    ("surface through SDL", {"ZORB_VIDEO": "sdl-surface"}),
     ("SDL software renderer", {"SDL_RENDER_DRIVER": "software"}),
     ("OpenGL (llvmpipe here)", {"ZORB_VIDEO": "gl"}),
 ]
@@ -57,17 +60,47 @@ def cpu_s(pid):
     return total * 1e-9
 
 
-def switches(pid):
-    total = 0
-    for t in tasks(pid):
-        try:
-            with open(f"/proc/{pid}/task/{t}/status") as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return total
+class TaskMeter:
+    """The CPU time and context switches of all of a process's threads, those that end
+    meanwhile included: polled every 10 ms, the last reading of each thread is kept."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.last = {}
+        self.lock = threading.Lock()
+        self.done = threading.Event()
+        self.poller = threading.Thread(target=self.poll, daemon=True)
+        self.poller.start()
+
+    def read(self):
+        for t in tasks(self.pid):
+            try:
+                with open(f"/proc/{self.pid}/task/{t}/schedstat") as f:
+                    cpu = int(f.read().split()[0])
+                sw = 0
+                with open(f"/proc/{self.pid}/task/{t}/status") as f:
+                    for line in f:
+                        if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                            sw += int(line.split()[1])
+            except (FileNotFoundError, ProcessLookupError, IndexError, ValueError):
+                continue
+            self.last[t] = (cpu, sw)
+
+    def poll(self):
+        while not self.done.wait(0.01):
+            with self.lock:
+                self.read()
+
+    def totals(self):
+        """CPU seconds and context switches so far."""
+        with self.lock:
+            self.read()
+            return (sum(c for c, _ in self.last.values()) * 1e-9,
+                    sum(s for _, s in self.last.values()))
+
+    def close(self):
+        self.done.set()
+        self.poller.join()
 
 
 def memory_kb(pid):
@@ -115,7 +148,9 @@ def play(game_dir, env_extra, seconds):
         time.sleep(0.5)
     time.sleep(1.0)
     xserver = x_server_pid()
-    cpu0, sw0, wall0 = cpu_s(game.pid), switches(game.pid), time.monotonic()
+    meter = TaskMeter(game.pid)
+    cpu0, sw0 = meter.totals()
+    wall0 = time.monotonic()
     x0 = cpu_s(xserver) if xserver else 0
     play_from = time.time()
     # Back and forth, firing at every turn.
@@ -127,7 +162,9 @@ def play(game_dir, env_extra, seconds):
             xdotool("keyup", key)
             xdotool("key", "--window", wid, "space")
             time.sleep(0.1)
-    cpu1, sw1, wall1 = cpu_s(game.pid), switches(game.pid), time.monotonic()
+    cpu1, sw1 = meter.totals()
+    wall1 = time.monotonic()
+    meter.close()
     x1 = cpu_s(xserver) if xserver else 0
     play_to = time.time()
     rss, hwm = memory_kb(game.pid)

@@ -60,6 +60,12 @@ void Speaker::silence(double now_s) {
   while (t.end_id > t.first_pending && t.at(t.end_id - 1).start_s >= now_s) --t.end_id;
   if (t.first_pending < t.end_id) t.at(t.end_id - 1).end_s = now_s;
   t.first_pending = t.end_id;
+  t.find_last_tone_end();
+}
+
+double Speaker::last_tone_end_s() {
+  std::lock_guard lock(mutex_);
+  return timeline_->last_tone_end_s;
 }
 
 size_t Speaker::entries_since(double from_s, std::span<Scheduled> out) {

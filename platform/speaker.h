@@ -31,6 +31,9 @@ class Speaker {
   double playing_end_s(double now_s);  // when the oldest unfinished entry ends (now if idle)
   double queue_end_s(double now_s);    // when the last entry ends (now if idle)
   void silence(double now_s);          // stop at once and empty the queue
+  // When the last tone on the timeline ends, finished or not (-infinity: none yet). A device
+  // may sleep once it has played that far and rung down; a later end means a sound to wake for.
+  double last_tone_end_s();
 
   // Audio side: fills out with mono samples for the machine times start_s, start_s + 1/rate, ...
   // Calls are expected in order of time; the filter state carries over between them.

@@ -3,6 +3,7 @@
 // (speaker_render.cpp).
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "platform/speaker.h"
 
@@ -15,6 +16,7 @@ struct Speaker::Timeline {
   uint64_t first_id = 0;       // the oldest entry kept
   uint64_t first_pending = 0;  // the oldest entry not finished as the game last saw it
   uint64_t end_id = 0;         // one past the newest
+  double last_tone_end_s = -std::numeric_limits<double>::infinity();
 
   Scheduled& at(uint64_t id) { return ring[id & (size - 1)]; }
   bool empty() const { return end_id == first_id; }
@@ -23,6 +25,19 @@ struct Speaker::Timeline {
     if (end_id - first_id == size) ++first_id;
     if (first_pending < first_id) first_pending = first_id;
     at(end_id++) = s;
+    if (s.entry.is_tone && s.entry.frequency_hz > 0) last_tone_end_s = s.end_s;
+  }
+
+  // After entries were cut or forgotten.
+  void find_last_tone_end() {
+    last_tone_end_s = -std::numeric_limits<double>::infinity();
+    for (uint64_t id = end_id; id > first_id; --id) {
+      const Scheduled& s = at(id - 1);
+      if (s.entry.is_tone && s.entry.frequency_hz > 0) {
+        last_tone_end_s = s.end_s;
+        return;
+      }
+    }
   }
 
   // The first entry that ends after t (playing at t, or the next to start), or nullptr.

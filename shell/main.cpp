@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
       // Stops before the machine it plays goes away.
       SdlAudio audio(pc.port().speaker(), backend);
       backend.on_silence = [&audio](bool silent) { audio.set_silenced(silent); };
+      backend.on_wait = [&audio] { audio.follow_speaker(); };
       try {
         status = zorbalon_program(pc);
       } catch (const PowerOff&) {
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
       }
     }
     backend.on_silence = nullptr;  // the device is gone
+    backend.on_wait = nullptr;
     // The farewell (or the last report) stays above the prompt.
     if (pc.display().mode() == VideoMode::text)
       print_text_screen(pc.display(), stdout, isatty(STDOUT_FILENO));

@@ -75,6 +75,7 @@ void SdlBackend::wait_until(MachinePort& machine, double t_s) {
   // system wakes the wait; a key reaches the game within the refresh it came in.
   bool events_waiting = false;
   for (;;) {
+    if (on_wait) on_wait();
     double now = now_s();
     uint64_t refresh = machine.refresh_index(now);
     if (refresh > shown_refresh_) {

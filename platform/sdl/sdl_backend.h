@@ -37,6 +37,9 @@ class SdlBackend : public Backend {
   // Called when a refresh is shown, with its index and the host time at which the wait
   // noticed it (for pacing measurements).
   std::function<void(uint64_t refresh, double host_s)> on_refresh;
+  // Called on the game's thread whenever it waits, its sounds for now queued, and again after
+  // each wake of the wait.
+  std::function<void()> on_wait;
   // Called when the sound must stop (true: muted or paused) or may play again (false).
   std::function<void(bool silent)> on_silence;
 

@@ -38,7 +38,7 @@ SdlScreen::SdlScreen(const WindowSettings& settings)
   if (!window_) fail("cannot open a window");
   SDL_SetWindowMinimumSize(window_, 320, 240);
   if (settings.fullscreen) toggle_fullscreen();
-  path_ = open_show_path(window_, renderer_);
+  path_ = open_show_path(window_, renderer_, shared_);
   if (path_ == ShowPath::surface) return;
   if (!renderer_) fail("cannot draw in the window");
   graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
@@ -54,6 +54,7 @@ SdlScreen::SdlScreen(const WindowSettings& settings)
 }
 
 SdlScreen::~SdlScreen() {
+  shared_.reset();  // draws into the window: before it goes
   if (scaled_) SDL_DestroyTexture(scaled_);
   if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/picture/sharp_scaler.h"
 #include "platform/player_settings.h"
 #include "platform/sdl/show_path.h"
+#include "platform/sdl/x_shared_image.h"
 
 class SdlScreen {
  public:
@@ -39,8 +41,16 @@ class SdlScreen {
   }
   uint32_t window_id() const { return SDL_GetWindowID(window_); }
   SDL_Window* window() const { return window_; }
+  // The surface path's target: the window's pixels, shared with X or SDL's surface.
+  struct WindowPixels {
+    uint32_t* data = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;      // in pixels
+    bool new_ = false;  // made afresh: draw it all
+  };
   const char* renderer_name() const {
-    if (path_ == ShowPath::surface) return "window surface";
+    if (path_ == ShowPath::surface)
+      return shared_ ? "window surface, shared with X" : "window surface";
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "unknown";
   }
@@ -55,6 +65,8 @@ class SdlScreen {
   // The surface path (sdl_window_surface.cpp): the picture scaled into the window's own
   // pixels, and only the boxes around what changed sent to the window system.
   void draw_on_surface();
+  bool window_pixels(WindowPixels& pixels);  // false: nothing to draw into now
+  void present_pixels(std::span<const PictureRect> boxes);
 
   SDL_Window* window_ = nullptr;
   ShowPath path_ = ShowPath::renderer;
@@ -71,6 +83,8 @@ class SdlScreen {
   DisplayChanges changes_;              // what changed at this refresh
   SDL_Surface* surface_ = nullptr;      // the window's pixels as last drawn whole
   int surface_width_ = 0, surface_height_ = 0;
+  // The surface path's pixels when the X server shares them (else SDL's surface holds them).
+  std::unique_ptr<XSharedImage> shared_;
   std::pair<int, int> scaled_rows_{0, -1};  // the rows of scaled_ the last scaling wrote
   bool scaled_whole_ = true;                // and whether it scaled the whole picture
   std::unique_ptr<Picture> picture_;

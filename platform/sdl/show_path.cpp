@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/sdl/x_shared_image.h"
+
 namespace {
 
 const char* video_choice() {
@@ -58,12 +60,15 @@ bool renders_in_software(SDL_Renderer* renderer) {
 
 }  // namespace
 
-ShowPath open_show_path(SDL_Window* window, SDL_Renderer*& renderer) {
+ShowPath open_show_path(SDL_Window* window, SDL_Renderer*& renderer,
+                        std::unique_ptr<XSharedImage>& shared) {
   renderer = nullptr;
+  shared.reset();
   // The window's own pixels, not a texture of a renderer behind them: for the surface, and
   // for SDL's software renderer, which draws into that surface. (The environment still wins.)
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const bool forced_surface = std::strcmp(video_choice(), "surface") == 0;
+  const bool sdl_surface = std::strcmp(video_choice(), "sdl-surface") == 0;
+  const bool forced_surface = sdl_surface || std::strcmp(video_choice(), "surface") == 0;
   const bool forced_gl = std::strcmp(video_choice(), "gl") == 0;
   const bool sdl_choice = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -78,6 +83,8 @@ ShowPath open_show_path(SDL_Window* window, SDL_Renderer*& renderer) {
     if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;
   }
+  // Asked before SDL's surface, which would hold a second copy of the window's pixels.
+  if (!sdl_surface && (shared = XSharedImage::open(window))) return ShowPath::surface;
   SDL_Surface* pixels = SDL_GetWindowSurface(window);
   if (pixels && pixels->format->BytesPerPixel == 4 && pixels->format->Rmask == 0xFF0000 &&
       pixels->format->Gmask == 0xFF00 && pixels->format->Bmask == 0xFF) {

@@ -48,11 +48,15 @@ TEST(SpeakerTimeline, SilenceCutsThePlayingEntryAndForgetsTheRest) {
   Speaker s;
   s.push(tone(440, 100), 0);
   s.push(tone(220, 100), 0);
+  EXPECT_DOUBLE_EQ(s.last_tone_end_s(), 200 * tick);
   s.silence(50 * tick);
   EXPECT_EQ(s.pending(50 * tick), 0);
   EXPECT_DOUBLE_EQ(s.queue_end_s(50 * tick), 50 * tick);
+  EXPECT_DOUBLE_EQ(s.last_tone_end_s(), 50 * tick);  // what a sound device must play out
   s.push(tone(330, 10), 50 * tick);
   EXPECT_DOUBLE_EQ(s.queue_end_s(50 * tick), 60 * tick);
+  s.push(rest(10), 50 * tick);  // a rest is nothing to wake for
+  EXPECT_DOUBLE_EQ(s.last_tone_end_s(), 60 * tick);
 }
 
 // Renders [from_s, to_s) in blocks of a callback's size.

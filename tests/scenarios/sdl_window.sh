@@ -34,13 +34,17 @@ if [ "${1:-}" = "--inside" ]; then
     python3 "$(dirname "$0")/close_window.py" "$1"
   }
 
-  start_game() {  # $1 folder, $2 name, $3 render driver (empty: SDL's choice); sets pid and wid
-    (cd "$1" && exec env SDL_AUDIODRIVER=dummy ${3:+SDL_RENDER_DRIVER=$3} ./zorbalon >"$work/$2.out" 2>"$work/$2.err") &
+  start_game() {  # $1 folder, $2 name, $3 render driver (empty: SDL's choice), $4 ZORB_VIDEO; sets pid and wid
+    (cd "$1" && exec env SDL_AUDIODRIVER=dummy ${3:+SDL_RENDER_DRIVER=$3} ${4:+ZORB_VIDEO=$4} ./zorbalon >"$work/$2.out" 2>"$work/$2.err") &
     pid=$!
     wid=$(wait_for_window '^Zorbalon$' 100)
     [ -n "$wid" ] || fail "no window appeared ($(cat "$work/$2.err"))"
     xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
   }
+
+  # The program's open sockets: the window's pixels shared with the X server take a
+  # connection of their own.
+  sockets() { find "/proc/$pid/fd" -lname 'socket:*' 2>/dev/null | wc -l; }
 
   shot() { /usr/bin/import -window "$wid" "$work/win-$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
 
@@ -236,6 +240,35 @@ if [ "${1:-}" = "--inside" ]; then
   [ -s "$work/run3.out" ] && fail "closed in graphics mode, yet text was printed: $(head -2 "$work/run3.out")"
   echo "ok: closing the window in the middle of play ended the program"
 
+  # --- Run 5: the window's pixels shared with the X server (SDL's choice here) through a
+  # resize to a wide window; Run 6: the same through SDL's window surface.
+  for run in 5 6; do
+    way=""
+    [ "$run" = 6 ] && way=sdl-surface
+    start_game "$work/run$run" "run$run" "" "$way"
+    [ -f "$work/warning.png" ] && { expect_screen "warning$run" "$work/warning.png"; press Return; }
+    expect_screen "instructions$run" "$work/instructions.png"
+    connections[$run]=$(sockets)
+    press Return
+    expect_screen "menu$run" "$work/menu.png"
+    xdotool windowsize --sync "$wid" 800 480 || fail "cannot resize the window"
+    sleep 1
+    shot "wide$run"
+    /usr/bin/convert "$work/win-wide$run.png" -crop 640x480+80+0 +repage "$work/win-wide$run-picture.png"
+    d=$(differing_pixels "wide$run-picture" "$work/menu.png")
+    [ "$d" -le 50 ] || fail "run $run: the wide window does not show the picture in its middle ($d pixels differ)"
+    for bar in 80x480+0+0 80x480+720+0; do
+      m=$(/usr/bin/convert "$work/win-wide$run.png" -crop "$bar" -format '%[fx:maxima]' info:)
+      [ "$m" = 0 ] || fail "run $run: the bar $bar beside the picture is not black"
+    done
+    close_window "$wid"
+    await_end 30 "closing the window did not end the program within 3 s"
+    [ "$status" -eq 0 ] || fail "run $run ended with status $status: $(cat "$work/run$run.err")"
+  done
+  [ "${connections[5]}" -eq $((connections[6] + 1)) ] ||
+    fail "the pixels were not shared with the X server by default, nor through SDL with ZORB_VIDEO=sdl-surface (${connections[5]} and ${connections[6]} sockets)"
+  echo "ok: shared with the X server and through SDL's surface, the window shows the same screens"
+
   # --- Run 4: the palette is missing; the window is closed on the error report's key wait:
   # the program still ends as failed, with the report above the prompt.
   rm "$work/run4/default.pal"
@@ -260,7 +293,7 @@ fi
 : "${ZORB_GAME_DIR:?}" "${ZORBSIM:?}"
 work=$(mktemp -d)
 # Without the settings a player may have left in the built folder: the defaults are tested.
-for run in ref run1 run2 run3 run4; do cp -r "$ZORB_GAME_DIR" "$work/$run"; rm -f "$work/$run/zorbalon.cfg"; done
+for run in ref run1 run2 run3 run4 run5 run6; do cp -r "$ZORB_GAME_DIR" "$work/$run"; rm -f "$work/$run/zorbalon.cfg"; done
 
 sim() {  # script text, frames, name: the screen and the text at the last refresh
   printf '%s\n' "$1" >"$work/$3.script"
