@@ -84,6 +84,27 @@ TEST(ZorbsimScript, ModifiersHeldAroundAKey) {
     EXPECT_THROW(parse_script(bad), ScriptError) << bad;
 }
 
+TEST(ZorbsimScript, KeyNamesAreBoundedAndReadWithoutRecursion) {
+  std::string shifts;
+  for (int i = 0; i < 10; ++i) shifts += "shift+";
+  // 64 characters are a key name; 65 are refused, by the script naming its line.
+  EXPECT_EQ(key_named(shifts + "ctrl", true).size(), 11u);
+  EXPECT_EQ(key_named(shifts + "ctrl", false).back().scan_code, scan::left_shift);
+  EXPECT_TRUE(key_named(shifts + "rctrl", true).empty());
+  // Far past any stack a reader that recursed once a modifier would have.
+  std::string chain;
+  for (int i = 0; i < 200'000; ++i) chain += "shift+";
+  chain += "a";
+  EXPECT_TRUE(key_named(chain, true).empty());
+  try {
+    parse_script("1 key a\n10 key " + chain + "\n");
+    ADD_FAILURE() << "a 1.2 MB key name was accepted";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.line, 2);
+    EXPECT_NE(e.message.find("at most 64 characters"), std::string::npos) << e.message;
+  }
+}
+
 TEST(ZorbsimScript, BadLinesNameTheirLine) {
   struct Case {
     const char* script;
