@@ -20,6 +20,7 @@
 #include "zorbsim/options.h"
 #include "zorbsim/player.h"
 #include "zorbsim/script.h"
+#include "zorbsim/script_file.h"
 #include "zorbsim/script_limits.h"
 #include "zorbsim/trace.h"
 
@@ -79,14 +80,12 @@ int main(int argc, char** argv) {
   }
   std::vector<ScriptEvent> events;
   if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in || fs::is_directory(options.script, ec))
-      return fail("cannot read the script " + options.script);
-    // Read at most one byte past the limit, so that even an endless pipe is refused.
     std::string text;
-    std::array<char, 65536> chunk;
-    while (text.size() <= max_script_bytes && in.read(chunk.data(), chunk.size()).gcount() > 0)
-      text.append(chunk.data(), size_t(in.gcount()));
+    try {
+      text = read_script_file(options.script);
+    } catch (const ScriptFileError& error) {
+      return fail(error.message);
+    }
     try {
       check_script_bytes(text.size());
       events = parse_script(text);
