@@ -106,6 +106,12 @@ int main(int argc, char** argv) {
   backend.last_refresh = options.frames;
   backend.realtime = options.realtime;
   backend.child_key_waits = !options.realtime;
+  backend.quiet_child_limit_s = double(options.checker_timeout_s);
+  backend.allow_host_clock_children = options.allow_host_clock;
+  backend.on_host_clock_child = [](const std::string& what) {
+    std::cerr << "zorbsim: warning: the checker " << what
+              << ": it goes on by the host clock, so this run may not repeat" << std::endl;
+  };
   Pc pc(backend, ModuleName::zorbalon,
         fs::absolute(options.user_dir.empty() ? options.dir : options.user_dir));
   if (!options.user_dir.empty()) pc.disk().set_shared_directory(fs::absolute(options.dir));
@@ -169,6 +175,10 @@ int main(int argc, char** argv) {
     outcome = "ended " + std::to_string(backend.refreshes_passed()) + " " + std::to_string(status);
   } catch (const SimulationStopped& stop) {
     outcome = "stopped " + std::to_string(stop.refresh);
+  } catch (const ChildLeftVirtualTime& left) {
+    return fail("the checker " + left.what +
+                ": stopped, as on the host clock the run would not repeat "
+                "(--allow-host-clock lets it go on)");
   } catch (const ErrorReported&) {
     error_reported = true;
     outcome = "error " + std::to_string(backend.refreshes_passed());
