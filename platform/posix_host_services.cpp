@@ -155,6 +155,14 @@ std::vector<std::string> child_environment(bool offer_key_waits) {
   return strings;
 }
 
+// In a child before its exec: a process group of its own, so that whatever it starts can be
+// ended with it, and its end should `parent` be killed outright. Async-signal-safe.
+void enter_own_group(pid_t parent) {
+  setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);  // it was already gone
+}
+
 void start_child(const std::filesystem::path& path, const std::vector<std::string>& arguments,
                  const std::filesystem::path& folder, ChildProcess& child, bool offer_key_waits) {
   std::vector<std::string> argument_strings;
@@ -183,11 +191,8 @@ void start_child(const std::filesystem::path& path, const std::vector<std::strin
   pid_t pid = fork();
   if (pid < 0) raise_start_error(errno);
   if (pid == 0) {
-    // Only async-signal-safe calls from here to exec. A group of its own, so that whatever
-    // it starts can be ended with it; and its end if this process is killed outright.
-    setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
+    // Only async-signal-safe calls from here to exec.
+    enter_own_group(parent);
     if (dup2(input.fds[0], 0) < 0 || dup2(output.fds[1], 1) < 0 || chdir(directory.c_str()) != 0) {
       int e = errno;
       (void)!write(report.fds[1], &e, sizeof e);
