@@ -110,14 +110,13 @@ class KeyForwarder {
 // in the pipe (and the child with it) for the next.
 class OutputShower {
  public:
-  // Four full text screens, colours and all: far more than a screen's worth a refresh.
+  // Room for a whole text screen with a colour change at every cell.
   static constexpr size_t bytes_per_refresh = 16 * 1024;
   // After the child's end, what it left in the pipe (a pipe holds 64 KiB).
   static constexpr size_t bytes_after_end = 256 * 1024;
 
   OutputShower(Pc& pc, ChildProgram& child) : pc_(pc), child_(child) {}
 
-  bool open() const { return open_; }
   // Whether to wake for output: open, and not past this refresh's share.
   bool wanted() {
     settle_refresh();
