@@ -2,6 +2,8 @@
 // The seam between the virtual PC and the real machine. A backend keeps the machine's
 // time, waits, delivers input and shows the screen; the rest of the program never knows
 // which one it runs on.
+#include <string_view>
+
 class MachinePort;
 
 class Backend {
@@ -21,4 +23,11 @@ class Backend {
   // Whether a program the machine runs gets virtual time by the key-wait handshake
   // (key_wait_handshake.h) rather than by the host clock.
   virtual bool children_on_virtual_time() { return false; }
+  // Host seconds such a program may run without a word of the handshake: before its hello,
+  // and from one wait for a key to the next.
+  virtual double child_quiet_limit_s() { return 10.0; }
+  // Such a program broke off the handshake (`problem` says how, `program` is its file): it
+  // can only go on by the host clock, and the run may then not repeat. A backend that will
+  // not have that throws; when this returns, the program goes on by the host clock.
+  virtual void child_on_host_clock(std::string_view /*program*/, std::string_view /*problem*/) {}
 };

@@ -31,11 +31,14 @@ class ChildProgram {
 
   // The key-wait handshake (key_wait_handshake.h), for a program started with it offered:
   // what the program has said since the last call (at most `into.size()` bytes, 0 when
-  // nothing), and the answer that a refresh passed without a key.
+  // nothing, end_of_output once the channel is closed), the answer that a refresh passed
+  // without a key, and closing the channel (the program then goes by the host clock).
   virtual ptrdiff_t read_key_waits(std::span<char> into) = 0;
   virtual void answer_key_wait() = 0;
+  virtual void end_key_waits() = 0;
 
-  // Its exit status once it has ended (a signal's end counts as 128 + the signal).
+  // Its exit status once it has ended (a signal's end counts as 128 + the signal); what it
+  // started and left running is ended then.
   virtual std::optional<int> ended() = 0;
 
   struct WaitFor {

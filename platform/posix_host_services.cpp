@@ -1,10 +1,12 @@
 // The desktop's host services: the real file system, and programs started directly (never
 // through a shell string) with pipes for their output and input, a pidfd to see their end,
-// and a socket for the key-wait handshake.
+// and a socket for the key-wait handshake. Each program runs in a process group of its own,
+// which is ended with it: nothing it started outlives it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -29,20 +31,23 @@ namespace {
   raise_error(illegal_function_call);
 }
 
-// The child and its two channels; whatever unwinds out of the wait (a closed window, the
-// end of a headless run) takes the child down with it.
+// The child and its channels; whatever unwinds out of the wait (a closed window, the end of
+// a headless run) takes the child and its process group down with it.
 class ChildProcess : public ChildProgram {
  public:
   ~ChildProcess() override {
+    // Ended before its channels close, so it never sees them go. Not reaped yet, so the
+    // group's number is still the child's: no stranger's group.
+    if (pid > 0 && !reaped) {
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
     if (output_fd >= 0) close(output_fd);
     if (input_fd >= 0) close(input_fd);
     if (input_read_fd >= 0) close(input_read_fd);
     if (exit_fd >= 0) close(exit_fd);
     if (key_wait_fd >= 0) close(key_wait_fd);
-    if (pid > 0 && !reaped) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
   }
 
   ptrdiff_t read_output(std::span<char> into) override {
@@ -62,27 +67,51 @@ class ChildProcess : public ChildProgram {
     return ioctl(input_fd, FIONREAD, &unread) != 0 || unread > 0;
   }
   ptrdiff_t read_key_waits(std::span<char> into) override {
-    ssize_t n = read(key_wait_fd, into.data(), into.size());
-    return n > 0 ? n : 0;
+    if (key_wait_fd < 0) return end_of_output;
+    while (true) {
+      ssize_t n = read(key_wait_fd, into.data(), into.size());
+      if (n > 0) return n;
+      if (n < 0 && errno == EINTR) continue;
+      return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : end_of_output;
+    }
   }
-  void answer_key_wait() override { (void)!write(key_wait_fd, &refresh_byte, 1); }
+  void answer_key_wait() override {
+    // A child that closed its end gets no answer, and is no reason for a SIGPIPE here.
+    if (key_wait_fd >= 0) (void)!send(key_wait_fd, &refresh_byte, 1, MSG_NOSIGNAL);
+  }
+  void end_key_waits() override {
+    if (key_wait_fd >= 0) close(key_wait_fd);
+    key_wait_fd = -1;
+  }
   std::optional<int> ended() override {
     if (!reaped) {
-      int status = 0;
-      pid_t r = waitpid(pid, &status, WNOHANG);
-      if (r == pid)
-        exit_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-      if (r == pid || (r < 0 && errno == ECHILD)) reaped = true;
+      // Seen first without reaping: while the child is a zombie its number cannot be reused,
+      // so the group ended here is surely the one it led.
+      siginfo_t info{};
+      const int seen = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+      if (seen == 0 && info.si_pid == pid) {
+        kill(-pid, SIGKILL);
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid)
+          exit_status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+        reaped = true;
+      } else if (seen < 0 && errno == ECHILD) {
+        reaped = true;
+      }
     }
     return reaped ? std::optional<int>(exit_status) : std::nullopt;
   }
   bool wait(int timeout_ms, WaitFor what) override {
+    // Without a pidfd the end is only seen by asking, so the sleep is kept short.
+    if (what.end && exit_fd < 0 && (timeout_ms < 0 || timeout_ms > end_poll_ms))
+      timeout_ms = end_poll_ms;
     std::array<pollfd, 3> watch{pollfd{what.output ? output_fd : -1, POLLIN, 0},
                                 pollfd{what.key_waits ? key_wait_fd : -1, POLLIN, 0},
                                 pollfd{what.end ? exit_fd : -1, POLLIN, 0}};
     poll(watch.data(), watch.size(), timeout_ms);
     return watch[2].revents != 0;
   }
+  static constexpr int end_poll_ms = 20;
 
   pid_t pid = -1;
   bool reaped = false;
@@ -135,6 +164,14 @@ std::vector<std::string> child_environment(const std::vector<std::string>& given
   return strings;
 }
 
+// In a child before its exec: a process group of its own, so that whatever it starts can be
+// ended with it, and its end should `parent` be killed outright. Async-signal-safe.
+void enter_own_group(pid_t parent) {
+  setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);  // it was already gone
+}
+
 void start_child(const std::filesystem::path& path, const std::vector<std::string>& arguments,
                  const std::filesystem::path& folder, const std::vector<std::string>& environment,
                  ChildProcess& child, bool offer_key_waits) {
@@ -160,10 +197,12 @@ void start_child(const std::filesystem::path& path, const std::vector<std::strin
     raise_start_error(errno);
 
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid < 0) raise_start_error(errno);
   if (pid == 0) {
     // Only async-signal-safe calls from here to exec.
+    enter_own_group(parent);
     if (dup2(input.fds[0], 0) < 0 || dup2(output.fds[1], 1) < 0 || chdir(directory.c_str()) != 0) {
       int e = errno;
       (void)!write(report.fds[1], &e, sizeof e);
@@ -186,6 +225,7 @@ void start_child(const std::filesystem::path& path, const std::vector<std::strin
     _exit(127);
   }
   child.pid = pid;
+  setpgid(pid, pid);  // as the child does, whichever of the two runs first
   // Readable once the child has ended, so its end is noticed at once, not a refresh later.
   child.exit_fd = int(syscall(SYS_pidfd_open, pid, 0));
   output.close_one(1);

@@ -1,8 +1,11 @@
 // run_command: a program of the current directory started through the host services,
 // with the text screen and the keyboard handed to it until it ends.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,17 +65,19 @@ class KeyForwarder {
  public:
   explicit KeyForwarder(ChildProgram& child) : child_(child) {}
 
-  // With send_more false, only settles whether the key on its way was read.
-  void pass_keys(Memory& memory, bool send_more = true) {
+  // Whether a key was sent by this call. With send_more false, only settles whether the key
+  // on its way was read.
+  bool pass_keys(Memory& memory, bool send_more = true) {
+    bool sent = false;
     while (true) {
       if (in_flight_) {
-        if (child_.input_unread()) return;
+        if (child_.input_unread()) return sent;
         Keyboard::take_entry(memory);
         in_flight_ = false;
       }
-      if (!send_more) return;
+      if (!send_more) return sent;
       uint16_t head = memory.bios_word(bios_key_head);
-      if (head == memory.bios_word(bios_key_tail)) return;
+      if (head == memory.bios_word(bios_key_tail)) return sent;
       uint8_t character = memory.bios(head);
       uint8_t scan_code = memory.bios(uint16_t(head + 1));
       // A two-byte key travels as a zero byte and its scan code, as DOS reads it.
@@ -80,17 +85,19 @@ class KeyForwarder {
       bool extended = (character == 0 || character == 0xE0) && scan_code != 0;
       if (extended) bytes[0] = 0;
       size_t length = extended ? 2 : 1;
-      if (!child_.send_key(std::span<const uint8_t>(bytes.data(), length))) return;
+      if (!child_.send_key(std::span<const uint8_t>(bytes.data(), length))) return sent;
       in_flight_ = true;
-      if (one_key_) return;
+      sent = true;
+      if (one_key_) return sent;
     }
   }
-  // One key at most, for a child that asked for one (see run_on_key_waits).
+  // One key at most, for a child that asked for one (see run_on_key_waits): whether one was
+  // sent. A key sent before and still unread is no answer: the child asked all the same.
   bool pass_one_key(Memory& memory) {
     one_key_ = true;
-    pass_keys(memory);
+    const bool sent = pass_keys(memory);
     one_key_ = false;
-    return in_flight_;
+    return sent;
   }
 
  private:
@@ -99,50 +106,113 @@ class KeyForwarder {
   bool one_key_ = false;
 };
 
-// Reads what the child has written so far onto the text screen; false at the end of its output.
-bool show_output(Pc& pc, ChildProgram& child, AnsiConsole& console) {
-  std::array<char, 4096> buffer;
-  while (true) {
-    ptrdiff_t n = child.read_output(buffer);
-    if (n == ChildProgram::end_of_output) return false;
-    if (n == 0) return true;
-    std::string_view bytes(buffer.data(), size_t(n));
-    console.feed(pc.display(), bytes);
-    if (pc.terminal_mirror) pc.terminal_mirror(bytes);
+// What the child writes, onto the text screen. At most a share of it each refresh, so that a
+// child that prints without end cannot hold the machine inside one refresh; the rest waits
+// in the pipe (and the child with it) for the next.
+class OutputShower {
+ public:
+  // Room for a whole text screen with a colour change at every cell.
+  static constexpr size_t bytes_per_refresh = 16 * 1024;
+  // After the child's end, what it left in the pipe (a pipe holds 64 KiB).
+  static constexpr size_t bytes_after_end = 256 * 1024;
+
+  OutputShower(Pc& pc, ChildProgram& child) : pc_(pc), child_(child) {}
+
+  // Whether to wake for output: open, and not past this refresh's share.
+  bool wanted() {
+    settle_refresh();
+    return open_ && left_ > 0;
   }
+  void show() {
+    settle_refresh();
+    read_into_console(left_);
+  }
+  void show_rest() {
+    size_t left = bytes_after_end;
+    read_into_console(left);
+  }
+
+ private:
+  void settle_refresh() {
+    const uint64_t refresh = pc_.refresh_index(pc_.now_s());
+    if (refresh == refresh_) return;
+    refresh_ = refresh;
+    left_ = bytes_per_refresh;
+  }
+  void read_into_console(size_t& left) {
+    std::array<char, 4096> buffer;
+    while (open_ && left > 0) {
+      ptrdiff_t n =
+          child_.read_output(std::span<char>(buffer.data(), std::min(buffer.size(), left)));
+      if (n == ChildProgram::end_of_output) open_ = false;
+      if (n <= 0) return;
+      left -= size_t(n);
+      std::string_view bytes(buffer.data(), size_t(n));
+      console_.feed(pc_.display(), bytes);
+      if (pc_.terminal_mirror) pc_.terminal_mirror(bytes);
+    }
+  }
+
+  Pc& pc_;
+  ChildProgram& child_;
+  AnsiConsole console_;
+  bool open_ = true;
+  uint64_t refresh_ = UINT64_MAX;
+  size_t left_ = 0;
+};
+
+// One wait for a key, answered: by a key from the ring, else by one refresh passing (which
+// may bring one). A key sent before and still unread is no answer, so a child that asks again
+// and again moves time all the same.
+void answer_key_wait(Pc& pc, ChildProgram& child, OutputShower& output, KeyForwarder& keys) {
+  // The child wrote its output before it asked: the screen is up to date.
+  output.show();
+  if (keys.pass_one_key(pc.memory())) return;
+  pc.wait_until(pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1));
+  if (!keys.pass_one_key(pc.memory())) child.answer_key_wait();
 }
 
-// A child that said hello gets virtual time only at its key waits: each is answered by a
-// key already in the ring, or by one refresh passing (which may bring one). Until the hello,
-// no time passes; a child that has not said it within this much host time is not one of
-// ours and gets the host-paced clock instead.
-constexpr double hello_wait_s = 10.0;
+// How a child that let the quiet limit pass broke off the handshake.
+std::string quiet_problem(bool hello, bool channel_open, double limit_s) {
+  std::array<char, 32> limit{};
+  std::snprintf(limit.data(), limit.size(), "%g s", limit_s);
+  if (!channel_open)
+    return std::string("closed its key-wait channel") + (hello ? "" : " without a hello") +
+           " and did not end within " + limit.data();
+  return std::string(hello ? "did not wait for a key or end within "
+                           : "did not say hello within ") +
+         limit.data();
+}
 
-enum class KeyWaitRun { child_ended, no_hello };
-
-KeyWaitRun run_on_key_waits(Pc& pc, ChildProgram& child, AnsiConsole& console, KeyForwarder& keys,
-                            bool& output_open) {
-  const double started_host_s = host_seconds();
+// A child that said hello gets virtual time only at its key waits. Until the hello, no time
+// passes. A child that lets the quiet limit pass without a word of the handshake (before its
+// hello, or from one wait to the next) has broken it off; so has one that closes the channel
+// and does not end within the limit. Returns how, or empty at the child's end.
+std::string run_on_key_waits(Pc& pc, ChildProgram& child, OutputShower& output,
+                             KeyForwarder& keys) {
+  const double quiet_limit_s = pc.backend().child_quiet_limit_s();
+  double last_word_host_s = host_seconds();
   bool hello = false;
-  while (true) {
-    child.wait(20, {.output = output_open, .key_waits = true});
-    if (output_open) output_open = show_output(pc, child, console);
+  bool channel_open = true;
+  while (!child.ended()) {
+    const double left_s = last_word_host_s + quiet_limit_s - host_seconds();
+    if (left_s <= 0) return quiet_problem(hello, channel_open, quiet_limit_s);
+    child.wait(int(std::ceil(left_s * 1000)),
+               {.output = output.wanted(), .key_waits = channel_open, .end = true});
+    output.show();
     std::array<char, 256> said;
-    ptrdiff_t n;
-    while ((n = child.read_key_waits(said)) > 0) {
+    ptrdiff_t n = 0;
+    while (channel_open && (n = child.read_key_waits(said)) != 0) {
+      // A closed channel is the end of the handshake, not something to read again.
+      channel_open = n != ChildProgram::end_of_output;
       for (ptrdiff_t i = 0; i < n; ++i) {
         if (said[size_t(i)] == hello_byte) hello = true;
-        if (said[size_t(i)] != waiting_byte) continue;
-        // The child wrote its output before it said so: the screen is up to date.
-        if (output_open) output_open = show_output(pc, child, console);
-        if (keys.pass_one_key(pc.memory())) continue;
-        pc.wait_until(pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1));
-        if (!keys.pass_one_key(pc.memory())) child.answer_key_wait();
+        if (said[size_t(i)] == waiting_byte) answer_key_wait(pc, child, output, keys);
+        last_word_host_s = host_seconds();
       }
     }
-    if (child.ended()) return KeyWaitRun::child_ended;
-    if (!hello && host_seconds() - started_host_s > hello_wait_s) return KeyWaitRun::no_hello;
   }
+  return {};
 }
 
 }  // namespace
@@ -163,14 +233,17 @@ void Pc::run_command(std::string_view command_line, const std::vector<std::strin
   std::unique_ptr<ChildProgram> started =
       host_->start_program(path, words.arguments, disk().current_directory(), variables, key_waits);
   ChildProgram& child = *started;
-  AnsiConsole console;
+  OutputShower output(*this, child);
   KeyForwarder keys(child);
-  bool output_open = true;
-  if (key_waits &&
-      run_on_key_waits(*this, child, console, keys, output_open) == KeyWaitRun::child_ended) {
-    if (output_open) show_output(*this, child, console);
-    keys.pass_keys(memory(), false);
-    return;
+  if (key_waits) {
+    const std::string problem = run_on_key_waits(*this, child, output, keys);
+    if (problem.empty()) {
+      output.show_rest();
+      keys.pass_keys(memory(), false);
+      return;
+    }
+    backend_.child_on_host_clock(path.filename().string(), problem);
+    child.end_key_waits();
   }
 
   // The machine's clock moves a refresh at a time while the child runs, paced by the host
@@ -178,16 +251,17 @@ void Pc::run_command(std::string_view command_line, const std::vector<std::strin
   const double refresh_period_s = 1.0 / refresh_hz;
   double next_refresh_host_s = host_seconds() + refresh_period_s;
   while (true) {
-    if (output_open) output_open = show_output(*this, child, console);
+    output.show();
     keys.pass_keys(memory());
     if (child.ended()) {
-      if (output_open) show_output(*this, child, console);
+      output.show_rest();
       keys.pass_keys(memory(), false);
       return;
     }
     double wait_s = next_refresh_host_s - host_seconds();
     if (wait_s > 0) {
-      if (child.wait(int(std::ceil(wait_s * 1000)), {.output = output_open, .end = true})) continue;
+      if (child.wait(int(std::ceil(wait_s * 1000)), {.output = output.wanted(), .end = true}))
+        continue;
       if (next_refresh_host_s > host_seconds()) continue;
     }
     wait_until(refresh_time_s(refresh_index(now_s()) + 1));

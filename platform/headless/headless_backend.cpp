@@ -25,6 +25,12 @@ void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) {
   keys_.insert(later, {refresh, key});
 }
 
+void HeadlessBackend::child_on_host_clock(std::string_view program, std::string_view problem) {
+  std::string what = std::string(program) + " " + std::string(problem);
+  if (!allow_host_clock_children) throw ChildLeftVirtualTime{std::move(what)};
+  if (on_host_clock_child) on_host_clock_child(what);
+}
+
 void HeadlessBackend::wait_until(MachinePort& machine, double t_s) {
   if (t_s <= now_s_) return;
   // Step through every refresh on the way, so keys and screenshots happen at their refresh.

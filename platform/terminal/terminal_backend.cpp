@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_backend.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -35,6 +36,10 @@ std::pair<uint8_t, uint8_t> key_entry_of(uint8_t byte) {
   }
   return {byte, 0};
 }
+
+// One byte to the runner. Sent, not written: a runner that has closed its end (it gave up
+// on the handshake) is an answer, not a SIGPIPE that ends the checker.
+bool say(int fd, char byte) { return send(fd, &byte, 1, MSG_NOSIGNAL) == 1; }
 
 }  // namespace
 
@@ -116,7 +121,7 @@ void TerminalBackend::read_key_bytes(MachinePort& machine,
 }
 
 void TerminalBackend::use_key_wait_channel(int fd) {
-  if (::write(fd, &hello_byte, 1) == 1) key_wait_fd_ = fd;
+  if (say(fd, hello_byte)) key_wait_fd_ = fd;
 }
 
 void TerminalBackend::wait_one_refresh(MachinePort& machine) {
@@ -126,7 +131,7 @@ void TerminalBackend::wait_one_refresh(MachinePort& machine) {
     machine.type_entry(13, scan::enter);
     return;
   }
-  if (::write(key_wait_fd_, &waiting_byte, 1) != 1) {
+  if (!say(key_wait_fd_, waiting_byte)) {
     key_wait_fd_ = -1;  // the runner is gone: back to the host clock
     return;
   }

@@ -34,8 +34,9 @@ class FinishedProgram : public ChildProgram {
   }
   bool send_key(std::span<const uint8_t>) override { return false; }
   bool input_unread() override { return false; }
-  ptrdiff_t read_key_waits(std::span<char>) override { return 0; }
+  ptrdiff_t read_key_waits(std::span<char>) override { return end_of_output; }
   void answer_key_wait() override {}
+  void end_key_waits() override {}
   std::optional<int> ended() override { return status_; }
   bool wait(int, WaitFor what) override { return what.end; }
 

@@ -27,12 +27,19 @@ folder() {
   echo "$dir"
 }
 
-# Runs seed 4's soak game in a folder; prints what the run left, in one text.
+# Runs seed 4's soak game in a folder; prints what the run left, in one text. A checker
+# that broke off virtual time ends the run with an error (no --allow-host-clock here), and
+# such a run is said in the text, so that it never compares as the same.
 run() {
   local dir=$1
   python3 "$here/soak_keys.py" 4 "$frames" > "$work/keys.txt"
-  "$ZORBSIM" --dir "$dir" --script "$work/keys.txt" --frames "$frames" --date 2026-12-20 \
-    --trace "$dir/trace.jsonl" --text "$dir/screen.txt" --shot "$frames:$dir/last.png" > "$dir/out.txt"
+  if ! "$ZORBSIM" --dir "$dir" --script "$work/keys.txt" --frames "$frames" --date 2026-12-20 \
+    --trace "$dir/trace.jsonl" --text "$dir/screen.txt" --shot "$frames:$dir/last.png" \
+    > "$dir/out.txt" 2> "$dir/err.txt"; then
+    echo "zorbsim failed in $dir: $(cat "$dir/err.txt")"
+    return
+  fi
+  [ ! -s "$dir/err.txt" ] || echo "zorbsim warned in $dir: $(cat "$dir/err.txt")"
   [ -s "$dir/trace.jsonl" ] || fail "no trace in $dir"
   for f in out.txt trace.jsonl screen.txt last.png zorbfame.scr; do
     [ -e "$dir/$f" ] && sha256sum < "$dir/$f" | cut -c1-16 || echo "$f: none"
@@ -41,6 +48,7 @@ run() {
 
 same() {
   local what=$1 first=$2 second=$3
+  grep -q "^zorbsim \(failed\|warned\)" <<<"$first"$'\n'"$second" && fail "$what:"$'\n'"$first"$'\n'"$second"
   [ "$first" == "$second" ] || fail "$what: the runs differ"$'\n'"$first"$'\n'"$second"
   echo "same_run_twice: $what: same"
 }

@@ -6,7 +6,8 @@ game=$(game_copy game)
 expect_refusal() {  # expected-text, args...
   local want=$1; shift
   local err status
-  err=$("$ZORBSIM" "$@" 2>&1 >/dev/null); status=$?
+  err=$(timeout 60 "$ZORBSIM" "$@" 2>&1 >/dev/null); status=$?
+  [ $status -ne 124 ] || fail "still running after 60 s: $*"
   [ $status -ne 0 ] || fail "accepted: $*"
   grep -q -- "$want" <<<"$err" || fail "for '$*' expected '$want' in: $err"
 }
@@ -23,5 +24,9 @@ python3 -c "print('1 type ' + 'A' * 10_000_000)" > "$work/capitals.txt"
 expect_refusal "more than 4000000 key events" --dir "$game" --script "$work/capitals.txt"
 head -c 17000000 /dev/zero | tr '\0' '\n' > "$work/long.txt"
 expect_refusal "longer than 16777216 bytes" --dir "$game" --script "$work/long.txt"
+# A script is read from a regular file only: a FIFO nobody writes to would block for ever.
+mkfifo "$work/fifo"
+expect_refusal "not a regular file" --dir "$game" --script "$work/fifo"
+expect_refusal "not a regular file" --dir "$game" --script /dev/zero
 [ ! -e "$game/zorbfame.scr" ] || fail "a refused run touched the game folder"
 echo "zorbsim refusals: ok"

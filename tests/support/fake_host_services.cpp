@@ -25,8 +25,9 @@ class ScriptedChild : public ChildProgram {
     return true;
   }
   bool input_unread() override { return false; }
-  ptrdiff_t read_key_waits(std::span<char>) override { return 0; }
+  ptrdiff_t read_key_waits(std::span<char>) override { return end_of_output; }
   void answer_key_wait() override {}
+  void end_key_waits() override {}
   std::optional<int> ended() override {
     return output_.empty() ? std::optional<int>(0) : std::nullopt;
   }

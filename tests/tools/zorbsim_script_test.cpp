@@ -84,6 +84,27 @@ TEST(ZorbsimScript, ModifiersHeldAroundAKey) {
     EXPECT_THROW(parse_script(bad), ScriptError) << bad;
 }
 
+TEST(ZorbsimScript, KeyNamesAreBoundedAndReadWithoutRecursion) {
+  std::string shifts;
+  for (int i = 0; i < 10; ++i) shifts += "shift+";
+  // 64 characters are a key name; 65 are refused, by the script naming its line.
+  EXPECT_EQ(key_named(shifts + "ctrl", true).size(), 11u);
+  EXPECT_EQ(key_named(shifts + "ctrl", false).back().scan_code, scan::left_shift);
+  EXPECT_TRUE(key_named(shifts + "rctrl", true).empty());
+  // Far past any stack a reader that recursed once a modifier would have.
+  std::string chain;
+  for (int i = 0; i < 200'000; ++i) chain += "shift+";
+  chain += "a";
+  EXPECT_TRUE(key_named(chain, true).empty());
+  try {
+    parse_script("1 key a\n10 key " + chain + "\n");
+    ADD_FAILURE() << "a 1.2 MB key name was accepted";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.line, 2);
+    EXPECT_NE(e.message.find("at most 64 characters"), std::string::npos) << e.message;
+  }
+}
+
 TEST(ZorbsimScript, BadLinesNameTheirLine) {
   struct Case {
     const char* script;
@@ -117,7 +138,8 @@ TEST(ZorbsimScript, EventsAreCountedAsTheyAreMade) {
 
 TEST(ZorbsimOptions, ParsesAndRefuses) {
   const SimOptions o = parse_options({"--dir", "g", "--frames", "100", "--clock", "13:05:07.25",
-                                      "--date", "1996-02-29", "--shot", "5:a.png", "--realtime"});
+                                      "--date", "1996-02-29", "--shot", "5:a.png", "--realtime",
+                                      "--checker-timeout", "3", "--allow-host-clock"});
   EXPECT_EQ(o.dir, "g");
   EXPECT_EQ(o.frames, 100u);
   EXPECT_DOUBLE_EQ(o.clock_s, 47107.25);
@@ -125,12 +147,18 @@ TEST(ZorbsimOptions, ParsesAndRefuses) {
   ASSERT_EQ(o.shots.size(), 1u);
   EXPECT_EQ(o.shots[0].first, 5u);
   EXPECT_TRUE(o.realtime);
-  for (auto args : std::vector<std::vector<std::string>>{{"--dir"},
-                                                         {"--frames", "5"},
-                                                         {"--dir", "g", "--bogus"},
-                                                         {"--dir", "g", "--clock", "25:00:00.00"},
-                                                         {"--dir", "g", "--shot", "x.png"},
-                                                         {"--dir", "g", "--frames", "-1"}})
+  EXPECT_EQ(o.checker_timeout_s, 3u);
+  EXPECT_TRUE(o.allow_host_clock);
+  EXPECT_FALSE(parse_options({"--dir", "g"}).allow_host_clock);
+  for (auto args :
+       std::vector<std::vector<std::string>>{{"--dir"},
+                                             {"--frames", "5"},
+                                             {"--dir", "g", "--bogus"},
+                                             {"--dir", "g", "--clock", "25:00:00.00"},
+                                             {"--dir", "g", "--shot", "x.png"},
+                                             {"--dir", "g", "--frames", "-1"},
+                                             {"--dir", "g", "--checker-timeout", "0"},
+                                             {"--dir", "g", "--checker-timeout", "3601"}})
     EXPECT_THROW(parse_options(args), std::invalid_argument) << args.back();
 }
 

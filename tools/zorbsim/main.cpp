@@ -20,6 +20,7 @@
 #include "zorbsim/options.h"
 #include "zorbsim/player.h"
 #include "zorbsim/script.h"
+#include "zorbsim/script_file.h"
 #include "zorbsim/script_limits.h"
 #include "zorbsim/trace.h"
 
@@ -79,14 +80,12 @@ int main(int argc, char** argv) {
   }
   std::vector<ScriptEvent> events;
   if (!options.script.empty()) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in || fs::is_directory(options.script, ec))
-      return fail("cannot read the script " + options.script);
-    // Read at most one byte past the limit, so that even an endless pipe is refused.
     std::string text;
-    std::array<char, 65536> chunk;
-    while (text.size() <= max_script_bytes && in.read(chunk.data(), chunk.size()).gcount() > 0)
-      text.append(chunk.data(), size_t(in.gcount()));
+    try {
+      text = read_script_file(options.script);
+    } catch (const ScriptFileError& error) {
+      return fail(error.message);
+    }
     try {
       check_script_bytes(text.size());
       events = parse_script(text);
@@ -107,6 +106,12 @@ int main(int argc, char** argv) {
   backend.last_refresh = options.frames;
   backend.realtime = options.realtime;
   backend.child_key_waits = !options.realtime;
+  backend.quiet_child_limit_s = double(options.checker_timeout_s);
+  backend.allow_host_clock_children = options.allow_host_clock;
+  backend.on_host_clock_child = [](const std::string& what) {
+    std::cerr << "zorbsim: warning: the checker " << what
+              << ": it goes on by the host clock, so this run may not repeat" << std::endl;
+  };
   Pc pc(backend, ModuleName::zorbalon,
         fs::absolute(options.user_dir.empty() ? options.dir : options.user_dir));
   if (!options.user_dir.empty()) pc.disk().set_shared_directory(fs::absolute(options.dir));
@@ -176,6 +181,10 @@ int main(int argc, char** argv) {
     outcome = "ended " + std::to_string(backend.refreshes_passed()) + " " + std::to_string(status);
   } catch (const SimulationStopped& stop) {
     outcome = "stopped " + std::to_string(stop.refresh);
+  } catch (const ChildLeftVirtualTime& left) {
+    return fail("the checker " + left.what +
+                ": stopped, as on the host clock the run would not repeat "
+                "(--allow-host-clock lets it go on)");
   } catch (const ErrorReported&) {
     error_reported = true;
     outcome = "error " + std::to_string(backend.refreshes_passed());

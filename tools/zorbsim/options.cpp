@@ -67,6 +67,12 @@ SimOptions parse_options(const std::vector<std::string>& args) {
       options.fame_log = value();
     else if (arg == "--realtime")
       options.realtime = true;
+    else if (arg == "--checker-timeout") {
+      options.checker_timeout_s = whole_number(value(), arg, 3600);
+      if (options.checker_timeout_s == 0)
+        throw std::invalid_argument("--checker-timeout takes at least 1 second");
+    } else if (arg == "--allow-host-clock")
+      options.allow_host_clock = true;
     else if (arg == "--shot") {
       const std::string& shot = value();
       const size_t colon = shot.find(':');
@@ -97,10 +103,16 @@ const char* const zorbsim_usage =
     "usage: zorbsim --dir DIR [--user-dir DIR] [--script FILE] [--frames N]\n"
     "               [--clock HH:MM:SS.CC] [--date YYYY-MM-DD] [--shot N:FILE.png]...\n"
     "               [--text FILE] [--wav FILE] [--trace FILE] [--realtime]\n"
+    "               [--checker-timeout SECONDS] [--allow-host-clock]\n"
     "       zorbsim --version | --help\n"
     "Runs the game headless in DIR (with --user-dir, that folder is laid over DIR as an\n"
     "installed game's player folder: it takes every write). A script line is REFRESH VERB [ARG]:\n"
     "REFRESH counts display refreshes from the start, +N from the previous line; the verbs are\n"
     "key NAME, down NAME, up NAME and type TEXT; a NAME is a printable character or one of\n"
     "space enter esc backspace tab up down left right delete home end f1 ... f12 shift ctrl\n"
-    "rctrl alt ralt (the r- names are the right-hand keys).\n";
+    "rctrl alt ralt (the r- names are the right-hand keys).\n"
+    "The checker the game runs gets virtual time at its key waits, so a run repeats byte for\n"
+    "byte. One that does not say hello, or goes --checker-timeout seconds (10) of host time\n"
+    "without waiting for a key or ending, is stopped and the run ends with an error; with\n"
+    "--allow-host-clock it goes on by the host clock instead, with a warning that the run may\n"
+    "not repeat.\n";

@@ -19,6 +19,11 @@ struct SimOptions {
   std::string player;    // a command that answers every frame's trace line with keys
   std::string fame_log;  // the hall-of-fame file at every program start and each game's final score
   bool realtime = false;
+  // Host seconds the checker may run without saying hello, or between two key waits.
+  uint64_t checker_timeout_s = 10;
+  // Whether a checker that breaks off the key-wait handshake may go on by the host clock (the
+  // run may then not repeat) rather than end the run with an error.
+  bool allow_host_clock = false;
 };
 
 // Throws std::invalid_argument with a message that names the bad option.

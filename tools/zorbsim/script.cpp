@@ -89,26 +89,38 @@ void append(std::vector<ScriptEvent>& events, uint64_t refresh, const std::vecto
 }  // namespace
 
 std::vector<KeyEvent> key_named(std::string_view name, bool down) {
-  // "shift+a", "ctrl+alt+x": the modifiers go down before the key and come up after it.
-  if (size_t plus = name.find('+');
-      plus != std::string_view::npos && plus > 0 && plus + 1 < name.size()) {
+  if (name.size() > max_key_name_length) return {};
+  // "shift+a", "ctrl+alt+x": the modifiers go down before the key and come up after it, the
+  // first named outermost. Read in a loop: a name is outside text, and may be any length.
+  std::vector<KeyEvent> held;
+  for (size_t plus = name.find('+');
+       plus != std::string_view::npos && plus > 0 && plus + 1 < name.size();
+       plus = name.find('+')) {
     const std::string_view modifier = name.substr(0, plus);
-    std::vector<KeyEvent> keys = key_named(name.substr(plus + 1), down);
-    if (!is_modifier_name(modifier) || keys.empty()) return {};
-    const KeyEvent held = key_named(modifier, down).front();
-    keys.insert(down ? keys.begin() : keys.end(), held);
-    return keys;
+    if (!is_modifier_name(modifier)) return {};
+    const NamedKey& named = named_keys().at(modifier);
+    held.push_back(us_key(named.scan_code, named.extended, down));
+    name.remove_prefix(plus + 1);
   }
-  if (auto it = named_keys().find(name); it != named_keys().end())
-    return {us_key(it->second.scan_code, it->second.extended, down)};
-  if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
+  KeyEvent key;
+  if (auto it = named_keys().find(name); it != named_keys().end()) {
+    key = us_key(it->second.scan_code, it->second.extended, down);
+  } else if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
     // A character is typed by its US key, with Shift where the US layout needs it.
-    auto key = us_key_for(name[0]);
-    if (!key) return {};
-    if (!key->second) return {us_key(key->first, false, down)};
-    return key_named("shift+" + std::string(1, us_character(key->first, false)), down);
+    auto typed = us_key_for(name[0]);
+    if (!typed) return {};
+    if (typed->second) held.push_back(us_key(scan::left_shift, false, down));
+    key = us_key(typed->first, false, down);
+  } else {
+    return {};
   }
-  return {};
+  if (down) {
+    held.push_back(key);
+    return held;
+  }
+  std::vector<KeyEvent> keys{key};
+  keys.insert(keys.end(), held.rbegin(), held.rend());
+  return keys;
 }
 
 std::vector<ScriptEvent> parse_script(std::string_view text) {
@@ -163,6 +175,9 @@ std::vector<ScriptEvent> parse_script(std::string_view text) {
     if (verb != "key" && verb != "down" && verb != "up")
       throw ScriptError{line_number, "unknown verb \"" + std::string(verb) + "\""};
     if (name.empty()) throw ScriptError{line_number, std::string(verb) + " needs a key name"};
+    if (name.size() > max_key_name_length)
+      throw ScriptError{line_number, "a key name is at most " +
+                                         std::to_string(max_key_name_length) + " characters"};
     if (key_named(name, true).empty())
       throw ScriptError{line_number, "unknown key \"" + std::string(name) + "\""};
     if (verb != "up") append(events, refresh, key_named(name, true));
