@@ -40,7 +40,7 @@ struct ShellChild {
   ShellChild(const std::string& script, bool key_waits) {
     machine.write_file("prog", "#!/bin/sh\n" + script);
     std::filesystem::permissions(machine.dir / "prog", std::filesystem::perms::owner_all);
-    child = host->start_program(machine.dir / "prog", {}, machine.dir, key_waits);
+    child = host->start_program(machine.dir / "prog", {}, machine.dir, {}, key_waits);
   }
   // The process id the script wrote to `grandchild`.
   int grandchild() {
