@@ -1,6 +1,7 @@
 // The cannon on its track, its shot, and the loss of a cannon.
 #include "playfield_fixture.h"
 #include "shell/core/keys.h"
+#include "shell/state/game_rules.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(CannonTest, LosingACannonPlaysTheExplosionAndClearsTheBombs) {
   // Five frames about 0.4 s apart (on the 55 ms clock), after the falling tones.
   EXPECT_GE(pc().now_s() - start, 5 * 0.35);
   EXPECT_LT(pc().now_s() - start, 5 * 0.4 + 2.0);
-  EXPECT_EQ(f().lives, 2);
+  EXPECT_EQ(f().lives, rule::lives_at_start - 1);
   EXPECT_EQ(f().cannon_alive, 1);
   EXPECT_EQ(f().explosion_frame, 0);
   EXPECT_EQ(f().cannon_x, 221);

@@ -1,5 +1,6 @@
 // The collision pass's bounds: which contacts count and which pass by.
 #include "playfield_fixture.h"
+#include "shell/state/game_rules.h"
 
 namespace {
 
@@ -67,9 +68,10 @@ TEST_F(CollisionTest, BombsKillTheCannonOnlyInsideItsMiddle) {
     int y;
     bool kills;
   };
+  const int m = rule::cannon_hit_margin;  // of the 20-pixel cannon
   const Case cases[] = {
-      {4, 185, false},  {5, 185, true},   {15, 185, true},
-      {16, 185, false}, {10, 184, false}, {10, 186, false},
+      {m, 185, false},     {m + 1, 185, true}, {w - m - 1, 185, true},
+      {w - m, 185, false}, {10, 184, false},   {10, 186, false},
   };
   f().cannon_x = 120;  // clear of the bunkers, whose test also stops bombs over the cannon
   for (const Case& c : cases) {
@@ -130,8 +132,8 @@ TEST_F(CollisionTest, ShotHitsTheShipInsideItsBox) {
   fire_at(101, 14);
   resolve_collisions(game);
   EXPECT_EQ(f().ship_active, 0);
-  EXPECT_EQ(f().lives, 4);
-  EXPECT_EQ(f().score, 50);
+  EXPECT_EQ(f().lives, 3 + rule::ship_bonus_lives);
+  EXPECT_EQ(f().score, rule::ship_points);
   EXPECT_EQ(pixel(240 + 10, 7), sprite_colour(14));  // redrawn at once: three spares
 
   f().ship_active = 1;
@@ -143,6 +145,6 @@ TEST_F(CollisionTest, ShotHitsTheShipInsideItsBox) {
   }
   fire_at(119, 14);
   resolve_collisions(game);
-  EXPECT_EQ(f().score, 100);
-  EXPECT_EQ(f().lives, 4);
+  EXPECT_EQ(f().score, 2 * rule::ship_points);
+  EXPECT_EQ(f().lives, 3 + rule::ship_bonus_lives);
 }
