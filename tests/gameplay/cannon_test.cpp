@@ -75,7 +75,7 @@ TEST_F(CannonTest, ShotStartsOverTheMiddleAndFliesTwoRowsAFrame) {
 
   game.last_key = 0;
   update_shot(game);
-  EXPECT_EQ(f().shot_y, 182);
+  EXPECT_EQ(f().shot_y, 184 - rule::shot_speed);
   for (int y = 185; y <= 189; ++y) EXPECT_EQ(pixel(120, y), 0) << y;  // the cannon corner
   EXPECT_EQ(pixel(121, 185), cannon_colour);
   for (int y = 182; y <= 186; ++y) EXPECT_EQ(pixel(130, y), 49) << y;
