@@ -25,7 +25,7 @@ int find_dropper(Game& game) {
   return 0;
 }
 
-// The three bombs share one slot, so each expiry gives one drop attempt.
+// The bombs share one slot, so each expiry gives one drop attempt.
 void try_drop(Game& game, Entity& bomb) {
   if (interval_elapsed(game, timer_slot::bomb_drop, game.field.bomb_interval) != 1) return;
   const int k = find_dropper(game);

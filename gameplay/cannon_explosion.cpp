@@ -2,6 +2,7 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
 #include "shell/state/game.h"
+#include "shell/state/game_rules.h"
 
 namespace {
 constexpr int explosion_steps = 5;
@@ -9,7 +10,8 @@ constexpr int explosion_steps = 5;
 
 int16_t cannon_explosion_step(Game& game, int16_t x, int16_t y) {
   Playfield& f = game.field;
-  if (interval_elapsed(game, timer_slot::cannon_explosion, 0.4f) != 1) return 0;
+  if (interval_elapsed(game, timer_slot::cannon_explosion, rule::cannon_explosion_step_s) != 1)
+    return 0;
   draw_sprite(game, (sprite_role::first_explosion + f.explosion_frame) * game.assets.sprite_words,
               x, y);
   f.explosion_frame = int16_t((f.explosion_frame + 1) % explosion_steps);

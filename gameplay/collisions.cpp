@@ -4,6 +4,7 @@
 #include "halloffame/halloffame.h"
 #include "shell/core/keys.h"
 #include "shell/state/game.h"
+#include "shell/state/game_rules.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ void bombs_against_cannon(Game& game) {
   for (int b = 1; b <= f.bombs.count; ++b) {
     Entity& bomb = f.bombs[b];
     if (bomb.state != entity_state::falling) continue;
-    if (!(f.cannon_x + 4 < bomb.x && bomb.x < f.cannon_x + f.cannon_width - 4)) continue;
+    const int margin = rule::cannon_hit_margin;
+    if (!(f.cannon_x + margin < bomb.x && bomb.x < f.cannon_x + f.cannon_width - margin)) continue;
     if (bomb.y != f.cannon_y) continue;
     bomb.state = entity_state::gone;
     f.cannon_alive = 0;
@@ -76,7 +78,7 @@ void shot_against_ship(Game& game) {
   if (!(f.shot_y < f.ship_y + game.assets.sprite_height)) return;
   if (!(f.ship_x < f.shot_x && f.shot_x < f.ship_x + game.assets.sprite_width)) return;
   if (f.ship_bonus != 0) {
-    f.lives = int16_t(f.lives + 1);
+    f.lives = int16_t(f.lives + rule::ship_bonus_lives);
     play_effect(game, effect::ship_bonus_hit);
   } else {
     play_effect(game, effect::ship_hit);
@@ -85,7 +87,7 @@ void shot_against_ship(Game& game) {
   f.shot_active = 0;
   erase_shot_segment(game, f.shot_x, f.shot_y);
   // The ship is already off, so the status strip is redrawn at once.
-  add_score(game, 50);
+  add_score(game, rule::ship_points);
 }
 
 // Destroyed invaders keep the place where they were hit, above this row, so in effect
@@ -106,9 +108,9 @@ void invaders_against_cannon_row(Game& game) {
 }  // namespace
 
 int16_t invader_points(const Playfield& field, int k) {
-  const int row = (k - 1) / 6 + 1;
+  const int row = (k - 1) / rule::formation_columns + 1;
   const int away = row - field.formation_columns - 1;
-  return int16_t(5 * (away < 0 ? -away : away));
+  return int16_t(rule::points_per_row * (away < 0 ? -away : away));
 }
 
 void resolve_collisions(Game& game) {

@@ -2,6 +2,7 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
 #include "shell/state/game.h"
+#include "shell/state/game_rules.h"
 
 void setup_playfield(Game& game) {
   Playfield& f = game.field;
@@ -10,19 +11,19 @@ void setup_playfield(Game& game) {
 
   f.invaders = {};
   f.invaders_left = f.invaders_total;
-  f.formation_columns = 6;
-  f.formation_rows = 6;
+  f.formation_columns = rule::formation_columns;
+  f.formation_rows = rule::formation_rows;
   f.column_pitch = 35;
   f.row_pitch = 20;
   f.formation_left = 35;
   f.step_down = int16_t(f.row_pitch / 2);
   f.frame_span = int16_t(2 * words);
-  f.lives = 3;
+  f.lives = rule::lives_at_start;
 
   f.cannon_min_x = 60;
   f.cannon_max_x = int16_t(game.screen_max_x - 80);
   f.cannon_y = int16_t(game.screen_max_y - 14);
-  f.cannon_speed = 1;
+  f.cannon_speed = rule::cannon_speed;
   f.cannon_x = int16_t(f.cannon_max_x - 18);
   f.cannon_drawn_y = f.cannon_y;
   f.cannon_width = sprite_w;
@@ -30,9 +31,9 @@ void setup_playfield(Game& game) {
   f.cannon_frame_base = f.cannon_frame = f.cannon_drawn_frame =
       int16_t(sprite_role::cannon * words);
 
-  f.shot_length = 4;
+  f.shot_length = rule::shot_length;
   f.shot_active = 0;
-  f.shot_speed = 2;
+  f.shot_speed = rule::shot_speed;
 
   f.bombs = {};
   for (int b = 1; b <= f.bombs.count; ++b) {
@@ -40,8 +41,8 @@ void setup_playfield(Game& game) {
     f.bombs[b].height = 4;
     f.bombs[b].state = entity_state::gone;
   }
-  f.bomb_speed = 1;
-  f.bomb_interval = 0.2f;
+  f.bomb_speed = rule::bomb_speed;
+  f.bomb_interval = rule::bomb_interval_s;
 
   f.bunkers = {};
   const int16_t bunker_x[3] = {80, 150, 220};

@@ -2,6 +2,7 @@
 // down through six frames, carrying the bonus while it shows the last one.
 #include "gameplay/gameplay.h"
 #include "shell/state/game.h"
+#include "shell/state/game_rules.h"
 #include "shell/state/playfield.h"
 
 namespace {
@@ -27,14 +28,14 @@ void start_pass(Game& game) {
 void animate(Game& game) {
   Playfield& f = game.field;
   if (f.ship_counting_down == 0) {
-    if (interval_elapsed(game, timer_slot::ship_animation, 1.1f) == 1)
+    if (interval_elapsed(game, timer_slot::ship_animation, rule::ship_frame_interval_s) == 1)
       f.ship_frame = static_cast<int16_t>((f.ship_frame + 1) % 6);
     if (f.ship_frame == 5) {
       f.ship_counting_down = 1;
       f.ship_bonus = 1;
     }
   } else {
-    if (interval_elapsed(game, timer_slot::ship_animation, 1.1f) == 1) {
+    if (interval_elapsed(game, timer_slot::ship_animation, rule::ship_frame_interval_s) == 1) {
       --f.ship_frame;
       f.ship_bonus = 0;
     }
@@ -73,8 +74,8 @@ void update_ship(Game& game) {
         PutMode::copy);
     animate(game);
     f.ship_prev_x = f.ship_x;
-    f.ship_substep = static_cast<int16_t>((f.ship_substep + 1) % 3);
-    if (f.ship_substep == 2) --f.ship_x;
+    f.ship_substep = static_cast<int16_t>((f.ship_substep + 1) % rule::ship_frames_per_pixel);
+    if (f.ship_substep == rule::ship_frames_per_pixel - 1) --f.ship_x;
     if (f.ship_x <= 1) f.ship_active = 0;
   } else if (f.ship_shown == 1) {
     end_pass(game);

@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "halloffame/halloffame.h"
+#include "shell/state/game_rules.h"
 
 class Pc;
 
 inline constexpr const char* fame_file_name = "zorbfame.scr";
-inline constexpr int fame_rows = 15;
+inline constexpr int fame_rows = rule::fame_places;
 inline constexpr int fame_record_bytes = 46;
 inline constexpr int fame_file_bytes = fame_rows * fame_record_bytes;  // 690
 // The largest and smallest scores whose digits fit the 6-byte score_text.

@@ -4,6 +4,7 @@
 #include "shell/core/keys.h"
 #include "shell/core/timer_slots.h"
 #include "shell/state/game.h"
+#include "shell/state/game_rules.h"
 
 bool play_frame(Game& game) {
   game.last_key = poll_key(game.pc);
@@ -17,7 +18,8 @@ bool play_frame(Game& game) {
 void move_bombs_invaders_ship(Game& game) {
   update_bombs(game);
   march_formation(game);
-  if (interval_elapsed(game, timer_slot::ship_pass, 15.0f) == 1) game.field.ship_active = 1;
+  if (interval_elapsed(game, timer_slot::ship_pass, rule::ship_pass_interval_s) == 1)
+    game.field.ship_active = 1;
   update_ship(game);
 }
 

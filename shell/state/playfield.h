@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "shell/state/game_rules.h"
+
 // The sheet's sprite indices by role.
 namespace sprite_role {
 constexpr int first_invader = 0;  // row r (1 = top) uses 2(r - 1) and the one after it
@@ -50,8 +52,8 @@ struct OneBased {
 };
 
 struct Playfield {
-  OneBased<36> invaders;
-  OneBased<3> bombs;
+  OneBased<rule::invaders_total> invaders;
+  OneBased<rule::bombs> bombs;
   OneBased<3> bunkers;
   OneBased<2> track_ends;
 

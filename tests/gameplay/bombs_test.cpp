@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "playfield_fixture.h"
+#include "shell/state/game_rules.h"
 
 namespace {
 
@@ -99,10 +100,10 @@ TEST_F(BombTest, ABombFallsOnePixelAFrameInItsColourUntilPastTheBottom) {
   bomb.x = bomb.drawn_x = 150;
   bomb.y = bomb.drawn_y = 150;
   update_bombs(game);
-  EXPECT_EQ(bomb.y, 151);
+  ASSERT_EQ(bomb.y, 150 + rule::bomb_speed);
   EXPECT_EQ(pixel(150, 150), 0);
-  for (int y = 151; y <= 155; ++y) EXPECT_EQ(pixel(150, y), 138) << y;
-  EXPECT_EQ(pixel(150, 156), 0);
+  for (int y = bomb.y; y <= bomb.y + 4; ++y) EXPECT_EQ(pixel(150, y), 138) << y;
+  EXPECT_EQ(pixel(150, bomb.y + 5), 0);
   int frames = 1;
   while (bomb.state == 1 && frames < 100) {
     update_bombs(game);

@@ -1,6 +1,7 @@
 // The cannon on its track, its shot, and the loss of a cannon.
 #include "playfield_fixture.h"
 #include "shell/core/keys.h"
+#include "shell/state/game_rules.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(CannonTest, ShotStartsOverTheMiddleAndFliesTwoRowsAFrame) {
 
   game.last_key = 0;
   update_shot(game);
-  EXPECT_EQ(f().shot_y, 182);
+  EXPECT_EQ(f().shot_y, 184 - rule::shot_speed);
   for (int y = 185; y <= 189; ++y) EXPECT_EQ(pixel(120, y), 0) << y;  // the cannon corner
   EXPECT_EQ(pixel(121, 185), cannon_colour);
   for (int y = 182; y <= 186; ++y) EXPECT_EQ(pixel(130, y), 49) << y;
@@ -156,7 +157,7 @@ TEST_F(CannonTest, LosingACannonPlaysTheExplosionAndClearsTheBombs) {
   // Five frames about 0.4 s apart (on the 55 ms clock), after the falling tones.
   EXPECT_GE(pc().now_s() - start, 5 * 0.35);
   EXPECT_LT(pc().now_s() - start, 5 * 0.4 + 2.0);
-  EXPECT_EQ(f().lives, 2);
+  EXPECT_EQ(f().lives, rule::lives_at_start - 1);
   EXPECT_EQ(f().cannon_alive, 1);
   EXPECT_EQ(f().explosion_frame, 0);
   EXPECT_EQ(f().cannon_x, 221);

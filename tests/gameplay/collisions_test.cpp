@@ -1,5 +1,8 @@
 // The collision pass's bounds: which contacts count and which pass by.
+#include <vector>
+
 #include "playfield_fixture.h"
+#include "shell/state/game_rules.h"
 
 namespace {
 
@@ -22,6 +25,15 @@ class CollisionTest : public PlayfieldTest {
     bomb.x = bomb.drawn_x = int16_t(x);
     bomb.y = bomb.drawn_y = int16_t(y);
     return bomb;
+  }
+  // Tones of this pitch and length among the speaker's entries that end after from_s.
+  int tones_since(double from_s, int hz, int ticks) {
+    std::vector<Speaker::Scheduled> entries(64);
+    entries.resize(pc().speaker().entries_since(from_s, entries));
+    int n = 0;
+    for (const Speaker::Scheduled& e : entries)
+      if (e.entry.is_tone && e.entry.frequency_hz == hz && e.entry.ticks == ticks) ++n;
+    return n;
   }
 };
 
@@ -67,9 +79,10 @@ TEST_F(CollisionTest, BombsKillTheCannonOnlyInsideItsMiddle) {
     int y;
     bool kills;
   };
+  const int m = rule::cannon_hit_margin;  // of the 20-pixel cannon
   const Case cases[] = {
-      {4, 185, false},  {5, 185, true},   {15, 185, true},
-      {16, 185, false}, {10, 184, false}, {10, 186, false},
+      {m, 185, false},     {m + 1, 185, true}, {w - m - 1, 185, true},
+      {w - m, 185, false}, {10, 184, false},   {10, 186, false},
   };
   f().cannon_x = 120;  // clear of the bunkers, whose test also stops bombs over the cannon
   for (const Case& c : cases) {
@@ -93,11 +106,15 @@ TEST_F(CollisionTest, ShotAndBombMeetOnlyOnOneColumnWithinTheShot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    pc().sleep_s(1);  // the sounds of the case before have ended
+    const double from_s = pc().now_s();
     fire_at(250, 100);  // right of the formation
     Entity& bomb = drop_bomb(2, 250 + c.dx, 100 + c.dy);
     resolve_collisions(game);
     EXPECT_EQ(f().shot_active, c.meet ? 0 : 1);
     EXPECT_EQ(bomb.state, c.meet ? 0 : 1);
+    // The meeting's sound: one 1160 Hz tone of 3 ticks (its rendering is the speaker's test).
+    EXPECT_EQ(tones_since(from_s, 1160, 3), c.meet ? 1 : 0);
     bomb.state = 0;
   }
 }
@@ -130,8 +147,8 @@ TEST_F(CollisionTest, ShotHitsTheShipInsideItsBox) {
   fire_at(101, 14);
   resolve_collisions(game);
   EXPECT_EQ(f().ship_active, 0);
-  EXPECT_EQ(f().lives, 4);
-  EXPECT_EQ(f().score, 50);
+  EXPECT_EQ(f().lives, 3 + rule::ship_bonus_lives);
+  EXPECT_EQ(f().score, rule::ship_points);
   EXPECT_EQ(pixel(240 + 10, 7), sprite_colour(14));  // redrawn at once: three spares
 
   f().ship_active = 1;
@@ -143,6 +160,6 @@ TEST_F(CollisionTest, ShotHitsTheShipInsideItsBox) {
   }
   fire_at(119, 14);
   resolve_collisions(game);
-  EXPECT_EQ(f().score, 100);
-  EXPECT_EQ(f().lives, 4);
+  EXPECT_EQ(f().score, 2 * rule::ship_points);
+  EXPECT_EQ(f().lives, 3 + rule::ship_bonus_lives);
 }

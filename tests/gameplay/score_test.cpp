@@ -1,5 +1,6 @@
 // Points for each row and the status strip: five digits and the spare cannons.
 #include "playfield_fixture.h"
+#include "shell/state/game_rules.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class ScoreTest : public PlayfieldTest {
 }  // namespace
 
 TEST_F(ScoreTest, EachRowScoresFiveTimesItsDistanceBelowTheBottomRow) {
-  const int32_t row_points[6] = {30, 25, 20, 15, 10, 5};
+  const int32_t rows_above_bottom_plus_one[6] = {6, 5, 4, 3, 2, 1};
   for (int k = 1; k <= 36; ++k) {
     SCOPED_TRACE(k);
     const Entity& inv = f().invaders[k];
@@ -24,7 +25,7 @@ TEST_F(ScoreTest, EachRowScoresFiveTimesItsDistanceBelowTheBottomRow) {
     f().shot_y = inv.y;
     const int32_t before = f().score;
     resolve_collisions(game);
-    EXPECT_EQ(f().score - before, row_points[(k - 1) / 6]);
+    EXPECT_EQ(f().score - before, rule::points_per_row * rows_above_bottom_plus_one[(k - 1) / 6]);
     EXPECT_EQ(inv.state, 0);
     EXPECT_EQ(f().invaders_left, 36 - k);
   }

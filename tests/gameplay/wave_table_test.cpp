@@ -1,5 +1,6 @@
 // The wave table and what it carries over from the wave before.
 #include "playfield_fixture.h"
+#include "shell/state/game_rules.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(PlayfieldTest, SetupWaveLaysOutAFreshFormationAndBunkers) {
 TEST_F(PlayfieldTest, SetupPlayfieldDrawsTrackEndsAndStatusStrip) {
   setup_playfield(game);
   EXPECT_EQ(f().wave, 1);
-  EXPECT_EQ(f().lives, 3);
+  EXPECT_EQ(f().lives, rule::lives_at_start);
   EXPECT_EQ(f().cannon_x, 221);
   EXPECT_EQ(f().cannon_y, 185);
   EXPECT_EQ(f().cannon_min_x, 60);

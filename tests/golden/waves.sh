@@ -1,25 +1,29 @@
 #!/bin/bash
-# One seeded, scripted game of five waves, summed: the cannon stays where it starts, under
-# its bunker, and fires twice every five refreshes (it shoots its way through the bunker and
-# clears four waves before the fifth lands). Its trace and last screen are digested and
-# compared with waves.txt, so any change to how the game plays shows as a changed digest.
+# One seeded game of at least five waves, summed: the key script passes the start-up screens, then
+# the aimed player (tests/scenarios/soak_aim.py, through zorbsim's --player) walks, dodges
+# and fires from what each frame's trace line shows. Its trace and last screen are digested
+# and compared with waves.txt, so any change to how the game plays shows as a changed digest.
+# The player answers what it sees, not a timetable, so a game whose rules change (four bombs,
+# other points) still plays its waves and is re-blessed with the one command below.
 # The seed comes from the clock when the menu is left, and every key waits for its refresh,
 # so neither the host's speed nor how long the checker takes can change the run.
 #
 # After a change meant to alter the game, re-bless (and commit waves.txt with the change):
 #   ZORB_BLESS=1 ctest --test-dir build -R '^golden_waves$'
 source "$(dirname "$0")/../scenarios/lib/common.bash"
-golden="$(cd "$(dirname "$0")" && pwd)/waves.txt"
+here=$(cd "$(dirname "$0")" && pwd)
+golden="$here/waves.txt"
+player_seed=1
 frames=36000
 
 {
   for r in 350 450 550 650 750 850; do echo "$r key enter"; done  # the start-up screens
-  for r in $(seq 902 5 "$frames"); do
-    echo "$r key space"
-    echo "$((r + 3)) key space"
-  done
+  # Should a game end: Enter through the hall of fame and the next start-up, and the
+  # player's keys let go of.
+  for r in $(seq 1500 600 "$frames"); do printf '%s key enter\n%s up ctrl\n%s up alt\n' "$r" "$r" "$r"; done
 } > "$work/keys.txt"
 run_sim "$frames" --dir "$(game_copy game)" --script "$work/keys.txt" \
+  --player "python3 $here/../scenarios/soak_aim.py $player_seed" \
   --clock 12:00:00.00 --date 2026-12-20 --trace "$work/trace.jsonl" --shot "$frames:$work/last.png"
 
 python3 - "$work/trace.jsonl" "$work/last.png" > "$work/waves.txt" <<'PY'
@@ -48,8 +52,8 @@ PY
 
 if [ "${ZORB_BLESS:-}" = 1 ]; then
   reached=$(sed -n 's/^reached wave \([0-9]*\) .*/\1/p' "$work/waves.txt")
-  [ "$reached" -ge 5 ] || fail "the scripted player now reaches only wave $reached, too few to bless;"\
-" change its keys until it plays several waves again:"$'\n'"$(cat "$work/waves.txt")"
+  [ "$reached" -ge 5 ] || fail "the aimed player now reaches only wave $reached, too few to bless;"\
+" a game this much harder needs a longer run (frames) or a better player (soak_aim.py):"$'\n'"$(cat "$work/waves.txt")"
   cp "$work/waves.txt" "$golden"
   echo "$scenario: blessed"
   cat "$golden"

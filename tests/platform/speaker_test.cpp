@@ -128,6 +128,17 @@ TEST(SpeakerRender, ToneAtTheDividedClockRateForItsLength) {
   }
 }
 
+// The shot meeting a bomb sounds 1160 Hz, which the timer chip can only divide down to
+// 1,160.68 Hz (divisor 1028): that is what is heard, 586 ppm above the asked-for pitch.
+TEST(SpeakerRender, TheDividedPitchIsHeardNotTheAskedForOne) {
+  Speaker s;
+  s.push(tone(1160, 200), 0.01);
+  const auto z = crossings(render(s, 0, 0.01 + 200 * tick + 0.05));
+  ASSERT_GE(z.size(), 4u);
+  const double divided_hz = Speaker::pit_hz / 1028;
+  EXPECT_NEAR(measured_hz(z), divided_hz, (divided_hz - 1160) / 4);
+}
+
 TEST(SpeakerRender, RestsAndIdleAreSilent) {
   Speaker s;
   s.push(rest(100), 0);

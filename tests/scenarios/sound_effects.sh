@@ -1,7 +1,8 @@
 #!/bin/bash
-# A scripted game's speaker, measured from its WAV: the march beat (effect 1), the shot
-# meeting a bomb (effect 3) and the invader hits (effect 4), each at the timer chip's
-# divided frequency and for its number of ticks.
+# A scripted game's speaker, measured from its WAV: the march beat (effect 1) and the
+# invader hits (effect 4), each at the timer chip's divided frequency and for its number of
+# ticks. Whether a shot meets a bomb in a game is up to play, so that meeting's tone is
+# checked where it is set up (the collision tests) and rendered (the speaker's tests).
 source "$(dirname "$0")/lib/common.bash"
 game=$(game_copy game)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -71,18 +72,9 @@ for refresh in hits:
         check(length_ok(t, 15), f"hit at {refresh}: note {k + 1} lasts {t['end_s'] - t['start_s']:.5f} s")
         note_error(hz, t["hz"])
 
-# Effect 3: 1160 Hz (1,160.68 from the divisor 1028) for 3 ticks.
-bomb = [t for t in tones if t["hz"] and abs(t["hz"] - divided(1160)) < 2]
-check(len(bomb) >= 1, "no 1160 Hz tone: the shot never met a bomb")
-for t in bomb:
-    check(length_ok(t, 3), f"1160 Hz tone lasts {t['end_s'] - t['start_s']:.5f} s")
-    # Tight enough to tell the divided 1,160.68 Hz from a plain 1,160 (586 ppm apart).
-    check(abs(t["hz"] - divided(1160)) < divided(1160) * 0.0003, f"1160 Hz tone measured {t['hz']}")
-    note_error(1160, t["hz"])
-
 for hz, e in sorted(errors.items()):
     print(f"{hz} Hz (divided {divided(hz):.3f}): {len(e)} tones, error {min(e):+.0f} to {max(e):+.0f} ppm")
-print(f"{len(beats)} march beats, {len(hits)} hits, {len(bomb)} shot-meets-bomb tones")
+print(f"{len(beats)} march beats, {len(hits)} hits")
 if failures:
     print("\n".join(failures))
     sys.exit(1)
