@@ -3,6 +3,7 @@ own read, compared, and written back for a look."""
 import os
 import struct
 import sys
+import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'scenarios', 'lib'))
@@ -75,3 +76,28 @@ def write_rgba_png(path, picture):
     with open(path, 'wb') as f:
         f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
                 + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+def canvas_becomes(browser, expected, timeout_s, what, keep_in, fail):
+    """Waits for the canvas to equal a picture (the text cursor blinks, so it may take a beat);
+    else keeps both pictures in `keep_in` and fails."""
+    deadline = time.monotonic() + timeout_s
+    last = None
+    while time.monotonic() < deadline:
+        last = differing_pixels(browser.canvas_rgba(), expected)
+        if last is None:
+            return True
+        time.sleep(0.05)
+    name = ''.join(c if c.isalnum() else '_' for c in what)
+    write_rgba_png(os.path.join(keep_in, f'page_{name}.png'), browser.canvas_rgba())
+    write_rgba_png(os.path.join(keep_in, f'zorbsim_{name}.png'), expected)
+    fail(f'{what}: the canvas never equalled zorbsim\'s screen ({last}); both kept in {keep_in}')
+    return False
+
+
+def cannon_x(picture, colour=(32, 243, 49), rows=range(189, 197)):
+    """The cannon's leftmost column in a picture of play, or None when it is not there."""
+    width, _, rgba = picture
+    columns = [x for y in rows for x in range(width)
+               if tuple(rgba[(y * width + x) * 4:(y * width + x) * 4 + 3]) == colour]
+    return min(columns) if columns else None

@@ -26,7 +26,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, serve  # noqa: E402
-from pictures import differing_pixels, indexed_png_rgba, png_rgba, write_rgba_png  # noqa: E402
+import pictures  # noqa: E402
+from pictures import cannon_x, differing_pixels, indexed_png_rgba, png_rgba, write_rgba_png  # noqa: E402
 
 SITE, ZORBSIM, GAME_DIR = sys.argv[1:4]
 CLOCK, DATE = '10:00:00.00', '2026-03-07'
@@ -72,27 +73,7 @@ def wait_state(browser, state, timeout_s=30):
 
 
 def canvas_becomes(browser, expected, timeout_s, what):
-    """Waits for the canvas to equal a picture (the text cursor blinks, so it may take a beat)."""
-    deadline = time.monotonic() + timeout_s
-    last = None
-    while time.monotonic() < deadline:
-        last = differing_pixels(browser.canvas_rgba(), expected)
-        if last is None:
-            return True
-        time.sleep(0.05)
-    name = ''.join(c if c.isalnum() else '_' for c in what)
-    write_rgba_png(os.path.join(work, f'page_{name}.png'), browser.canvas_rgba())
-    write_rgba_png(os.path.join(work, f'zorbsim_{name}.png'), expected)
-    fail(f'{what}: the canvas never equalled zorbsim\'s screen ({last}); both kept in {work}')
-    return False
-
-
-def cannon_x(picture, colour=(32, 243, 49), rows=range(189, 197)):
-    """The cannon's leftmost column in a picture of play, or None when it is not there."""
-    width, _, rgba = picture
-    columns = [x for y in rows for x in range(width)
-               if tuple(rgba[(y * width + x) * 4:(y * width + x) * 4 + 3]) == colour]
-    return min(columns) if columns else None
+    return pictures.canvas_becomes(browser, expected, timeout_s, what, work, fail)
 
 
 def element_box(browser, selector, content=False):
