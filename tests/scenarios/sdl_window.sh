@@ -15,7 +15,6 @@ if [ "${1:-}" = "--inside" ]; then
   source "$(dirname "$0")/lib/window.bash"
   work=$2
   cd "$work" || exit 2
-  fail() { echo "FAIL: $*" >&2; exit 1; }
   # Waits up to tenths/10 s for the game to end (else kills it and fails with what), then
   # sets status to its exit status.
   await_end() {
@@ -46,8 +45,6 @@ if [ "${1:-}" = "--inside" ]; then
   # connection of their own.
   sockets() { find "/proc/$pid/fd" -lname 'socket:*' 2>/dev/null | wc -l; }
 
-  shot() { /usr/bin/import -window "$wid" "$work/win-$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
-
   # How many pixels of the window differ clearly (by over 20 %) from the reference drawn
   # the way the window draws it: enlarged by whole multiples, then smoothly down to the
   # window. The text cursor (not in the headless pictures) accounts for a few dozen.
@@ -72,14 +69,6 @@ if [ "${1:-}" = "--inside" ]; then
     fail "$1: the window does not show the expected screen ($d pixels differ from $2; see $work/win-$1.png)"
   }
 
-  # The cannon's middle in a screenshot: the mean x of its bright green in its rows, in
-  # picture pixels (320 across).
-  cannon_x() {
-    /usr/bin/convert "$work/win-$1.png" -crop "x$((wh * 9 / 200))+0+$((wh * 188 / 200))" txt:- |
-      awk -F'[ ,:()]+' -v w="$ww" 'NR > 1 && $3 < 100 && $4 > 180 && $5 < 110 { s += $1; n++ }
-                                   END { if (n < 20) print -1; else printf "%d\n", s / n * 320 / w }'
-  }
-
   press() { xdotool key --window "$wid" "$1"; }
 
   # Through the title and the get-ready caption into play.
@@ -100,7 +89,7 @@ if [ "${1:-}" = "--inside" ]; then
 
   # --- Run 1: through the screens into play, then Esc and the farewell. -----------------
   start_game "$work/run1" run1 ""
-  read -r ww wh < <(/usr/bin/import -window "$wid" png:- | /usr/bin/convert - -format '%w %h\n' info:)
+  read_window_size
   [ $((ww * 3)) -eq $((wh * 4)) ] || fail "the window is not 4:3 (${ww}x${wh})"
 
   if [ -f "$work/warning.png" ]; then

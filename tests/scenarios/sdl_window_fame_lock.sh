@@ -14,7 +14,6 @@ if [ "${1:-}" = "--inside" ]; then
   source "$here/lib/window.bash"
   work=$2
   cd "$work" || exit 2
-  fail() { echo "FAIL: $*" >&2; exit 1; }
   for tool in xdotool /usr/bin/import /usr/bin/convert python3; do
     command -v "$tool" >/dev/null || fail "$tool is needed (apt-get install xdotool imagemagick python3)"
   done

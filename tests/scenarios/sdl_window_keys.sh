@@ -25,10 +25,7 @@ if [ "${1:-}" = "--inside" ]; then
   source "$(dirname "$0")/lib/window.bash"
   work=$2
   cd "$work" || exit 2
-  fail() { echo "FAIL: $*" >&2; exit 1; }
-  for tool in xdotool xprop xwininfo xlogo /usr/bin/import /usr/bin/convert /usr/bin/compare; do
-    command -v "$tool" >/dev/null || fail "$tool is needed (apt-get install xdotool x11-utils x11-apps imagemagick)"
-  done
+  need_window_tools xdotool xprop xwininfo xlogo /usr/bin/import /usr/bin/convert /usr/bin/compare
 
   openbox >"$work/openbox.log" 2>&1 &
   wm_pid=$!
@@ -47,14 +44,7 @@ if [ "${1:-}" = "--inside" ]; then
   sleep 0.5
   frames=$(big_windows)  # the window's frame, with nothing over it
 
-  shot() { /usr/bin/import -window "$wid" "$work/win-$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
-  read -r ww wh < <(/usr/bin/import -window "$wid" png:- | /usr/bin/convert - -format '%w %h\n' info:)
-  # The cannon's middle (picture pixels, 320 across), -1 when it is not on the screen.
-  cannon_x() {
-    /usr/bin/convert "$work/win-$1.png" -crop "x$((wh * 9 / 200))+0+$((wh * 188 / 200))" txt:- |
-      awk -F'[ ,:()]+' -v w="$ww" 'NR > 1 && $3 < 100 && $4 > 180 && $5 < 110 { s += $1; n++ }
-                                   END { if (n < 20) print -1; else printf "%d\n", s / n * 320 / w }'
-  }
+  read_window_size
   # Pixels that differ clearly between two shots inside a box given in picture pixels.
   changed_in() {  # $1 $2 shots, $3 x0, $4 y0, $5 x1, $6 y1
     local geometry="$((($5 - $3) * ww / 320))x$((($6 - $4) * wh / 200))+$(($3 * ww / 320))+$(($4 * wh / 200))"
@@ -151,26 +141,9 @@ if [ "${1:-}" = "--inside" ]; then
   echo "ok: with the focus elsewhere the desktop has its keys"
 
   # --- The game over: the cannon is gone for good; the caption's key opens the entry. ------
-  gone=0
-  for _ in $(seq 400); do
-    shot waiting
-    if [ "$(cannon_x waiting)" -lt 0 ]; then gone=$((gone + 1)); else gone=0; fi
-    [ "$gone" -ge 12 ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the game ended in play: $(cat "$work/game.err")"
-    sleep 0.5
-  done
-  [ "$gone" -ge 12 ] || fail "no game over within the wait (see $work/win-waiting.png)"
+  wait_for_game_over
   xdotool key Return
-  # The entry's cursor pulses red in row 1.
-  cursor=
-  for _ in $(seq 60); do
-    shot entry
-    red=$(/usr/bin/convert "$work/win-entry.png" -crop "$((8 * ww / 320))x$((10 * wh / 200))+$((100 * ww / 320))+$((36 * wh / 200))" txt:- |
-          awk -F'[ ,:()]+' 'NR > 1 && $3 > 90 && $4 < 50 && $5 < 50 { n++ } END { print n + 0 }')
-    [ "$red" -gt 0 ] && { cursor=1; break; }
-    sleep 0.3
-  done
-  [ -n "$cursor" ] || fail "the name entry did not open in row 1 (see $work/win-entry.png)"
+  wait_for_name_entry
   # By keycode: Shift (50) with a (38), b (56), Shift with 1 (10), Caps Lock (66) and a, Caps
   # Lock again, Return (36).
   for keys in "keydown 50" "key 38" "keyup 50" "key 56" "keydown 50" "key 10" "keyup 50" \

@@ -21,10 +21,7 @@ if [ "${1:-}" = "--inside" ]; then
   source "$(dirname "$0")/lib/window.bash"
   work=$2
   cd "$work" || exit 2
-  fail() { echo "FAIL: $*" >&2; exit 1; }
-  for tool in xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare; do
-    command -v "$tool" >/dev/null || fail "$tool is needed (apt-get install xdotool imagemagick)"
-  done
+  need_window_tools
 
   (cd "$work/game" && exec env SDL_AUDIODRIVER=dummy ./zorbalon >"$work/game.out" 2>"$work/game.err") &
   pid=$!
@@ -35,13 +32,7 @@ if [ "${1:-}" = "--inside" ]; then
     fail "the bad line of the settings file was not told: $(cat "$work/game.err")"
   echo "ok: the bad line was told and the game started: $(cat "$work/game.err")"
 
-  shot() { /usr/bin/import -window "$wid" "$work/win-$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
-  read -r ww wh < <(/usr/bin/import -window "$wid" png:- | /usr/bin/convert - -format '%w %h\n' info:)
-  cannon_x() {
-    /usr/bin/convert "$work/win-$1.png" -crop "x$((wh * 9 / 200))+0+$((wh * 188 / 200))" txt:- |
-      awk -F'[ ,:()]+' -v w="$ww" 'NR > 1 && $3 < 100 && $4 > 180 && $5 < 110 { s += $1; n++ }
-                                   END { if (n < 20) print -1; else printf "%d\n", s / n * 320 / w }'
-  }
+  read_window_size
   differ() { /usr/bin/compare -metric AE -fuzz 5% "$work/win-$1.png" "$work/win-$2.png" null: 2>&1; }
   hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.1; }
 
@@ -115,25 +106,9 @@ if [ "${1:-}" = "--inside" ]; then
   echo "ok: the bound keys moved the cannon"
 
   # --- The game over, then the name entry: P, A and D are letters there. -----------------
-  gone=0
-  for _ in $(seq 400); do
-    shot waiting
-    if [ "$(cannon_x waiting)" -lt 0 ]; then gone=$((gone + 1)); else gone=0; fi
-    [ "$gone" -ge 12 ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the game ended in play: $(cat "$work/game.err")"
-    sleep 0.5
-  done
-  [ "$gone" -ge 12 ] || fail "no game over within the wait (see $work/win-waiting.png)"
+  wait_for_game_over
   xdotool key 36
-  cursor=
-  for _ in $(seq 60); do
-    shot entry
-    red=$(/usr/bin/convert "$work/win-entry.png" -crop "$((8 * ww / 320))x$((10 * wh / 200))+$((100 * ww / 320))+$((36 * wh / 200))" txt:- |
-          awk -F'[ ,:()]+' 'NR > 1 && $3 > 90 && $4 < 50 && $5 < 50 { n++ } END { print n + 0 }')
-    [ "$red" -gt 0 ] && { cursor=1; break; }
-    sleep 0.3
-  done
-  [ -n "$cursor" ] || fail "the name entry did not open in row 1 (see $work/win-entry.png)"
+  wait_for_name_entry
   for key in 33 38 40 36; do  # p a d Return
     xdotool key "$key"
     sleep 0.15

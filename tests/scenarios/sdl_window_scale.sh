@@ -16,10 +16,7 @@ if [ "${1:-}" = "--inside" ]; then
   source "$(dirname "$0")/lib/window.bash"
   work=$2
   cd "$work" || exit 2
-  fail() { echo "FAIL: $*" >&2; exit 1; }
-  for tool in xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare; do
-    command -v "$tool" >/dev/null || fail "$tool is needed (apt-get install xdotool imagemagick)"
-  done
+  need_window_tools
 
   start_game() {  # $1 name, then the options; sets pid, wid, ww and wh
     local name=$1
@@ -30,10 +27,9 @@ if [ "${1:-}" = "--inside" ]; then
     [ -n "$wid" ] || fail "$name: no window appeared ($(cat "$work/$name.err"))"
     xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
     sleep 0.5
-    read -r ww wh < <(/usr/bin/import -window "$wid" png:- | /usr/bin/convert - -format '%w %h\n' info:)
+    read_window_size
   }
   stop_game() { kill "$pid"; wait "$pid" 2>/dev/null; }
-  shot() { /usr/bin/import -window "$wid" "$work/win-$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
   # Pixels of the shot's box (WxH+X+Y) that differ from the reference enlarged by whole
   # multiples only, with no smoothing: 0 but for the text cursor when pixel-perfect.
   whole_difference() {  # $1 shot, $2 reference, $3 times, $4 box
