@@ -30,7 +30,11 @@ cat > "$game/tallyr" <<'SH'
 truncate -s 4G "${ZORB_RESULT_FOLDER:-.}/59.301"
 SH
 chmod +x "$game/tallyr"
-out=$( (ulimit -v 1000000; "$ZORBSIM" --dir "$game" --frames 120 --text "$work/screen.txt") 2>&1) ||
+# The address sanitizer reserves more address space than any such bound allows: under it the
+# run has no bound, and shows only that the file is refused.
+limit_kb=1000000
+ldd "$ZORBSIM" 2>/dev/null | grep -q libasan && limit_kb=unlimited
+out=$( (ulimit -v "$limit_kb"; "$ZORBSIM" --dir "$game" --frames 120 --text "$work/screen.txt") 2>&1) ||
   fail "the game did not start with a 4 GB result file: $out"
 [[ "$out" == "stopped 120" ]] || fail "expected the run to wait at the instructions, got: $out"
 grep -qx "Press any key to continue." "$work/screen.txt" || fail "no instructions: $(cat "$work/screen.txt")"
