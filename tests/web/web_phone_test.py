@@ -101,6 +101,32 @@ BOXES = """(() => {
 })()"""
 
 
+WELCOME = """(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+  const parts = ['#welcome h1', '#title-still', '#welcome-keys', '#notice'].map((s) => document.querySelector(s))
+    .filter((e) => e && e.getClientRects().length > 0).map((e) => [e.id || e.tagName, box(e)]);
+  return { stage: box(document.getElementById('stage')), parts, notice: document.getElementById('notice').textContent };
+})()"""
+
+
+def check_welcome(welcome, what):
+    """The first screen's parts lie inside the picture's box, one below the other, and say how
+    a touch starts the game."""
+    left, top, right, bottom = welcome['stage']
+    boxes = welcome['parts']
+    if len(boxes) < 4:
+        fail(f'{what}: the first screen shows only {[name for name, _ in boxes]}')
+    for name, (l, t, r, b) in boxes:
+        if l < left - 0.5 or t < top - 0.5 or r > right + 0.5 or b > bottom + 0.5:
+            fail(f'{what}: the first screen\'s {name} {[round(v) for v in (l, t, r, b)]} leaves the picture '
+                 f'{[round(v) for v in welcome["stage"]]}')
+    for (upper, ub), (lower, lb) in zip(boxes, boxes[1:]):
+        if lb[1] < ub[3] - 0.5:
+            fail(f'{what}: the first screen\'s {lower} overlaps its {upper}')
+    if 'Touch' not in welcome['notice']:
+        fail(f'{what}: the first screen says "{welcome["notice"]}", not how a touch starts it')
+
+
 def inside(box, width, height):
     return box[0] >= -0.5 and box[1] >= -0.5 and box[2] <= width + 0.5 and box[3] <= height + 0.5
 
@@ -162,6 +188,7 @@ with serve(SITE) as base:
             wait_state(browser, 'waiting')
             what = f'{width} x {height}'
             check_layout(browser.evaluate(BOXES), what, fill)
+            check_welcome(browser.evaluate(WELCOME), what)
             # The name entry shows one button more.
             browser.evaluate("window.zorbPage.typingWanted = true; window.dispatchEvent(new Event('zorbmachinestate'))")
             check_layout(browser.evaluate(BOXES), f'{what} in the name entry', fill)

@@ -428,7 +428,8 @@
     if (simulate || params.has('autostart')) startGame();
     else {
       page.state = 'waiting';
-      notice.textContent = 'Press a key or click to start (with sound)';
+      notice.textContent = document.body.classList.contains('touch')
+        ? 'Touch to start (with sound)' : 'Press a key or click to start (with sound)';
     }
   }
   load().catch((error) => {

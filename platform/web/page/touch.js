@@ -114,6 +114,7 @@
     });
     buildField();
     document.body.classList.add('touch');
+    if (page.state === 'waiting') document.getElementById('notice').textContent = 'Touch to start (with sound)';
     page.layout();
   }
 
