@@ -114,6 +114,12 @@ void WebBackend::wait_until(MachinePort& machine, double t_s) {
       screen_.show(machine.display(), text_cursor_on(refresh));
     }
     if (now >= t_s) return;
-    zorb_sleep_until(std::min(t_s, machine.refresh_time_s(shown_refresh_ + 1)) * 1000.0);
+    // The game runs again only when this wait ends: a wait past the next refresh leaves the
+    // screen as that refresh will show it, so the page gets it now, while the refresh is
+    // still to come, as a monitor would scan it out (a touch or a key seen a refresh sooner).
+    const uint64_t next = shown_refresh_ + 1;
+    if (t_s >= machine.refresh_time_s(next))
+      screen_.show(machine.display(), text_cursor_on(next));
+    zorb_sleep_until(std::min(t_s, machine.refresh_time_s(next)) * 1000.0);
   }
 }
