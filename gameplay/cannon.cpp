@@ -3,8 +3,8 @@
 #include "gameplay/rules.h"
 #include "halloffame/halloffame.h"
 #include "platform/memory.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "assets/text.h"
 #include "platform/file_name_lock.h"
 #include "platform/pc.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace {
 

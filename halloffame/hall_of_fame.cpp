@@ -8,8 +8,8 @@
 #include "halloffame/halloffame.h"
 #include "platform/file_name_lock.h"
 #include "platform/text_forms.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "platform/pc.h"
 #include "platform/text_forms.h"
 #include "screens/screens.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/music.h"
 #include "platform/text_forms.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 #include "support/test_machine.h"
 #include "zorbsim/script.h"
 

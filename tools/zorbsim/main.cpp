@@ -15,7 +15,7 @@
 #include "platform/info_options.h"
 #include "platform/pc.h"
 #include "platform/program.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 #include "shell/zorbalon.h"
 #include "zorbsim/options.h"
 #include "zorbsim/player.h"

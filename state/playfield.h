@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/state/game_rules.h"
+#include "state/game_rules.h"
 
 // The sheet's sprite indices by role.
 namespace sprite_role {

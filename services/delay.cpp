@@ -1,4 +1,4 @@
-#include "shell/core/delay.h"
+#include "services/delay.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "shell/core/timer_slots.h"
+#include "services/timer_slots.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "shell/core/keys.h"
+#include "services/keys.h"
 
 #include "platform/pc.h"
-#include "shell/core/delay.h"
+#include "services/delay.h"
 
 int16_t poll_key(Pc& pc) {
   const std::string key = pc.read_key();

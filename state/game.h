@@ -6,8 +6,8 @@
 
 #include "assets/assets.h"
 #include "platform/pc.h"
-#include "shell/core/timer_slots.h"
-#include "shell/state/playfield.h"
+#include "services/timer_slots.h"
+#include "state/playfield.h"
 
 struct Game {
   explicit Game(Pc& machine) : pc(machine) {}
