@@ -14,15 +14,25 @@ function(zorb_headers name dir)
     get_filename_component(file ${header} NAME)
     file(CREATE_LINK ${header} ${root}/${dir}/${file} SYMBOLIC)
   endforeach()
-  target_include_directories(${name} PUBLIC ${root})
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${name} INTERFACE ${root})
+  else()
+    target_include_directories(${name} PUBLIC ${root})
+  endif()
   set_property(GLOBAL APPEND PROPERTY zorb_layers "${dir}|${name}")
 endfunction()
 
-# Every folder is a library built from all its sources, so a new file needs no CMake edit.
+# Every folder is a library built from all its sources, so a new file needs no CMake edit;
+# a folder of headers alone is an interface library.
 function(zorb_library name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX ".*/main\\.cpp$")
-  add_library(${name} STATIC ${srcs})
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+  else()
+    add_library(${name} INTERFACE)
+  endif()
   zorb_headers(${name} ${dir})
 endfunction()
 

@@ -2,7 +2,7 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
 #include "halloffame/halloffame.h"
-#include "platform/memory.h"
+#include "devices/memory.h"
 #include "services/keys.h"
 #include "state/game.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "halloffame/fame_records.h"
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/pc.h"
 #include "platform/plain_file.h"
 #include "platform/safe_save.h"

@@ -11,7 +11,7 @@
 
 #include "halloffame/fame_records.h"
 #include "platform/dos_disk.h"
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/host_files.h"
 #include "platform/pc.h"
 #include "platform/plain_file.h"

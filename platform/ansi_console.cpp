@@ -1,6 +1,6 @@
 #include "platform/ansi_console.h"
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 namespace {
 

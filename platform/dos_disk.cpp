@@ -9,7 +9,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/plain_file.h"
 #include "platform/text_forms.h"
 

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 
 std::string link_refused(std::string_view name) { return "Link refused: " + std::string(name); }
 

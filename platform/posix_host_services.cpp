@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/host_services.h"
 #include "platform/key_wait_handshake.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dos_disk.h"
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/host_files.h"
 #include "platform/plain_file.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/pc.h"
 
 std::string number_text(int32_t value) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/game_folder.h"
 #include "platform/host_files.h"
 #include "platform/info_options.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/display.h"
-#include "platform/memory.h"
+#include "devices/display.h"
+#include "devices/memory.h"
 
 IndexedImage capture_screen(const Display& display) {
   IndexedImage image;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/speaker.h"
+#include "devices/speaker.h"
 
 void WavRecorder::catch_up(Speaker& speaker, double now_s) {
   const size_t target = size_t(std::floor(now_s * sample_rate));

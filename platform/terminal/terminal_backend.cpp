@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/key_wait_handshake.h"
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 #include "platform/machine_port.h"
 
 namespace {

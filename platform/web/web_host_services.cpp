@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/host_services.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc.h"
 #include "platform/player_settings.h"

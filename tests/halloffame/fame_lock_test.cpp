@@ -9,7 +9,7 @@
 
 #include "halloffame/fame_lock.h"
 #include "halloffame/fame_records.h"
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/file_name_lock.h"
 #include "tests/halloffame/fame_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 
 struct ScriptEvent {
   uint64_t refresh = 0;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/memory.h"
+#include "devices/memory.h"
 
 // PC scan codes (set 1) of the keys the programs care about.
 namespace scan {

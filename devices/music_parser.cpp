@@ -1,11 +1,11 @@
 // The music-string language: notes, lengths, octaves, tempo, pauses and articulation.
-#include "platform/music_parser.h"
+#include "devices/music_parser.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 
 namespace {
 

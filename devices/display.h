@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/types.h"
+#include "seam/types.h"
 
 struct TextCell {
   uint8_t character = ' ';

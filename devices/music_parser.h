@@ -4,8 +4,8 @@
 // string is read, so a string cut short by an error keeps what it had set.
 #include <string_view>
 
-#include "platform/music_state.h"
-#include "platform/speaker.h"
+#include "devices/music_state.h"
+#include "devices/speaker.h"
 
 class NoteSink {
  public:

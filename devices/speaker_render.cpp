@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/speaker.h"
-#include "platform/speaker_timeline.h"
+#include "devices/speaker.h"
+#include "devices/speaker_timeline.h"
 
 namespace {
 

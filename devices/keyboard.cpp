@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 
 #include <array>
 #include <cctype>

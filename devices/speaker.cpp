@@ -1,10 +1,10 @@
 // The game side of the speaker: a timeline of entries in machine time. An entry starts when
 // the one before it ends, or at once when the speaker is idle.
-#include "platform/speaker.h"
+#include "devices/speaker.h"
 
 #include <algorithm>
 
-#include "platform/speaker_timeline.h"
+#include "devices/speaker_timeline.h"
 
 Speaker::Speaker()
     : timeline_(std::make_unique<Timeline>()), render_(std::make_unique<RenderState>()) {}

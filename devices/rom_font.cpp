@@ -1,7 +1,7 @@
 // The 8 x 8 character set the virtual PC keeps at F000:FA6E for codes 0-127: the ROM
 // text renderer and the text screen draw with it. Drawn here as text, eight glyphs a
 // block, "#" a lit pixel; each row becomes one byte, bit 7 the leftmost pixel.
-#include "platform/memory.h"
+#include "devices/memory.h"
 
 namespace {
 

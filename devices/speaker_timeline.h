@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/speaker.h"
+#include "devices/speaker.h"
 
 // Entries by a running id, in time order and never overlapping. Finished entries stay a
 // while (a fixed ring, oldest overwritten) so an audio side that lags behind the game

@@ -1,4 +1,4 @@
-#include "platform/memory.h"
+#include "devices/memory.h"
 
 #include <algorithm>
 

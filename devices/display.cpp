@@ -1,4 +1,4 @@
-#include "platform/display.h"
+#include "devices/display.h"
 
 #include <algorithm>
 
