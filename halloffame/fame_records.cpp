@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/date_text.h"
 #include "platform/pc.h"
 #include "platform/safe_save.h"
 #include "platform/text_forms.h"

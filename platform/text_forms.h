@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
-class Pc;
-
 std::string number_text(int32_t value);                  // sign position then digits: " 7", "-12"
 std::string trim_leading_blanks(std::string_view text);  // blanks (32) only
 double parse_number(
-    std::string_view text);     // leading blanks, tabs, line feeds skipped; none gives 0
-std::string date_text(Pc& pc);  // "mm-dd-yyyy"
+    std::string_view text);  // leading blanks, tabs, line feeds skipped; none gives 0
 void set_field(std::span<uint8_t> field, std::string_view text);  // first n bytes, blank-filled
 std::string blanks(int count);              // count < 0: "Illegal function call"
 std::string repeated(int count, int code);  // count < 0: "Illegal function call"
