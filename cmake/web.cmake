@@ -13,10 +13,10 @@ set(ZORB_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${ZORB_SITE_DIR})
 
 # A browser starts no processes: the page's host services start the checker's module instead.
-get_target_property(zorb_platform_srcs zorb_platform SOURCES)
-list(FILTER zorb_platform_srcs EXCLUDE REGEX ".*/platform/posix_host_services\\.cpp$")
-list(APPEND zorb_platform_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_host_services.cpp)
-set_target_properties(zorb_platform PROPERTIES SOURCES "${zorb_platform_srcs}")
+get_target_property(zorb_host_srcs zorb_host SOURCES)
+list(FILTER zorb_host_srcs EXCLUDE REGEX ".*/host/posix_host_services\\.cpp$")
+list(APPEND zorb_host_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_host_services.cpp)
+set_target_properties(zorb_host PROPERTIES SOURCES "${zorb_host_srcs}")
 
 # The web backend, with the picture conversion the desktop uses (zorb_picture), and for the
 # page's test mode the virtual-time backend with zorbsim's command line and key scripts.

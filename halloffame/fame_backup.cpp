@@ -5,8 +5,8 @@
 #include "halloffame/fame_records.h"
 #include "seam/errors.h"
 #include "platform/pc.h"
-#include "platform/plain_file.h"
-#include "platform/safe_save.h"
+#include "host/plain_file.h"
+#include "dos/safe_save.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "halloffame/fame_lock.h"
 
 #include "assets/text.h"
-#include "platform/file_name_lock.h"
+#include "dos/file_name_lock.h"
 #include "platform/pc.h"
 #include "state/game.h"
 

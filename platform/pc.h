@@ -13,9 +13,9 @@
 
 #include "seam/backend.h"
 #include "devices/display.h"
-#include "platform/dos_disk.h"
+#include "dos/dos_disk.h"
 #include "seam/errors.h"
-#include "platform/host_services.h"
+#include "host/host_services.h"
 #include "devices/keyboard.h"
 #include "platform/machine_port.h"
 #include "devices/memory.h"

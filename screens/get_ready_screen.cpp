@@ -3,7 +3,7 @@
 
 #include "assets/text.h"
 #include "platform/pc.h"
-#include "platform/text_forms.h"
+#include "dos/text_forms.h"
 #include "screens/screens.h"
 #include "services/keys.h"
 #include "state/game.h"

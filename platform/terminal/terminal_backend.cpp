@@ -9,7 +9,7 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/key_wait_handshake.h"
+#include "host/key_wait_handshake.h"
 #include "devices/keyboard.h"
 #include "platform/machine_port.h"
 

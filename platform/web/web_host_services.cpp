@@ -8,7 +8,7 @@
 #include <string>
 
 #include "seam/errors.h"
-#include "platform/host_services.h"
+#include "host/host_services.h"
 
 namespace {
 

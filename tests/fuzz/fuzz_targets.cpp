@@ -10,7 +10,7 @@
 #include "halloffame/fame_records.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/music.h"
-#include "platform/text_forms.h"
+#include "dos/text_forms.h"
 #include "state/game.h"
 #include "support/test_machine.h"
 #include "zorbsim/script.h"

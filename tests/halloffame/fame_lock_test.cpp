@@ -10,7 +10,7 @@
 #include "halloffame/fame_lock.h"
 #include "halloffame/fame_records.h"
 #include "seam/errors.h"
-#include "platform/file_name_lock.h"
+#include "dos/file_name_lock.h"
 #include "tests/halloffame/fame_fixture.h"
 
 namespace fs = std::filesystem;

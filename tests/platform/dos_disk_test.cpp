@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/date_text.h"
-#include "platform/text_forms.h"
+#include "dos/text_forms.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/screenshot.h"
 #include "platform/headless/wav_recorder.h"
-#include "platform/info_options.h"
+#include "host/info_options.h"
 #include "platform/pc.h"
 #include "platform/program.h"
 #include "state/game.h"

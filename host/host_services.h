@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
+#include "host/host_files.h"
 
 // A program started by HostServices::start_program. Every call returns at once except
 // wait(); dropping the object ends the program if it still runs.

@@ -1,4 +1,4 @@
-#include "platform/plain_file.h"
+#include "host/plain_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

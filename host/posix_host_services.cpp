@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "seam/errors.h"
-#include "platform/host_services.h"
-#include "platform/key_wait_handshake.h"
+#include "host/host_services.h"
+#include "host/key_wait_handshake.h"
 
 namespace {
 

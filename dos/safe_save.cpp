@@ -1,4 +1,4 @@
-#include "platform/safe_save.h"
+#include "dos/safe_save.h"
 
 #include <fcntl.h>
 
@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos_disk.h"
+#include "dos/dos_disk.h"
 #include "seam/errors.h"
-#include "platform/host_files.h"
-#include "platform/plain_file.h"
+#include "host/host_files.h"
+#include "host/plain_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/info_options.h"
+#include "host/info_options.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/text_forms.h"
+#include "dos/text_forms.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/result_file.h"
+#include "host/result_file.h"
 
 #include <cstdio>
 #include <system_error>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scratch_folder.h"
+#include "host/scratch_folder.h"
 
 struct GameFolder {
   std::filesystem::path own;     // the current directory: reads and every write

@@ -1,4 +1,4 @@
-#include "platform/game_folder.h"
+#include "dos/game_folder.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos_disk.h"
+#include "dos/dos_disk.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "platform/dos_disk.h"
+#include "dos/dos_disk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "seam/errors.h"
-#include "platform/plain_file.h"
-#include "platform/text_forms.h"
+#include "host/plain_file.h"
+#include "dos/text_forms.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "platform/ansi_console.h"
+#include "dos/ansi_console.h"
 
 #include "devices/display.h"
 

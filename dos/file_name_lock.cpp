@@ -1,4 +1,4 @@
-#include "platform/file_name_lock.h"
+#include "dos/file_name_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos_disk.h"
-#include "platform/plain_file.h"
+#include "dos/dos_disk.h"
+#include "host/plain_file.h"
 
 FileNameLock::FileNameLock(DosDisk& disk, std::string_view dos_name) {
   std::string lock_name = "." + std::string(dos_name) + ".lock";

@@ -1,4 +1,4 @@
-#include "platform/scratch_folder.h"
+#include "host/scratch_folder.h"
 
 #include <cstdlib>
 #include <string>
