@@ -19,15 +19,14 @@ list(APPEND zorb_host_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_host_services.
 set_target_properties(zorb_host PROPERTIES SOURCES "${zorb_host_srcs}")
 
 # The web backend, with the picture conversion the desktop uses (zorb_picture), and for the
-# page's test mode the virtual-time backend with zorbsim's command line and key scripts.
+# page's test mode the virtual-time backend with zorbsim's command line and the key scripts.
 file(GLOB zorb_web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
 list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_host_services\\.cpp$")
 add_library(zorb_web STATIC ${zorb_web_srcs}
   ${PROJECT_SOURCE_DIR}/platform/headless/headless_backend.cpp
-  ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp ${PROJECT_SOURCE_DIR}/tools/zorbsim/script.cpp
-  ${PROJECT_SOURCE_DIR}/tools/zorbsim/script_limits.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp)
 target_include_directories(zorb_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(zorb_web PUBLIC zorb_picture zorb_platform)
+target_link_libraries(zorb_web PUBLIC zorb_picture zorb_platform zorb_keyscript)
 
 set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain)

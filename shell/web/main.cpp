@@ -18,7 +18,7 @@
 #include "platform/web/web_screen.h"
 #include "shell/zorbalon.h"
 #include "zorbsim/options.h"
-#include "zorbsim/script.h"
+#include "keyscript/script.h"
 
 namespace {
 

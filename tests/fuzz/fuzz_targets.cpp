@@ -13,7 +13,7 @@
 #include "dos/text_forms.h"
 #include "state/game.h"
 #include "support/test_machine.h"
-#include "zorbsim/script.h"
+#include "keyscript/script.h"
 
 namespace {
 void flush_keys(Pc& pc) {

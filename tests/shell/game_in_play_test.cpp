@@ -8,7 +8,7 @@
 #include "state/playfield.h"
 #include "shell/zorbalon.h"
 #include "tests/support/test_machine.h"
-#include "zorbsim/script.h"
+#include "keyscript/script.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "shell/zorbalon.h"
 #include "zorbsim/options.h"
 #include "zorbsim/player.h"
-#include "zorbsim/script.h"
+#include "keyscript/script.h"
 #include "zorbsim/script_file.h"
-#include "zorbsim/script_limits.h"
+#include "keyscript/script_limits.h"
 #include "zorbsim/trace.h"
 
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
-#include "zorbsim/script.h"
+#include "keyscript/script.h"
 
 #include <charconv>
 #include <map>
 #include <string>
 
-#include "zorbsim/script_limits.h"
+#include "keyscript/script_limits.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zorbsim/script_limits.h"
+#include "keyscript/script_limits.h"
 
 void check_script_bytes(uint64_t bytes) {
   if (bytes > max_script_bytes)
