@@ -25,7 +25,18 @@ list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_host_services\\.cpp$")
 add_library(zorb_web STATIC ${zorb_web_srcs}
   ${PROJECT_SOURCE_DIR}/platform/headless/headless_backend.cpp
   ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp)
-target_include_directories(zorb_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
+# Its headers, and the two it borrows from the headless backend and zorbsim, in an include
+# root of its own: no target sees the source tree as a whole.
+set(zorb_web_headers_root ${PROJECT_BINARY_DIR}/include/zorb_web)
+file(REMOVE_RECURSE ${zorb_web_headers_root})
+file(GLOB zorb_web_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/web/*.h)
+foreach(header ${zorb_web_headers} platform/headless/headless_backend.h tools/zorbsim/options.h)
+  string(REGEX REPLACE "^tools/" "" linked ${header})
+  get_filename_component(linked_dir ${linked} DIRECTORY)
+  file(MAKE_DIRECTORY ${zorb_web_headers_root}/${linked_dir})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${header} ${zorb_web_headers_root}/${linked} SYMBOLIC)
+endforeach()
+target_include_directories(zorb_web PUBLIC ${zorb_web_headers_root})
 target_link_libraries(zorb_web PUBLIC zorb_picture zorb_platform zorb_keyscript)
 
 set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
