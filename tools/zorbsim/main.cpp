@@ -10,8 +10,8 @@
 
 #include "halloffame/fame_records.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/screenshot.h"
-#include "platform/headless/wav_recorder.h"
+#include "zorbsim/screenshot.h"
+#include "zorbsim/wav_recorder.h"
 #include "host/info_options.h"
 #include "platform/pc.h"
 #include "platform/program.h"

@@ -1,4 +1,4 @@
-#include "platform/headless/screenshot.h"
+#include "zorbsim/screenshot.h"
 
 #include <png.h>
 

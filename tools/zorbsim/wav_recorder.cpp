@@ -1,4 +1,4 @@
-#include "platform/headless/wav_recorder.h"
+#include "zorbsim/wav_recorder.h"
 
 #include <cmath>
 #include <fstream>
