@@ -3,8 +3,8 @@
 #include "assets/palette_fade.h"
 
 #include "platform/pc.h"
-#include "shell/core/delay.h"
-#include "shell/core/keys.h"
+#include "services/delay.h"
+#include "services/keys.h"
 
 void fade_palette(Pc& pc, Assets& assets, int first, int last, int steps, int direction) {
   // The range indexes the Palette: anything outside 0-255 is a subscript error, never a

@@ -15,9 +15,9 @@
 #include <SDL.h>
 #include <sys/resource.h>
 
-#include "platform/backend.h"
+#include "seam/backend.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/speaker.h"
+#include "devices/speaker.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 
 // A fresh folder holding the built game folder's files (ZORB_GAME_DIR, else ./game);
 // removed again when the object goes.

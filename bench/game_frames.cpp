@@ -5,7 +5,7 @@
 #include "bench_support.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 #include "shell/zorbalon.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/display.h"
+#include "devices/display.h"
 #include "platform/sdl/sdl_screen.h"
 
 namespace {

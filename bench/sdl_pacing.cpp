@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/pc.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "checker/checker_table.h"
 #include "checker/tallyr.h"
-#include "platform/game_folder.h"
-#include "platform/info_options.h"
-#include "platform/key_wait_handshake.h"
+#include "dos/game_folder.h"
+#include "host/info_options.h"
+#include "host/key_wait_handshake.h"
 #include "platform/pc.h"
 #include "platform/program.h"
-#include "platform/result_file.h"
+#include "host/result_file.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "checker/checksum.h"
 #include "checker/dos_file_routines.h"
 #include "platform/pc.h"
-#include "platform/result_file.h"
-#include "platform/text_forms.h"
+#include "host/result_file.h"
+#include "dos/text_forms.h"
 
 namespace {
 

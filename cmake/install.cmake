@@ -23,7 +23,7 @@ set(ZORB_PACKAGE_PROGRAM_DIR games CACHE STRING "Where the package links the pro
 set(zorb_app_id org.zorbalon.Zorbalon)
 set(zorb_shared_dir lib/games/zorbalon)  # the game folder every player's own folder lies over
 set(zorb_install_out ${PROJECT_BINARY_DIR}/install-files)
-set(ZORB_SHARED_FOLDER_MARKER .shared-game-folder)  # as platform/game_folder.h names it
+set(ZORB_SHARED_FOLDER_MARKER .shared-game-folder)  # as dos/game_folder.h names it
 
 # Made at configure time: the folder marker, the metainfo, the package's copyright.
 file(WRITE ${zorb_install_out}/${ZORB_SHARED_FOLDER_MARKER}

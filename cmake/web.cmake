@@ -13,21 +13,31 @@ set(ZORB_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${ZORB_SITE_DIR})
 
 # A browser starts no processes: the page's host services start the checker's module instead.
-get_target_property(zorb_platform_srcs zorb_platform SOURCES)
-list(FILTER zorb_platform_srcs EXCLUDE REGEX ".*/platform/posix_host_services\\.cpp$")
-list(APPEND zorb_platform_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_host_services.cpp)
-set_target_properties(zorb_platform PROPERTIES SOURCES "${zorb_platform_srcs}")
+get_target_property(zorb_host_srcs zorb_host SOURCES)
+list(FILTER zorb_host_srcs EXCLUDE REGEX ".*/host/posix_host_services\\.cpp$")
+list(APPEND zorb_host_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_host_services.cpp)
+set_target_properties(zorb_host PROPERTIES SOURCES "${zorb_host_srcs}")
 
 # The web backend, with the picture conversion the desktop uses (zorb_picture), and for the
-# page's test mode the virtual-time backend with zorbsim's command line and key scripts.
+# page's test mode the virtual-time backend with zorbsim's command line and the key scripts.
 file(GLOB zorb_web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
 list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_host_services\\.cpp$")
 add_library(zorb_web STATIC ${zorb_web_srcs}
   ${PROJECT_SOURCE_DIR}/platform/headless/headless_backend.cpp
-  ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp ${PROJECT_SOURCE_DIR}/tools/zorbsim/script.cpp
-  ${PROJECT_SOURCE_DIR}/tools/zorbsim/script_limits.cpp)
-target_include_directories(zorb_web PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(zorb_web PUBLIC zorb_picture zorb_platform)
+  ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp)
+# Its headers, and the two it borrows from the headless backend and zorbsim, in an include
+# root of its own: no target sees the source tree as a whole.
+set(zorb_web_headers_root ${PROJECT_BINARY_DIR}/include/zorb_web)
+file(REMOVE_RECURSE ${zorb_web_headers_root})
+file(GLOB zorb_web_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/web/*.h)
+foreach(header ${zorb_web_headers} platform/headless/headless_backend.h tools/zorbsim/options.h)
+  string(REGEX REPLACE "^tools/" "" linked ${header})
+  get_filename_component(linked_dir ${linked} DIRECTORY)
+  file(MAKE_DIRECTORY ${zorb_web_headers_root}/${linked_dir})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${header} ${zorb_web_headers_root}/${linked} SYMBOLIC)
+endforeach()
+target_include_directories(zorb_web PUBLIC ${zorb_web_headers_root})
+target_link_libraries(zorb_web PUBLIC zorb_picture zorb_platform zorb_keyscript)
 
 set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain)

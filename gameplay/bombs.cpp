@@ -1,7 +1,7 @@
 // Invader bombs: dropped from the lowest invader of a column, one pixel a frame downwards.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace {
 

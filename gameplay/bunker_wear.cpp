@@ -1,6 +1,6 @@
 // Bunkers have no damage map: the screen itself is their state, read and worn pixel by pixel.
 #include "gameplay/rules.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace {
 

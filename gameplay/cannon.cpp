@@ -2,9 +2,9 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
 #include "halloffame/halloffame.h"
-#include "platform/memory.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "devices/memory.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 namespace {
 

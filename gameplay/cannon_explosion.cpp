@@ -1,8 +1,8 @@
 // The cannon's explosion: sprites 16 to 19, then the blank, one every 0.4 s.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/state/game.h"
-#include "shell/state/game_rules.h"
+#include "state/game.h"
+#include "state/game_rules.h"
 
 namespace {
 constexpr int explosion_steps = 5;

@@ -2,9 +2,9 @@
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
 #include "halloffame/halloffame.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
-#include "shell/state/game_rules.h"
+#include "services/keys.h"
+#include "state/game.h"
+#include "state/game_rules.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "gameplay/gameplay.h"
 #include "platform/music.h"
-#include "shell/core/delay.h"
-#include "shell/state/game.h"
+#include "services/delay.h"
+#include "state/game.h"
 
 namespace {
 

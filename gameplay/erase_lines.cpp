@@ -1,6 +1,6 @@
 // Bombs and the shot are one-pixel-wide vertical lines, erased with colour 0.
 #include "gameplay/rules.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace {
 constexpr int16_t solid = -1;

@@ -1,7 +1,7 @@
 // The formation's sideways march, its step down at the edges, and its redraw.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace {
 

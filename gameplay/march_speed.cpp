@@ -1,6 +1,6 @@
 // The march quickens as the formation thins out.
 #include "gameplay/gameplay.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace {
 

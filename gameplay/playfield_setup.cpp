@@ -1,8 +1,8 @@
 // The once-per-game set-up of the playfield records and variables.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/state/game.h"
-#include "shell/state/game_rules.h"
+#include "state/game.h"
+#include "state/game_rules.h"
 
 void setup_playfield(Game& game) {
   Playfield& f = game.field;

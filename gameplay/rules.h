@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "shell/state/playfield.h"
+#include "state/playfield.h"
 
 struct Game;
 

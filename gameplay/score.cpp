@@ -1,7 +1,7 @@
 // Points, and the status strip: five score digits and the spare cannons.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace {
 constexpr int32_t place_values[5] = {10000, 1000, 100, 10, 1};

@@ -1,9 +1,9 @@
 // The mystery ship: a pass across the status strip from right to left, animated up and
 // down through six frames, carrying the bonus while it shows the last one.
 #include "gameplay/gameplay.h"
-#include "shell/state/game.h"
-#include "shell/state/game_rules.h"
-#include "shell/state/playfield.h"
+#include "state/game.h"
+#include "state/game_rules.h"
+#include "state/playfield.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The cannon's one shot: fired with the space bar, two rows a frame upwards.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 void update_shot(Game& game) {
   Playfield& f = game.field;

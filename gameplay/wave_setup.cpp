@@ -1,7 +1,7 @@
 // The top of every wave: fresh bunkers, the cannon back at its start, a new formation.
 #include "gameplay/gameplay.h"
 #include "gameplay/rules.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 void setup_wave(Game& game) {
   Playfield& f = game.field;

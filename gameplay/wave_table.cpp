@@ -2,7 +2,7 @@
 #include <array>
 
 #include "gameplay/gameplay.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace {
 

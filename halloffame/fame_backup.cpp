@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "halloffame/fame_records.h"
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/pc.h"
-#include "platform/plain_file.h"
-#include "platform/safe_save.h"
+#include "host/plain_file.h"
+#include "dos/safe_save.h"
 
 namespace {
 

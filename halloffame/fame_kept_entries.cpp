@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "halloffame/fame_records.h"
-#include "platform/dos_disk.h"
-#include "platform/errors.h"
-#include "platform/host_files.h"
+#include "dos/dos_disk.h"
+#include "seam/errors.h"
+#include "host/host_files.h"
 #include "platform/pc.h"
-#include "platform/plain_file.h"
-#include "platform/text_forms.h"
+#include "host/plain_file.h"
+#include "dos/text_forms.h"
 
 namespace {
 

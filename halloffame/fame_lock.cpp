@@ -1,9 +1,9 @@
 #include "halloffame/fame_lock.h"
 
 #include "assets/text.h"
-#include "platform/file_name_lock.h"
+#include "dos/file_name_lock.h"
 #include "platform/pc.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace {
 

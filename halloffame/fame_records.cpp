@@ -4,9 +4,10 @@
 #include <cstring>
 #include <span>
 
+#include "platform/date_text.h"
 #include "platform/pc.h"
-#include "platform/safe_save.h"
-#include "platform/text_forms.h"
+#include "dos/safe_save.h"
+#include "dos/text_forms.h"
 
 namespace {
 

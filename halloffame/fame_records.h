@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "halloffame/halloffame.h"
-#include "shell/state/game_rules.h"
+#include "state/game_rules.h"
 
 class Pc;
 

@@ -5,8 +5,8 @@
 #include "assets/text.h"
 #include "halloffame/fame_records.h"
 #include "halloffame/halloffame.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 namespace {
 

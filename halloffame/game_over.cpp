@@ -1,8 +1,8 @@
 // The end of a game: the caption over the frozen playfield, the hall of fame, a fresh run.
 #include "assets/text.h"
 #include "halloffame/halloffame.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 void game_over(Game& game) {
   draw_rom_text(game.pc, "Game Over", 125, 90, 190);

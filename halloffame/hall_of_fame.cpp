@@ -6,10 +6,10 @@
 #include "halloffame/fame_lock.h"
 #include "halloffame/fame_records.h"
 #include "halloffame/halloffame.h"
-#include "platform/file_name_lock.h"
-#include "platform/text_forms.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "dos/file_name_lock.h"
+#include "dos/text_forms.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 namespace {
 

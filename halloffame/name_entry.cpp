@@ -6,8 +6,8 @@
 #include "assets/palette_fade.h"
 #include "assets/text.h"
 #include "halloffame/halloffame.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 namespace {
 

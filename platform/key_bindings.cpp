@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // backend reaches into the rest of it (memory, disk, the programs' state).
 #include <cstdint>
 
-#include "platform/display.h"
-#include "platform/keyboard.h"
+#include "devices/display.h"
+#include "devices/keyboard.h"
 
 class Pc;
 class Speaker;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/errors.h"
-#include "platform/music_parser.h"
+#include "seam/errors.h"
+#include "devices/music_parser.h"
 #include "platform/pc.h"
 
 namespace {

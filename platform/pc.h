@@ -11,17 +11,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/display.h"
-#include "platform/dos_disk.h"
-#include "platform/errors.h"
-#include "platform/host_services.h"
-#include "platform/keyboard.h"
+#include "seam/backend.h"
+#include "devices/display.h"
+#include "dos/dos_disk.h"
+#include "seam/errors.h"
+#include "host/host_services.h"
+#include "devices/keyboard.h"
 #include "platform/machine_port.h"
-#include "platform/memory.h"
-#include "platform/music_state.h"
-#include "platform/speaker.h"
-#include "platform/types.h"
+#include "devices/memory.h"
+#include "devices/music_state.h"
+#include "devices/speaker.h"
+#include "seam/types.h"
 
 // The registers of a software interrupt, in this order.
 struct DosRegisters {

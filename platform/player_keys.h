@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/key_bindings.h"
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 
 class MachinePort;
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/host_files.h"
-#include "platform/safe_save.h"
+#include "host/host_files.h"
+#include "dos/safe_save.h"
 
 namespace fs = std::filesystem;
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_console.h"
-#include "platform/game_folder.h"
-#include "platform/host_services.h"
-#include "platform/key_wait_handshake.h"
+#include "dos/ansi_console.h"
+#include "dos/game_folder.h"
+#include "host/host_services.h"
+#include "host/key_wait_handshake.h"
 #include "platform/pc.h"
 
 namespace {

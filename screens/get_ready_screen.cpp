@@ -3,10 +3,10 @@
 
 #include "assets/text.h"
 #include "platform/pc.h"
-#include "platform/text_forms.h"
+#include "dos/text_forms.h"
 #include "screens/screens.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "screens/directory_scan.h"
 #include "screens/frames.h"
 #include "screens/screens.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 
 namespace {
 

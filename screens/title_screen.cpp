@@ -9,9 +9,9 @@
 #include "platform/pc.h"
 #include "screens/screens.h"
 #include "screens/title_texts.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
-#include "shell/state/playfield.h"
+#include "services/keys.h"
+#include "state/game.h"
+#include "state/playfield.h"
 
 namespace {
 

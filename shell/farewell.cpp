@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
-#include "shell/core/keys.h"
+#include "services/keys.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "shell/frame.h"
 
 #include "gameplay/gameplay.h"
-#include "shell/core/keys.h"
-#include "shell/core/timer_slots.h"
-#include "shell/state/game.h"
-#include "shell/state/game_rules.h"
+#include "services/keys.h"
+#include "services/timer_slots.h"
+#include "state/game.h"
+#include "state/game_rules.h"
 
 bool play_frame(Game& game) {
   game.last_key = poll_key(game.pc);

@@ -1,8 +1,8 @@
 #include "shell/graphics_start.h"
 
 #include "assets/loaders.h"
-#include "shell/core/timer_slots.h"
-#include "shell/state/game.h"
+#include "services/timer_slots.h"
+#include "state/game.h"
 
 void enter_graphics_screen(Game& game) {
   game.pc.set_graphics_mode();

@@ -7,10 +7,10 @@
 #include <string>
 #include <variant>
 
-#include "platform/errors.h"
-#include "platform/game_folder.h"
-#include "platform/host_files.h"
-#include "platform/info_options.h"
+#include "seam/errors.h"
+#include "dos/game_folder.h"
+#include "host/host_files.h"
+#include "host/info_options.h"
 #include "platform/pc.h"
 #include "platform/picture/refresh_log.h"
 #include "platform/picture/terminal_screen.h"

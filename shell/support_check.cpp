@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/scratch_folder.h"
+#include "host/scratch_folder.h"
 
 namespace {
 

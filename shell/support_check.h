@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/result_file.h"
+#include "host/result_file.h"
 
 class Pc;
 

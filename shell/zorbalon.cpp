@@ -6,12 +6,12 @@
 #include "gameplay/gameplay.h"
 #include "platform/program.h"
 #include "screens/screens.h"
-#include "shell/core/delay.h"
-#include "shell/core/keys.h"
+#include "services/delay.h"
+#include "services/keys.h"
 #include "shell/farewell.h"
 #include "shell/frame.h"
 #include "shell/graphics_start.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 #include "shell/support_check.h"
 
 namespace {

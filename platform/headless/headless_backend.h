@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/keyboard.h"
+#include "seam/backend.h"
+#include "devices/keyboard.h"
 
 // Thrown out of a wait when the frame budget is spent.
 struct SimulationStopped {

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/display.h"
+#include "devices/display.h"
 #include "platform/picture/changed_boxes.h"
 #include "platform/picture/picture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory.h"
+#include "devices/memory.h"
 
 namespace {
 

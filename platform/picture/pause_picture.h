@@ -4,7 +4,7 @@
 // the game's own screen memory never changes.
 #include <string_view>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 enum class PauseCause : uint8_t {
   focus,  // another window has the focus

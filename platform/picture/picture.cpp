@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/memory.h"
+#include "devices/memory.h"
 
 namespace {
 

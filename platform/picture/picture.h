@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 struct Picture {
   static constexpr int max_width = 640, max_height = 400;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 class RefreshLog {
  public:

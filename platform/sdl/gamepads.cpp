@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 #include "platform/machine_port.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 
 // The PC key at this host position, with the E0 flag for the grey keys and the right-hand
 // Ctrl and Alt; nothing for keys a PC keyboard does not have.

@@ -13,8 +13,8 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/backend.h"
-#include "platform/speaker.h"
+#include "seam/backend.h"
+#include "devices/speaker.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/machine_port.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/gamepads.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/backend.h"
-#include "platform/pausable_clock.h"
+#include "seam/backend.h"
+#include "seam/pausable_clock.h"
 #include "platform/player_keys.h"
 #include "platform/player_settings.h"
 

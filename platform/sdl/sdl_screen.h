@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display.h"
+#include "devices/display.h"
 #include "platform/picture/changed_boxes.h"
 #include "platform/picture/display_changes.h"
 #include "platform/picture/picture.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/game_folder.h"
+#include "dos/game_folder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/key_wait_handshake.h"
-#include "platform/keyboard.h"
+#include "host/key_wait_handshake.h"
+#include "devices/keyboard.h"
 #include "platform/machine_port.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
+#include "seam/backend.h"
 
 class TerminalBackend : public Backend {
  public:

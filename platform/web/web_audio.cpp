@@ -6,8 +6,8 @@
 #include <cmath>
 #include <span>
 
-#include "platform/backend.h"
-#include "platform/speaker.h"
+#include "seam/backend.h"
+#include "devices/speaker.h"
 
 namespace {
 

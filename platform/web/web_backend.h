@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/display.h"
+#include "seam/backend.h"
+#include "devices/display.h"
 #include "platform/player_keys.h"
 #include "platform/web/web_screen.h"
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/host_services.h"
+#include "seam/errors.h"
+#include "host/host_services.h"
 
 namespace {
 

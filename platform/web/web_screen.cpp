@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc.h"
 #include "platform/player_settings.h"
@@ -18,7 +18,7 @@
 #include "platform/web/web_screen.h"
 #include "shell/zorbalon.h"
 #include "zorbsim/options.h"
-#include "zorbsim/script.h"
+#include "keyscript/script.h"
 
 namespace {
 

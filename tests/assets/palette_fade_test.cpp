@@ -3,8 +3,8 @@
 
 #include "assets/palette_fade.h"
 #include "platform/pc.h"
-#include "shell/core/delay.h"
-#include "shell/core/keys.h"
+#include "services/delay.h"
+#include "services/keys.h"
 #include "tests/support/test_machine.h"
 
 namespace {

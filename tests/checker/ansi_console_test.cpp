@@ -2,7 +2,7 @@
 // what the game's screen shows, however the bytes are cut up on the way.
 #include <gtest/gtest.h>
 
-#include "platform/ansi_console.h"
+#include "dos/ansi_console.h"
 #include "tests/support/test_machine.h"
 
 namespace {

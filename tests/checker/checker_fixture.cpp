@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/ansi_console.h"
+#include "dos/ansi_console.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 std::filesystem::path tool_from_environment(const char* variable);
 

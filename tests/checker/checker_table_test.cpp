@@ -3,7 +3,7 @@
 
 #include "checker/checker_table.h"
 #include "checker/tallyr.h"
-#include "platform/errors.h"
+#include "seam/errors.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "checker/checker_table.h"
 #include "checker/tallyr.h"
-#include "platform/result_file.h"
+#include "host/result_file.h"
 #include "tests/checker/checker_fixture.h"
 #include "tests/support/test_machine.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/result_file.h"
+#include "host/result_file.h"
 #include "tests/checker/checker_fixture.h"
 
 namespace fs = std::filesystem;

@@ -10,10 +10,10 @@
 #include "halloffame/fame_records.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/music.h"
-#include "platform/text_forms.h"
-#include "shell/state/game.h"
+#include "dos/text_forms.h"
+#include "state/game.h"
 #include "support/test_machine.h"
-#include "zorbsim/script.h"
+#include "keyscript/script.h"
 
 namespace {
 void flush_keys(Pc& pc) {

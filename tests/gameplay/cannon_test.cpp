@@ -1,7 +1,7 @@
 // The cannon on its track, its shot, and the loss of a cannon.
 #include "playfield_fixture.h"
-#include "shell/core/keys.h"
-#include "shell/state/game_rules.h"
+#include "services/keys.h"
+#include "state/game_rules.h"
 
 namespace {
 

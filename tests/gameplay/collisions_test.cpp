@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "playfield_fixture.h"
-#include "shell/state/game_rules.h"
+#include "state/game_rules.h"
 
 namespace {
 

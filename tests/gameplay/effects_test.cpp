@@ -6,8 +6,8 @@
 
 #include "gameplay/gameplay.h"
 #include "platform/music.h"
-#include "shell/core/delay.h"
-#include "shell/state/game.h"
+#include "services/delay.h"
+#include "state/game.h"
 #include "tests/support/test_machine.h"
 
 namespace {

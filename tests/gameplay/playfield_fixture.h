@@ -7,7 +7,7 @@
 
 #include "gameplay/gameplay.h"
 #include "shell/graphics_start.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 #include "support/test_machine.h"
 
 inline int sprite_colour(int k) { return k == 20 ? 0 : 100 + k; }

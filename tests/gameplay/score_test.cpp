@@ -1,6 +1,6 @@
 // Points for each row and the status strip: five digits and the spare cannons.
 #include "playfield_fixture.h"
-#include "shell/state/game_rules.h"
+#include "state/game_rules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The wave table and what it carries over from the wave before.
 #include "playfield_fixture.h"
-#include "shell/state/game_rules.h"
+#include "state/game_rules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "halloffame/fame_backup.h"
 #include "halloffame/fame_records.h"
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "tests/halloffame/fame_fixture.h"
 
 namespace fs = std::filesystem;

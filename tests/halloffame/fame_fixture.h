@@ -10,7 +10,7 @@
 #include "halloffame/halloffame.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 #include "tests/support/test_machine.h"
 
 // One key press as the keyboard sends it.

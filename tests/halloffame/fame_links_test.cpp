@@ -11,7 +11,7 @@
 
 #include "halloffame/fame_backup.h"
 #include "halloffame/fame_records.h"
-#include "platform/safe_save.h"
+#include "dos/safe_save.h"
 #include "tests/halloffame/fame_fixture.h"
 
 namespace fs = std::filesystem;

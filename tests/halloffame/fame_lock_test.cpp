@@ -9,8 +9,8 @@
 
 #include "halloffame/fame_lock.h"
 #include "halloffame/fame_records.h"
-#include "platform/errors.h"
-#include "platform/file_name_lock.h"
+#include "seam/errors.h"
+#include "dos/file_name_lock.h"
 #include "tests/halloffame/fame_fixture.h"
 
 namespace fs = std::filesystem;

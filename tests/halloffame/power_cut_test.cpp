@@ -10,7 +10,7 @@
 #include <string>
 
 #include "halloffame/fame_records.h"
-#include "platform/safe_save.h"
+#include "dos/safe_save.h"
 #include "tests/support/recording_host_files.h"
 #include "tests/support/test_machine.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "halloffame/fame_records.h"
-#include "platform/host_files.h"
-#include "platform/safe_save.h"
+#include "host/host_files.h"
+#include "dos/safe_save.h"
 #include "tests/halloffame/fame_fixture.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "halloffame/fame_records.h"
-#include "platform/file_name_lock.h"
+#include "dos/file_name_lock.h"
 #include "tests/halloffame/fame_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "gameplay/gameplay.h"
 #include "shell/frame.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 #include "tests/support/test_machine.h"
 
 namespace {

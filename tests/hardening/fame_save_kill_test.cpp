@@ -17,8 +17,8 @@
 #include "halloffame/fame_records.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc.h"
-#include "platform/safe_save.h"
-#include "platform/text_forms.h"
+#include "dos/safe_save.h"
+#include "dos/text_forms.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 
 #include "assets/assets.h"
 #include "assets/loaders.h"
-#include "platform/dos_disk.h"
+#include "dos/dos_disk.h"
 #include "platform/pc.h"
 #include "tests/support/test_machine.h"
 

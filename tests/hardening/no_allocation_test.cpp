@@ -8,9 +8,9 @@
 #include <new>
 
 #include "gameplay/gameplay.h"
-#include "shell/core/keys.h"
+#include "services/keys.h"
 #include "shell/frame.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 #include "tests/support/test_machine.h"
 
 namespace {

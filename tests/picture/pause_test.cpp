@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/memory.h"
-#include "platform/pausable_clock.h"
+#include "devices/memory.h"
+#include "seam/pausable_clock.h"
 #include "platform/picture/pause_picture.h"
 
 namespace {

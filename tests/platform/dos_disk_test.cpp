@@ -4,7 +4,8 @@
 
 #include <fstream>
 
-#include "platform/text_forms.h"
+#include "platform/date_text.h"
+#include "dos/text_forms.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;

@@ -1,12 +1,12 @@
 // The music-string language: strings and the queue entries they make.
-#include "platform/music_parser.h"
+#include "devices/music_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 
 namespace {
 

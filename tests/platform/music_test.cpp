@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/errors.h"
+#include "seam/errors.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/host_files.h"
+#include "host/host_files.h"
 #include "platform/player_settings_file.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 #include "platform/player_settings.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/host_services.h"
+#include "host/host_services.h"
 #include "tests/support/test_machine.h"
 
 namespace {

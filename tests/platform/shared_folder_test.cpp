@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/game_folder.h"
+#include "dos/game_folder.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 // The speaker's timeline (what the game sees) and its rendering (what is heard).
-#include "platform/speaker.h"
+#include "devices/speaker.h"
 
 #include <gtest/gtest.h>
 

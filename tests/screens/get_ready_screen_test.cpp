@@ -6,7 +6,7 @@
 
 #include "assets/text.h"
 #include "screens/screens.h"
-#include "shell/core/keys.h"
+#include "services/keys.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace {

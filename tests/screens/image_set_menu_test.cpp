@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/memory.h"
+#include "seam/errors.h"
+#include "devices/memory.h"
 #include "screens/screens.h"
 #include "tests/screens/screens_fixture.h"
 

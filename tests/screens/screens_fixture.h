@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/graphics_start.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 #include "tests/support/test_machine.h"
 
 struct Key {

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
+#include "seam/backend.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/speaker.h"
+#include "devices/speaker.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "gameplay/gameplay.h"
 #include "platform/player_settings.h"
 #include "platform/sdl/gamepads.h"
-#include "shell/core/keys.h"
-#include "shell/state/game.h"
+#include "services/keys.h"
+#include "state/game.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/display.h"
+#include "devices/display.h"
 #include "platform/picture/picture.h"
 #include "platform/picture/terminal_screen.h"
 #include "platform/sdl/scan_codes.h"

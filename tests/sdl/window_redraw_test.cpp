@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/display.h"
+#include "devices/display.h"
 #include "platform/sdl/sdl_screen.h"
 
 namespace {

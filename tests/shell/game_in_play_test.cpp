@@ -4,11 +4,11 @@
 
 #include <map>
 
-#include "shell/state/game.h"
-#include "shell/state/playfield.h"
+#include "state/game.h"
+#include "state/playfield.h"
 #include "shell/zorbalon.h"
 #include "tests/support/test_machine.h"
-#include "zorbsim/script.h"
+#include "keyscript/script.h"
 
 namespace {
 

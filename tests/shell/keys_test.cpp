@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/core/delay.h"
-#include "shell/core/keys.h"
+#include "services/delay.h"
+#include "services/keys.h"
 #include "tests/support/test_machine.h"
 
 namespace {

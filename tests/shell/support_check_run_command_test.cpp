@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/pc.h"
-#include "shell/core/keys.h"
+#include "services/keys.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/pc.h"
-#include "shell/core/keys.h"
+#include "services/keys.h"
 #include "shell/support_check.h"
 #include "tests/support/test_machine.h"
 

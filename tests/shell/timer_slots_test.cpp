@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/core/timer_slots.h"
+#include "services/timer_slots.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_services.h"
+#include "host/host_services.h"
 #include "tests/support/recording_host_files.h"
 
 class FakeHostServices : public HostServices {

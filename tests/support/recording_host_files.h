@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
+#include "host/host_files.h"
 
 class RecordingHostFiles : public HostFiles {
  public:

@@ -8,7 +8,7 @@
 #include "assets/loaders.h"
 #include "gameplay/gameplay.h"
 #include "shell/graphics_start.h"
-#include "shell/state/game.h"
+#include "state/game.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include "tests/support/test_machine.h"
 #include "zorbsim/options.h"
-#include "zorbsim/script.h"
-#include "zorbsim/script_limits.h"
+#include "keyscript/script.h"
+#include "keyscript/script_limits.h"
 
 namespace {
 

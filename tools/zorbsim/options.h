@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "seam/backend.h"
 
 struct SimOptions {
   std::string dir;

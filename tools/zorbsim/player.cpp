@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "zorbsim/script.h"
+#include "keyscript/script.h"
 
 Player::Player(const std::string& command) {
   std::array<int, 2> in{-1, -1}, out{-1, -1};

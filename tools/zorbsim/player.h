@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "devices/keyboard.h"
 
 class Player {
  public:

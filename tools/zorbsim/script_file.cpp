@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "zorbsim/script_limits.h"
+#include "keyscript/script_limits.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/state/game.h"
+#include "state/game.h"
 
 std::string trace_line(const Game& game, unsigned long long refresh, int program_start) {
   const Playfield& f = game.field;

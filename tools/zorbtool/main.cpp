@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "commands.h"
-#include "platform/info_options.h"
+#include "host/info_options.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "assets/text.h"
 #include "commands.h"
-#include "platform/memory.h"
+#include "devices/memory.h"
 #include "png_io.h"
 #include "sources.h"
 

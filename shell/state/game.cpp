@@ -1,5 +1,0 @@
-#include "shell/state/game.h"
-
-int16_t interval_elapsed(Game& game, int16_t slot, float seconds) {
-  return interval_elapsed(game.pc, game.slots, slot, seconds);
-}
