@@ -57,9 +57,14 @@ void SharpScaler::prepare(int source_width, int source_height, int scale_x, int 
   columns_doubled_ = columns_plain_ && width == 2 * source_width;
   upper_.assign(size_t(width), 0);
   lower_.assign(size_t(width), 0);
+  mixed_.assign(size_t(source_width), 0);
 }
 
 void SharpScaler::scale_row(const uint32_t* source_row, uint32_t* out) const {
+  if (columns_same_) {
+    std::copy(source_row, source_row + width_, out);
+    return;
+  }
   if (columns_doubled_) {
     // The common window width, twice the picture's: each pixel twice, without the table.
     for (int x = 0; x < source_width_; ++x) out[2 * x] = out[2 * x + 1] = source_row[x];
@@ -79,7 +84,6 @@ void SharpScaler::scale_row(const uint32_t* source_row, uint32_t* out) const {
 const uint32_t* SharpScaler::scaled_row(const uint32_t* source, int row,
                                         std::vector<uint32_t>& buffer) const {
   const uint32_t* pixels = source + size_t(row) * size_t(source_width_);
-  if (columns_same_) return pixels;
   scale_row(pixels, buffer.data());
   return buffer.data();
 }
@@ -93,6 +97,28 @@ std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source,
                                              uint32_t* out, int out_pitch) {
   const bool all = source_dirty.empty();
   int written_first = height_, written_last = -1;
+  if (columns_plain_) {
+    // Across, each output pixel is one source pixel: blending the two source rows first
+    // gives the same pixels for a fraction of the blends, written straight into the rows.
+    for (int y = 0; y < height_; ++y) {
+      const Tap& tap = rows_[size_t(y)];
+      const size_t first = tap.first, second = first + 1;
+      if (!all && !source_dirty[first] && (!tap.weight || !source_dirty[second])) continue;
+      written_first = std::min(written_first, y);
+      written_last = y;
+      const uint32_t* upper = source + first * size_t(source_width_);
+      uint32_t* line = out + size_t(y) * size_t(out_pitch);
+      if (!tap.weight) {
+        scale_row(upper, line);
+        continue;
+      }
+      const uint32_t* lower = upper + source_width_;
+      for (int x = 0; x < source_width_; ++x)
+        mixed_[size_t(x)] = blend(upper[x], lower[x], tap.weight);
+      scale_row(mixed_.data(), line);
+    }
+    return {written_first, written_last};
+  }
   upper_row_ = lower_row_ = -1;
   for (int y = 0; y < height_; ++y) {
     const Tap& tap = rows_[size_t(y)];

@@ -37,6 +37,7 @@ class SharpScaler {
   bool columns_same_ = false;            // and no enlargement either: rows are used as they are
   bool columns_doubled_ = false;         // or each column exactly twice
   std::vector<uint32_t> upper_, lower_;  // the two source rows in use, scaled across
+  std::vector<uint32_t> mixed_;          // plain columns: two source rows blended, unscaled
   const uint32_t* upper_pixels_ = nullptr;
   const uint32_t* lower_pixels_ = nullptr;
   int upper_row_ = -1, lower_row_ = -1;
