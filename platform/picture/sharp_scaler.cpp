@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // a * (256 - w) + b * w, per 8-bit channel of two XRGB pixels; without branches, so the
@@ -13,6 +17,41 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w) {
   uint32_t rb = ((a & 0xFF00FF) * v + (b & 0xFF00FF) * w) >> 8;
   uint32_t g = ((a & 0x00FF00) * v + (b & 0x00FF00) * w) >> 8;
   return 0xFF000000u | (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+// A row of blend(a[x], b[x], w), as above.
+void blend_rows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int width) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in 16 bits: 255 * 256 fits, so nothing carries.
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i wb = _mm_set1_epi16(short(w)), wa = _mm_set1_epi16(short(256 - w));
+  for (; x + 4 <= width; x += 4) {
+    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    auto half = [&](__m128i ca, __m128i cb) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(ca, wa), _mm_mullo_epi16(cb, wb)), 8);
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                     _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+  }
+#endif
+  for (; x < width; ++x) out[x] = blend(a[x], b[x], w);
+}
+
+// Each pixel of a row twice.
+void double_row(const uint32_t* source, uint32_t* out, int width) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 4 <= width; x += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(p, p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), _mm_unpackhi_epi32(p, p));
+  }
+#endif
+  for (; x < width; ++x) out[2 * x] = out[2 * x + 1] = source[x];
 }
 
 }  // namespace
@@ -67,7 +106,7 @@ void SharpScaler::scale_row(const uint32_t* source_row, uint32_t* out) const {
   }
   if (columns_doubled_) {
     // The common window width, twice the picture's: each pixel twice, without the table.
-    for (int x = 0; x < source_width_; ++x) out[2 * x] = out[2 * x + 1] = source_row[x];
+    double_row(source_row, out, source_width_);
     return;
   }
   if (columns_plain_) {
@@ -113,8 +152,7 @@ std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source,
         continue;
       }
       const uint32_t* lower = upper + source_width_;
-      for (int x = 0; x < source_width_; ++x)
-        mixed_[size_t(x)] = blend(upper[x], lower[x], tap.weight);
+      blend_rows(upper, lower, tap.weight, mixed_.data(), source_width_);
       scale_row(mixed_.data(), line);
     }
     return {written_first, written_last};
@@ -149,8 +187,7 @@ std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source,
       lower_pixels_ = scaled_row(source, second, lower_);
       lower_row_ = second;
     }
-    for (int x = 0; x < width_; ++x)
-      line[x] = blend(upper_pixels_[x], lower_pixels_[x], tap.weight);
+    blend_rows(upper_pixels_, lower_pixels_, tap.weight, line, width_);
   }
   return {written_first, written_last};
 }
