@@ -100,19 +100,6 @@ void SharpScaler::prepare(int source_width, int source_height, int scale_x, int 
 }
 
 void SharpScaler::scale_row(const uint32_t* source_row, uint32_t* out) const {
-  if (columns_same_) {
-    std::copy(source_row, source_row + width_, out);
-    return;
-  }
-  if (columns_doubled_) {
-    // The common window width, twice the picture's: each pixel twice, without the table.
-    double_row(source_row, out, source_width_);
-    return;
-  }
-  if (columns_plain_) {
-    for (int x = 0; x < width_; ++x) out[x] = source_row[columns_[size_t(x)].first];
-    return;
-  }
   for (int x = 0; x < width_; ++x) {
     const Tap& tap = columns_[size_t(x)];
     out[x] = tap.weight ? blend(source_row[tap.first], source_row[tap.first + 1], tap.weight)
@@ -127,33 +114,68 @@ const uint32_t* SharpScaler::scaled_row(const uint32_t* source, int row,
   return buffer.data();
 }
 
+void SharpScaler::scale_columns(const uint32_t* source_row, uint32_t* out, int from, int to) const {
+  const int count = to - from + 1;
+  if (columns_same_) {
+    std::copy(source_row + from, source_row + from + count, out + from);
+  } else if (columns_doubled_) {
+    double_row(source_row + from, out + 2 * from, count);
+  } else {
+    // The output columns that show source columns from to to, in order.
+    auto at_or_after = [this](int column) {
+      return int(std::partition_point(columns_.begin(), columns_.end(),
+                                      [column](const Tap& t) { return t.first < column; }) -
+                 columns_.begin());
+    };
+    for (int x = at_or_after(from), end = at_or_after(to + 1); x < end; ++x)
+      out[x] = source_row[columns_[size_t(x)].first];
+  }
+}
+
 void SharpScaler::scale(const uint32_t* source, uint32_t* out, int out_pitch) {
   scale_dirty(source, {}, out, out_pitch);
 }
 
 std::pair<int, int> SharpScaler::scale_dirty(const uint32_t* source,
                                              const std::vector<uint8_t>& source_dirty,
-                                             uint32_t* out, int out_pitch) {
+                                             uint32_t* out, int out_pitch,
+                                             std::span<const ColumnSpan> source_columns) {
   const bool all = source_dirty.empty();
   int written_first = height_, written_last = -1;
   if (columns_plain_) {
     // Across, each output pixel is one source pixel: blending the two source rows first
-    // gives the same pixels for a fraction of the blends, written straight into the rows.
+    // gives the same pixels for a fraction of the blends, written straight into the rows,
+    // and only where the source columns changed.
+    const bool spans = !all && !source_columns.empty();
     for (int y = 0; y < height_; ++y) {
       const Tap& tap = rows_[size_t(y)];
       const size_t first = tap.first, second = first + 1;
       if (!all && !source_dirty[first] && (!tap.weight || !source_dirty[second])) continue;
       written_first = std::min(written_first, y);
       written_last = y;
+      int from = 0, to = source_width_ - 1;
+      if (spans) {
+        ColumnSpan changed = source_dirty[first] ? source_columns[first] : ColumnSpan{};
+        if (tap.weight && source_dirty[second]) {
+          const ColumnSpan& below = source_columns[second];
+          changed = changed.first > changed.last ? below
+                                                 : ColumnSpan{std::min(changed.first, below.first),
+                                                              std::max(changed.last, below.last)};
+        }
+        if (changed.first <= changed.last) {
+          from = std::max(0, changed.first);
+          to = std::min(source_width_ - 1, changed.last);
+        }
+      }
       const uint32_t* upper = source + first * size_t(source_width_);
       uint32_t* line = out + size_t(y) * size_t(out_pitch);
       if (!tap.weight) {
-        scale_row(upper, line);
+        scale_columns(upper, line, from, to);
         continue;
       }
       const uint32_t* lower = upper + source_width_;
-      blend_rows(upper, lower, tap.weight, mixed_.data(), source_width_);
-      scale_row(mixed_.data(), line);
+      blend_rows(upper + from, lower + from, tap.weight, mixed_.data() + from, to - from + 1);
+      scale_columns(mixed_.data(), line, from, to);
     }
     return {written_first, written_last};
   }

@@ -94,8 +94,9 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   scaled_source_width_ = picture.width;
   static const std::vector<uint8_t> every_row;
   const auto [first, last] =
-      scaler_.scale_dirty(picture.pixels.data(), whole ? every_row : changes_.dirty_rows(),
-                          scaled_frame_.data(), width);
+      whole ? scaler_.scale_dirty(picture.pixels.data(), every_row, scaled_frame_.data(), width)
+            : scaler_.scale_dirty(picture.pixels.data(), changes_.dirty_rows(),
+                                  scaled_frame_.data(), width, columns_to_rescale());
   if (first <= last) {
     SDL_Rect rows{0, first, width, last - first + 1};
     SDL_UpdateTexture(scaled_, &rows, scaled_frame_.data() + size_t(first) * width,

@@ -14,7 +14,8 @@ TEST(SharpScaler, ChangedRowsRescaledAloneMatchAWholeScale) {
   struct Size {
     int width, height, scale_x, scale_y;
   };
-  for (Size out : {Size{640, 480, 2, 3}, Size{900, 675, 3, 4}, Size{320, 240, 1, 2}}) {
+  for (Size out :
+       {Size{640, 480, 2, 3}, Size{900, 675, 3, 4}, Size{320, 240, 1, 2}, Size{960, 600, 3, 3}}) {
     const int w = 320, h = 200;
     std::mt19937 random(out.width);
     std::vector<uint32_t> picture(size_t(w) * h);
@@ -36,6 +37,20 @@ TEST(SharpScaler, ChangedRowsRescaledAloneMatchAWholeScale) {
     EXPECT_EQ(kept, whole) << out.width << "x" << out.height;
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, out.height - 1);
+
+    // A few pixels changed in a few rows, the columns given: the same again.
+    std::vector<ColumnSpan> columns(h);
+    std::fill(dirty.begin(), dirty.end(), 0);
+    for (int row : {3, 4, 100, 161}) {
+      dirty[size_t(row)] = 1;
+      columns[size_t(row)] = {row % 7 + 40, row % 7 + 45};
+      for (int x = columns[size_t(row)].first; x <= columns[size_t(row)].last; ++x)
+        picture[size_t(row) * w + x] = 0xFF000000u | (random() & 0xFFFFFF);
+    }
+    columns[50] = {0, w - 1};  // a row not marked: its columns say nothing
+    scaler.scale_dirty(picture.data(), dirty, kept.data(), out.width, columns);
+    scaler.scale(picture.data(), whole.data(), out.width);
+    EXPECT_EQ(kept, whole) << out.width << "x" << out.height << " by columns";
 
     const std::vector<uint8_t> clean(h, 0);
     const auto [none_first, none_last] =
