@@ -66,7 +66,8 @@ void SdlScreen::show(const Display& display, uint64_t refresh) {
   bool cursor_on = text_cursor_on(refresh);
   if (!changes_.look(display, cursor_on) && redraws_left_ == 0) return;
   if (display.mode() == VideoMode::graphics) {
-    draw_graphics_picture(display, *picture_, changes_.dirty_rows());
+    draw_graphics_picture(display, *picture_, changes_.dirty_rows(),
+                          changes_.changed_columns(screen_height));
   } else {
     draw_text_picture(display, cursor_on, *picture_, changes_.dirty_rows());
   }
