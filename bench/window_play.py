@@ -7,7 +7,8 @@ by keycode, for each way of showing the picture. Run under a virtual X server:
 For each way it reports, as min / median / max over the runs: the game process's CPU share
 in play (all its threads, from /proc/PID/task/*/schedstat, read every 10 ms so that a
 thread that ends meanwhile, a sound device put to sleep, still counts), wake-ups a second
-(its threads' voluntary and involuntary context switches), the refresh period's mean and p99
+(its threads' voluntary and involuntary context switches), the same two for the main thread
+alone (the refresh, without the sound device's threads), the refresh period's mean and p99
 deviation from 1/70.086 s (from ZORB_REFRESH_LOG), resident memory at the end of play and
 at its peak, the time from exec to the first picture in the window (the instructions; the
 checker's run included), and the X server's CPU share over the same seconds."""
@@ -92,11 +93,12 @@ class TaskMeter:
                 self.read()
 
     def totals(self):
-        """CPU seconds and context switches so far."""
+        """CPU seconds and context switches so far, of all threads and of the main one."""
         with self.lock:
             self.read()
+            main_cpu, main_sw = self.last.get(str(self.pid), (0, 0))
             return (sum(c for c, _ in self.last.values()) * 1e-9,
-                    sum(s for _, s in self.last.values()))
+                    sum(s for _, s in self.last.values()), main_cpu * 1e-9, main_sw)
 
     def close(self):
         self.done.set()
@@ -149,7 +151,7 @@ def play(game_dir, env_extra, seconds):
     time.sleep(1.0)
     xserver = x_server_pid()
     meter = TaskMeter(game.pid)
-    cpu0, sw0 = meter.totals()
+    cpu0, sw0, main_cpu0, main_sw0 = meter.totals()
     wall0 = time.monotonic()
     x0 = cpu_s(xserver) if xserver else 0
     play_from = time.time()
@@ -162,7 +164,7 @@ def play(game_dir, env_extra, seconds):
             xdotool("keyup", key)
             xdotool("key", "--window", wid, "space")
             time.sleep(0.1)
-    cpu1, sw1 = meter.totals()
+    cpu1, sw1, main_cpu1, main_sw1 = meter.totals()
     wall1 = time.monotonic()
     meter.close()
     x1 = cpu_s(xserver) if xserver else 0
@@ -177,6 +179,8 @@ def play(game_dir, env_extra, seconds):
     return {
         "cpu %": 100 * (cpu1 - cpu0) / wall,
         "wake-ups/s": (sw1 - sw0) / wall,
+        "main thread cpu %": 100 * (main_cpu1 - main_cpu0) / wall,
+        "main wake-ups/s": (main_sw1 - main_sw0) / wall,
         "period mean ms": 1e3 * statistics.fmean(periods),
         "p99 deviation ms": 1e3 * deviations[int(0.99 * (len(deviations) - 1))],
         "VmRSS MB": rss / 1024,

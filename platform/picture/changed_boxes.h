@@ -5,11 +5,6 @@
 
 #include "platform/picture/picture.h"
 
-// The columns of one picture row that changed; first > last: none.
-struct ColumnSpan {
-  int first = 0, last = -1;
-};
-
 constexpr int max_changed_boxes = 8;
 
 // Boxes around the changed rows: each run of changed rows with the columns it spans, then

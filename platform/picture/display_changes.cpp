@@ -25,7 +25,8 @@ ColumnSpan columns_changed(const uint8_t* before, const uint8_t* now) {
 
 bool DisplayChanges::look(const Display& display, bool cursor_on) {
   Snapshot& s = *snapshot_;
-  bool changed = s.mode != display.mode();
+  bool changed = !looked_ || s.mode != display.mode();
+  looked_ = true;
   s.mode = display.mode();
   if (s.mode == VideoMode::graphics) {
     // Row by row, so that a frame that moved a shot converts and scales a few rows only.

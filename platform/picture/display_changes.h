@@ -39,6 +39,7 @@ class DisplayChanges {
   bool look_at_text(const Display& display, bool cursor_on, bool whole);
 
   std::unique_ptr<Snapshot> snapshot_;
+  bool looked_ = false;  // the first look takes in the whole screen, whatever it shows
   std::vector<uint8_t> dirty_rows_;
   std::array<ColumnSpan, Picture::max_height> changed_columns_{};
 };

@@ -16,7 +16,8 @@ constexpr int cursor_first_line = 13, cursor_last_line = 14;
 }  // namespace
 
 void draw_graphics_picture(const Display& display, Picture& picture,
-                           const std::vector<uint8_t>& dirty_rows) {
+                           const std::vector<uint8_t>& dirty_rows,
+                           std::span<const ColumnSpan> dirty_columns) {
   std::array<uint32_t, 256> colours;
   for (int i = 0; i < 256; ++i) {
     const DacColour& c = display.dac()[size_t(i)];
@@ -27,7 +28,12 @@ void draw_graphics_picture(const Display& display, Picture& picture,
   const auto& pixels = display.pixels();
   for (int y = 0; y < screen_height; ++y) {
     if (!dirty_rows.empty() && !dirty_rows[size_t(y)]) continue;
-    for (int i = y * screen_width; i < (y + 1) * screen_width; ++i)
+    int from = 0, to = screen_width - 1;
+    if (!dirty_rows.empty() && !dirty_columns.empty()) {
+      from = std::max(0, dirty_columns[size_t(y)].first);
+      to = std::min(screen_width - 1, dirty_columns[size_t(y)].last);
+    }
+    for (int i = y * screen_width + from; i <= y * screen_width + to; ++i)
       picture.pixels[size_t(i)] = colours[pixels[size_t(i)]];
   }
 }

@@ -4,6 +4,7 @@
 // that picture goes in a window of a given size.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "devices/display.h"
@@ -14,6 +15,11 @@ struct Picture {
   std::array<uint32_t, max_width * max_height> pixels{};
 };
 
+// The columns of one picture row that changed; first > last: none.
+struct ColumnSpan {
+  int first = 0, last = -1;
+};
+
 // 6-bit DAC component to 8 bits, as the monitor sees full scale.
 constexpr uint8_t dac_to_8bit(uint8_t component) {
   return uint8_t(((component & 63) * 255 + 31) / 63);
@@ -21,8 +27,10 @@ constexpr uint8_t dac_to_8bit(uint8_t component) {
 
 // 320 x 200, one pixel per palette index.
 // dirty_rows, when given and not empty, names the screen rows to convert; the others are kept.
+// dirty_columns, one a row, when given: where each named row changed; the rest of it is kept.
 void draw_graphics_picture(const Display& display, Picture& picture,
-                           const std::vector<uint8_t>& dirty_rows = {});
+                           const std::vector<uint8_t>& dirty_rows = {},
+                           std::span<const ColumnSpan> dirty_columns = {});
 // 640 x 400: 8 x 8 glyphs with every row doubled, in the 16 text colours; the cursor is an
 // underline in the cell's foreground colour, drawn when cursor_on. dirty_rows, when given
 // and not empty, names the picture rows to draw (whole text rows); the others are kept.

@@ -3,8 +3,11 @@
 // whole multiples with nearest neighbour, then scaled smoothly (two-tap linear, as a GPU
 // samples) down to the area, in one pass that only blends where enlarged pixels meet.
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
+
+#include "platform/picture/changed_boxes.h"
 
 class SharpScaler {
  public:
@@ -16,8 +19,11 @@ class SharpScaler {
   void scale(const uint32_t* source, uint32_t* out, int out_pitch);
   // The same, but only the output rows that read a source row marked in source_dirty;
   // out keeps the rest. Returns the first and last output rows written (first > last: none).
+  // source_columns, one a source row: where a marked row changed; the output beside what
+  // those columns reach is kept too (where the columns are not blended across).
   std::pair<int, int> scale_dirty(const uint32_t* source, const std::vector<uint8_t>& source_dirty,
-                                  uint32_t* out, int out_pitch);
+                                  uint32_t* out, int out_pitch,
+                                  std::span<const ColumnSpan> source_columns = {});
 
  private:
   // One output pixel's two source samples along an axis: `first` and first + 1, the second
@@ -27,7 +33,9 @@ class SharpScaler {
     uint16_t weight = 0;
   };
   static void make_taps(std::vector<Tap>& taps, int source, int scale, int out);
-  void scale_row(const uint32_t* source_row, uint32_t* out) const;
+  void scale_row(const uint32_t* source_row, uint32_t* out) const;  // blended columns
+  // Plain columns only: the output columns that show source columns from to to.
+  void scale_columns(const uint32_t* source_row, uint32_t* out, int from, int to) const;
   // A source row as scaled across: the source itself when the width is unchanged.
   const uint32_t* scaled_row(const uint32_t* source, int row, std::vector<uint32_t>& buffer) const;
 
@@ -37,6 +45,7 @@ class SharpScaler {
   bool columns_same_ = false;            // and no enlargement either: rows are used as they are
   bool columns_doubled_ = false;         // or each column exactly twice
   std::vector<uint32_t> upper_, lower_;  // the two source rows in use, scaled across
+  std::vector<uint32_t> mixed_;          // plain columns: two source rows blended, unscaled
   const uint32_t* upper_pixels_ = nullptr;
   const uint32_t* lower_pixels_ = nullptr;
   int upper_row_ = -1, lower_row_ = -1;

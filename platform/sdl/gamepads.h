@@ -27,6 +27,8 @@ class Gamepads {
   bool handle(MachinePort& machine, const SDL_Event& event);
   // Every key was let go (PlayerKeys::release_all): the pads hold nothing in the game now.
   void forget_held();
+  // An open pad's buttons are read with the window system's events.
+  bool any_open() const { return !pads_.empty(); }
   // How far the stick must lean, out of 32767, to count as held.
   static constexpr int stick_dead_zone = 12000;
 

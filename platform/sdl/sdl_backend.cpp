@@ -62,36 +62,38 @@ std::chrono::steady_clock::time_point SdlBackend::host_time(double t_s) const {
                        std::chrono::duration<double>(clock_.host_s_for(t_s)));
 }
 
-void SdlBackend::handle_events(MachinePort& machine) {
+void SdlBackend::handle_events(MachinePort& machine, bool read_window_system) {
   // One read of the window system, then SDL's queue without reading it again per event.
-  SDL_PumpEvents();
+  // Unread, the queue still holds what SDL itself posted (a window grabbed, resized).
+  if (read_window_system) SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     handle(machine, event);
 }
 
 void SdlBackend::wait_until(MachinePort& machine, double t_s) {
-  // The window's events are read once a refresh, after it is shown, and whenever the window
-  // system wakes the wait; a key reaches the game within the refresh it came in.
-  bool events_waiting = false;
+  // The window's events are looked at once a refresh, after it is shown, and whenever the
+  // window system wakes the wait; a key reaches the game within the refresh it came in.
+  bool woken = false;
   for (;;) {
     if (on_wait) on_wait();
     double now = now_s();
     uint64_t refresh = machine.refresh_index(now);
-    if (refresh > shown_refresh_) {
+    const bool shown = refresh > shown_refresh_;
+    if (shown) {
       shown_refresh_ = refresh;
       screen_->show(machine.display(), refresh);
       if (on_refresh) on_refresh(refresh, now);
-      events_waiting = true;
     }
-    if (events_waiting) {
-      handle_events(machine);
+    const bool read = shown ? events_->worth_reading(woken, gamepads_->any_open()) : woken;
+    if (shown || read) {
+      handle_events(machine, read);
       if (pausing()) hold_while_paused(machine);
     }
     play_keyboard_->follow(machine.game_in_play());
     if (now >= t_s) return;
     double wake_s = std::min(t_s, machine.refresh_time_s(shown_refresh_ + 1));
-    events_waiting = events_->sleep_until(host_time(wake_s));
+    woken = events_->sleep_until(host_time(wake_s));
   }
 }
 

@@ -45,7 +45,8 @@ class SdlBackend : public Backend {
 
  private:
   void handle(MachinePort& machine, const SDL_Event& event);
-  void handle_events(MachinePort& machine);
+  // read_window_system: read it first (SDL_PumpEvents); else only what SDL queued.
+  void handle_events(MachinePort& machine, bool read_window_system);
   double host_s() const;
   std::chrono::steady_clock::time_point host_time(double t_s) const;  // of machine time t
   bool pausing() const { return focus_lost_ || keys_.paused(); }

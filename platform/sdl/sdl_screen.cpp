@@ -66,7 +66,8 @@ void SdlScreen::show(const Display& display, uint64_t refresh) {
   bool cursor_on = text_cursor_on(refresh);
   if (!changes_.look(display, cursor_on) && redraws_left_ == 0) return;
   if (display.mode() == VideoMode::graphics) {
-    draw_graphics_picture(display, *picture_, changes_.dirty_rows());
+    draw_graphics_picture(display, *picture_, changes_.dirty_rows(),
+                          changes_.changed_columns(screen_height));
   } else {
     draw_text_picture(display, cursor_on, *picture_, changes_.dirty_rows());
   }
@@ -94,8 +95,9 @@ SDL_Texture* SdlScreen::scaled_on_cpu(const PictureLayout& layout) {
   scaled_source_width_ = picture.width;
   static const std::vector<uint8_t> every_row;
   const auto [first, last] =
-      scaler_.scale_dirty(picture.pixels.data(), whole ? every_row : changes_.dirty_rows(),
-                          scaled_frame_.data(), width);
+      whole ? scaler_.scale_dirty(picture.pixels.data(), every_row, scaled_frame_.data(), width)
+            : scaler_.scale_dirty(picture.pixels.data(), changes_.dirty_rows(),
+                                  scaled_frame_.data(), width, columns_to_rescale());
   if (first <= last) {
     SDL_Rect rows{0, first, width, last - first + 1};
     SDL_UpdateTexture(scaled_, &rows, scaled_frame_.data() + size_t(first) * width,

@@ -59,6 +59,10 @@ class SdlScreen {
   void draw();
   // Where the picture goes in a window of this size, as the player's scaling has it.
   PictureLayout layout_for(int out_width, int out_height) const;
+  // Where the changed rows changed: only those columns are scaled again.
+  std::span<const ColumnSpan> columns_to_rescale() const {
+    return changes_.changed_columns(picture_->height);
+  }
   void upload_changed_rows(SDL_Texture* texture);  // into the renderer's texture of the picture
   // Without a GPU the scaling is done here, into a texture the size of the area.
   SDL_Texture* scaled_on_cpu(const PictureLayout& layout);

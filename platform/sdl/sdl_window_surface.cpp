@@ -72,9 +72,12 @@ void SdlScreen::draw_on_surface() {
   scaled_source_width_ = picture.width;
 
   uint32_t* out = pixels.data + size_t(area.y) * size_t(pixels.pitch) + area.x;
-  static const std::vector<uint8_t> every_row;
-  scaler_.scale_dirty(picture.pixels.data(), whole ? every_row : changes_.dirty_rows(), out,
-                      pixels.pitch);
+  if (whole) {
+    scaler_.scale(picture.pixels.data(), out, pixels.pitch);
+  } else {
+    scaler_.scale_dirty(picture.pixels.data(), changes_.dirty_rows(), out, pixels.pitch,
+                        columns_to_rescale());
+  }
   if (whole) {
     // Black bars where the window is not 4:3.
     const PictureRect bars[4] = {

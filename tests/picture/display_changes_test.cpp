@@ -47,7 +47,9 @@ TEST(DisplayChanges, TextChangesAreWholeCellsAndTheCursorsBlinkIsItsCell) {
   constexpr int picture_height = 400, cell_height = 16;
   Display display;
   DisplayChanges changes;
-  changes.look(display, false);
+  // The first look takes in the whole screen, though it shows what a new one holds.
+  EXPECT_TRUE(changes.look(display, false));
+  EXPECT_TRUE(changes.dirty_rows().empty());
   EXPECT_FALSE(changes.look(display, false));
 
   display.set_cursor(2, 10);
