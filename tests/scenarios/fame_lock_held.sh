@@ -33,9 +33,14 @@ script Amy > "$work/amy.txt"
 # -o: the lock stays with flock alone, so that ending flock lets it go.
 flock -o "$game/.zorbfame.scr.lock" sleep 150 &
 holder=$!
-sleep 0.2
-sleeper=$(pgrep -P "$holder" || true)
-trap 'kill $holder $sleeper 2>/dev/null; remove_work' EXIT
+sleeper=
+for _ in $(seq 50); do
+  sleeper=$(pgrep -P "$holder" || true)
+  [ -n "$sleeper" ] && break
+  sleep 0.1
+done
+# Either may be gone by then: a kill that finds nothing must not fail the run.
+trap 'kill $holder $sleeper 2>/dev/null || true; remove_work' EXIT
 start=$(date +%s.%N)
 out=$("$ZORBSIM" --dir "$game" --script "$work/zed.txt" --frames "$frames" --date 2026-03-07 \
   --shot "$((last + 520)):$work/waits.png") || fail "the game failed: $out"
