@@ -33,7 +33,8 @@ chmod +x "$game/tallyr"
 # The address sanitizer reserves more address space than any such bound allows: under it the
 # run has no bound, and shows only that the file is refused.
 limit_kb=1000000
-ldd "$ZORBSIM" 2>/dev/null | grep -q libasan && limit_kb=unlimited
+# (Read whole: grep -q ending the pipe early would fail it under pipefail.)
+case "$(ldd "$ZORBSIM" 2>/dev/null)" in *libasan*) limit_kb=unlimited ;; esac
 out=$( (ulimit -v "$limit_kb"; "$ZORBSIM" --dir "$game" --frames 120 --text "$work/screen.txt") 2>&1) ||
   fail "the game did not start with a 4 GB result file: $out"
 [[ "$out" == "stopped 120" ]] || fail "expected the run to wait at the instructions, got: $out"
