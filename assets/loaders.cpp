@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 void load_palette(Pc& pc, Assets& assets, std::string_view name) {
   // Entries the file does not give keep the colours the screen mode set, read back from

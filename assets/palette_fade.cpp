@@ -2,7 +2,7 @@
 // copy the last fade-out saved, writing the range to the DAC in one burst each pass.
 #include "assets/palette_fade.h"
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "services/delay.h"
 #include "services/keys.h"
 

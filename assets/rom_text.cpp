@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "assets/text.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 void draw_rom_text(Pc& pc, std::string_view text, int x, int y, int colour) {
   constexpr int rom_font_offset = 14;  // F000:FA6E as segment 0xFFA6, offset 14

@@ -2,7 +2,7 @@
 // advance table, the letters with descenders set 2 pixels lower.
 #include "assets/text.h"
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <sys/resource.h>
 
 #include "seam/backend.h"
-#include "platform/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_audio.h"
 #include "devices/speaker.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 namespace fs = std::filesystem;
 

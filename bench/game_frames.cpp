@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/pc.h"
+#include "backends/headless/headless_backend.h"
+#include "pc/pc.h"
 #include "state/game.h"
 #include "shell/zorbalon.h"
 

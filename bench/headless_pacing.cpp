@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/pc.h"
+#include "backends/headless/headless_backend.h"
+#include "pc/pc.h"
 #include "shell/zorbalon.h"
 
 int main(int argc, char** argv) {

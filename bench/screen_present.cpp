@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "devices/display.h"
-#include "platform/sdl/sdl_screen.h"
+#include "backends/sdl/sdl_screen.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "bench_support.h"
 #include "seam/errors.h"
-#include "platform/pc.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_backend.h"
+#include "pc/pc.h"
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_backend.h"
 #include "shell/zorbalon.h"
 
 namespace {

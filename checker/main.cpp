@@ -12,10 +12,10 @@
 #include "dos/game_folder.h"
 #include "host/info_options.h"
 #include "host/key_wait_handshake.h"
-#include "platform/pc.h"
-#include "platform/program.h"
+#include "pc/pc.h"
+#include "pc/program.h"
 #include "host/result_file.h"
-#include "platform/terminal/terminal_backend.h"
+#include "backends/terminal/terminal_backend.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "checker/checker_table.h"
 #include "checker/checksum.h"
 #include "checker/dos_file_routines.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "host/result_file.h"
 #include "dos/text_forms.h"
 

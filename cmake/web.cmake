@@ -15,29 +15,29 @@ file(MAKE_DIRECTORY ${ZORB_SITE_DIR})
 # A browser starts no processes: the page's host services start the checker's module instead.
 get_target_property(zorb_host_srcs zorb_host SOURCES)
 list(FILTER zorb_host_srcs EXCLUDE REGEX ".*/host/posix_host_services\\.cpp$")
-list(APPEND zorb_host_srcs ${PROJECT_SOURCE_DIR}/platform/web/web_host_services.cpp)
+list(APPEND zorb_host_srcs ${PROJECT_SOURCE_DIR}/backends/web/web_host_services.cpp)
 set_target_properties(zorb_host PROPERTIES SOURCES "${zorb_host_srcs}")
 
 # The web backend, with the picture conversion the desktop uses (zorb_picture), and for the
 # page's test mode the virtual-time backend with zorbsim's command line and the key scripts.
-file(GLOB zorb_web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/*.cpp)
+file(GLOB zorb_web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/backends/web/*.cpp)
 list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_host_services\\.cpp$")
 add_library(zorb_web STATIC ${zorb_web_srcs}
-  ${PROJECT_SOURCE_DIR}/platform/headless/headless_backend.cpp
+  ${PROJECT_SOURCE_DIR}/backends/headless/headless_backend.cpp
   ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp)
 # Its headers, and the two it borrows from the headless backend and zorbsim, in an include
 # root of its own: no target sees the source tree as a whole.
 set(zorb_web_headers_root ${PROJECT_BINARY_DIR}/include/zorb_web)
 file(REMOVE_RECURSE ${zorb_web_headers_root})
-file(GLOB zorb_web_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/web/*.h)
-foreach(header ${zorb_web_headers} platform/headless/headless_backend.h tools/zorbsim/options.h)
+file(GLOB zorb_web_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/backends/web/*.h)
+foreach(header ${zorb_web_headers} backends/headless/headless_backend.h tools/zorbsim/options.h)
   string(REGEX REPLACE "^tools/" "" linked ${header})
   get_filename_component(linked_dir ${linked} DIRECTORY)
   file(MAKE_DIRECTORY ${zorb_web_headers_root}/${linked_dir})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${header} ${zorb_web_headers_root}/${linked} SYMBOLIC)
 endforeach()
 target_include_directories(zorb_web PUBLIC ${zorb_web_headers_root})
-target_link_libraries(zorb_web PUBLIC zorb_picture zorb_platform zorb_keyscript)
+target_link_libraries(zorb_web PUBLIC zorb_picture zorb_settings zorb_pc zorb_keyscript)
 
 set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain)
@@ -81,7 +81,7 @@ add_custom_command(OUTPUT ${ZORB_SITE_DIR}/title.png
   COMMENT "Shooting the title for the page's first screen")
 
 # The page itself.
-file(GLOB zorb_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/page/*)
+file(GLOB zorb_page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/backends/web/page/*)
 set(zorb_site_page_files)
 foreach(page_file ${zorb_page_files})
   get_filename_component(page_name ${page_file} NAME)
@@ -111,11 +111,11 @@ foreach(site_file ${zorb_web_support_files} ${zorb_site_page_files} ${zorb_site_
 endforeach()
 list(JOIN zorb_site_names "|" zorb_site_name_text)
 add_custom_command(OUTPUT ${ZORB_SITE_DIR}/service-worker.js
-  COMMAND ${CMAKE_COMMAND} -DSITE=${ZORB_SITE_DIR} -DTEMPLATE=${PROJECT_SOURCE_DIR}/platform/web/service-worker.js.in
+  COMMAND ${CMAKE_COMMAND} -DSITE=${ZORB_SITE_DIR} -DTEMPLATE=${PROJECT_SOURCE_DIR}/backends/web/service-worker.js.in
     -DOUT=${ZORB_SITE_DIR}/service-worker.js "-DFILES=${zorb_site_name_text}" -P ${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake
   DEPENDS zorbalon_web tallyr_web ${ZORB_SITE_DIR}/title.png
     ${zorb_web_support_files} ${zorb_site_page_files} ${zorb_site_icons}
-    ${PROJECT_SOURCE_DIR}/platform/web/service-worker.js.in ${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake
+    ${PROJECT_SOURCE_DIR}/backends/web/service-worker.js.in ${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake
   COMMENT "Writing the site's service worker" VERBATIM)
 add_custom_target(site_offline ALL DEPENDS ${ZORB_SITE_DIR}/service-worker.js)
 add_dependencies(site site_offline)

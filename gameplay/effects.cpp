@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "gameplay/gameplay.h"
-#include "platform/music.h"
+#include "pc/music.h"
 #include "services/delay.h"
 #include "state/game.h"
 

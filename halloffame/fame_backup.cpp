@@ -4,7 +4,7 @@
 
 #include "halloffame/fame_records.h"
 #include "seam/errors.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "host/plain_file.h"
 #include "dos/safe_save.h"
 

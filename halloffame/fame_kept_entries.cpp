@@ -13,7 +13,7 @@
 #include "dos/dos_disk.h"
 #include "seam/errors.h"
 #include "host/host_files.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "host/plain_file.h"
 #include "dos/text_forms.h"
 

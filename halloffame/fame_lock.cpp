@@ -2,7 +2,7 @@
 
 #include "assets/text.h"
 #include "dos/file_name_lock.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "state/game.h"
 
 namespace {

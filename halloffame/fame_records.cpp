@@ -4,8 +4,8 @@
 #include <cstring>
 #include <span>
 
-#include "platform/date_text.h"
-#include "platform/pc.h"
+#include "pc/date_text.h"
+#include "pc/pc.h"
 #include "dos/safe_save.h"
 #include "dos/text_forms.h"
 

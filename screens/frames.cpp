@@ -1,6 +1,6 @@
 #include "screens/frames.h"
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 namespace {
 constexpr int16_t solid = -1;

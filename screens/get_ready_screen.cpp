@@ -2,7 +2,7 @@
 #include <string>
 
 #include "assets/text.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "dos/text_forms.h"
 #include "screens/screens.h"
 #include "services/keys.h"

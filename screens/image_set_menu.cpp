@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assets/text.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "screens/directory_scan.h"
 #include "screens/frames.h"
 #include "screens/screens.h"

@@ -6,7 +6,7 @@
 #include "assets/palette_fade.h"
 #include "assets/text.h"
 #include "gameplay/gameplay.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "screens/screens.h"
 #include "screens/title_texts.h"
 #include "services/keys.h"

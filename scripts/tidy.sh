@@ -2,7 +2,7 @@
 # Runs clang-tidy, with the checks of .clang-tidy, over the project's sources, using the
 # compile commands of ./build (which it configures and builds first, since the checker's
 # sources include a generated file). Arguments narrow the run to paths matching any of
-# them, as regular expressions: scripts/tidy.sh gameplay/ platform/pc
+# them, as regular expressions: scripts/tidy.sh gameplay/ pc/pc
 # The findings, one line each, are counted by check at the end and kept in build/tidy.log.
 #
 #   scripts/tidy.sh --check [PATH-REGEX ...]  fails, naming them, on findings that
@@ -37,7 +37,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 
-folders='(assets|bench|checker|gameplay|halloffame|platform|screens|shell|tests|tools)'
+folders='(assets|backends|bench|checker|devices|dos|gameplay|halloffame|host|keyscript|pc|screens|seam|services|settings|shell|state|tests|tools)'
 patterns=("$@")
 [ ${#patterns[@]} -eq 0 ] && patterns=("^$root/$folders/")
 log="$build/tidy.log"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "services/keys.h"
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "services/delay.h"
 
 int16_t poll_key(Pc& pc) {

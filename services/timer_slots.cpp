@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 
 int16_t interval_elapsed(Pc& pc, TimerSlots& slots, int16_t slot, float seconds) {
   if (seconds == SLOT_SENTINEL && slot >= 0) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "services/keys.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include "dos/game_folder.h"
 #include "host/host_files.h"
 #include "host/info_options.h"
-#include "platform/pc.h"
-#include "platform/picture/refresh_log.h"
-#include "platform/picture/terminal_screen.h"
-#include "platform/player_settings_file.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_backend.h"
+#include "pc/pc.h"
+#include "backends/picture/refresh_log.h"
+#include "backends/picture/terminal_screen.h"
+#include "settings/player_settings_file.h"
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_backend.h"
 #include "shell/zorbalon.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "host/scratch_folder.h"
 
 namespace {

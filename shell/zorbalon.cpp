@@ -4,7 +4,7 @@
 
 #include "assets/loaders.h"
 #include "gameplay/gameplay.h"
-#include "platform/program.h"
+#include "pc/program.h"
 #include "screens/screens.h"
 #include "services/delay.h"
 #include "services/keys.h"

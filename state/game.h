@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "assets/assets.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "services/timer_slots.h"
 #include "state/playfield.h"
 

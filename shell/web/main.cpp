@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "seam/errors.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/pc.h"
-#include "platform/player_settings.h"
-#include "platform/web/web_audio.h"
-#include "platform/web/web_backend.h"
-#include "platform/web/web_screen.h"
+#include "backends/headless/headless_backend.h"
+#include "pc/pc.h"
+#include "settings/player_settings.h"
+#include "backends/web/web_audio.h"
+#include "backends/web/web_backend.h"
+#include "backends/web/web_screen.h"
 #include "shell/zorbalon.h"
 #include "zorbsim/options.h"
 #include "keyscript/script.h"

@@ -5,7 +5,7 @@
 
 #include "assets/loaders.h"
 #include "assets/memory_image.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/palette_fade.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "services/delay.h"
 #include "services/keys.h"
 #include "tests/support/test_machine.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/text.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assets/text.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gameplay/gameplay.h"
-#include "platform/music.h"
+#include "pc/music.h"
 #include "services/delay.h"
 #include "state/game.h"
 #include "tests/support/test_machine.h"

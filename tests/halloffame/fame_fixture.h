@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "halloffame/halloffame.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/pc.h"
+#include "backends/headless/headless_backend.h"
+#include "pc/pc.h"
 #include "state/game.h"
 #include "tests/support/test_machine.h"
 

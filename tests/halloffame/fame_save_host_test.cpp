@@ -7,7 +7,7 @@
 
 #include "halloffame/fame_backup.h"
 #include "halloffame/fame_records.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "tests/support/fake_host_services.h"
 #include "tests/support/test_machine.h"
 

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "halloffame/fame_records.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/pc.h"
+#include "backends/headless/headless_backend.h"
+#include "pc/pc.h"
 #include "dos/safe_save.h"
 #include "dos/text_forms.h"
 #include "tests/support/test_machine.h"

@@ -17,7 +17,7 @@
 #include "assets/assets.h"
 #include "assets/loaders.h"
 #include "dos/dos_disk.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/picture/changed_boxes.h"
+#include "backends/picture/changed_boxes.h"
 
 namespace {
 

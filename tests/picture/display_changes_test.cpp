@@ -1,7 +1,7 @@
 // What a refresh changed: the rows a window or a page draws again, and where in each.
 #include <gtest/gtest.h>
 
-#include "platform/picture/display_changes.h"
+#include "backends/picture/display_changes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "devices/memory.h"
 #include "seam/pausable_clock.h"
-#include "platform/picture/pause_picture.h"
+#include "backends/picture/pause_picture.h"
 
 namespace {
 

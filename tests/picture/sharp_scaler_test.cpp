@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/picture/sharp_scaler.h"
+#include "backends/picture/sharp_scaler.h"
 
 namespace {
 

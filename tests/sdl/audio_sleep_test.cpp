@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "seam/backend.h"
-#include "platform/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_audio.h"
 #include "devices/speaker.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <SDL.h>
 
 #include "gameplay/gameplay.h"
-#include "platform/player_settings.h"
-#include "platform/sdl/gamepads.h"
+#include "settings/player_settings.h"
+#include "backends/sdl/gamepads.h"
 #include "services/keys.h"
 #include "state/game.h"
 #include "tests/support/test_machine.h"

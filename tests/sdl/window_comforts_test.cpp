@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/pc.h"
-#include "platform/sdl/sdl_backend.h"
+#include "pc/pc.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "devices/display.h"
-#include "platform/picture/picture.h"
-#include "platform/picture/terminal_screen.h"
-#include "platform/sdl/scan_codes.h"
+#include "backends/picture/picture.h"
+#include "backends/picture/terminal_screen.h"
+#include "backends/sdl/scan_codes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "devices/display.h"
-#include "platform/sdl/sdl_screen.h"
+#include "backends/sdl/sdl_screen.h"
 
 namespace {
 

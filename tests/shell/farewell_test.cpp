@@ -1,7 +1,7 @@
 // The farewell text after Esc, and its key wait.
 #include <gtest/gtest.h>
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "shell/farewell.h"
 #include "tests/support/test_machine.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "services/keys.h"
 #include "tests/support/test_machine.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "services/keys.h"
 #include "shell/support_check.h"
 #include "tests/support/test_machine.h"

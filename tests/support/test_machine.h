@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/headless/headless_backend.h"
-#include "platform/pc.h"
+#include "backends/headless/headless_backend.h"
+#include "pc/pc.h"
 
 struct TestMachine {
   explicit TestMachine(ModuleName module = ModuleName::zorbalon);

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "halloffame/fame_records.h"
-#include "platform/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "zorbsim/screenshot.h"
 #include "zorbsim/wav_recorder.h"
 #include "host/info_options.h"
-#include "platform/pc.h"
-#include "platform/program.h"
+#include "pc/pc.h"
+#include "pc/program.h"
 #include "state/game.h"
 #include "shell/zorbalon.h"
 #include "zorbsim/options.h"

@@ -1,0 +1,55 @@
+#include "backends/headless/headless_backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "pc/machine_port.h"
+
+namespace {
+
+double host_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(double start_time_of_day_s, Date date)
+    : start_tod_s_(start_time_of_day_s), date_(date) {}
+
+void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) {
+  // Scripts come in order, so this appends; an earlier refresh goes after its equals.
+  auto later = std::upper_bound(keys_.begin() + std::ptrdiff_t(next_key_), keys_.end(), refresh,
+                                [](uint64_t r, const auto& entry) { return r < entry.first; });
+  keys_.insert(later, {refresh, key});
+}
+
+void HeadlessBackend::child_on_host_clock(std::string_view program, std::string_view problem) {
+  std::string what = std::string(program) + " " + std::string(problem);
+  if (!allow_host_clock_children) throw ChildLeftVirtualTime{std::move(what)};
+  if (on_host_clock_child) on_host_clock_child(what);
+}
+
+void HeadlessBackend::wait_until(MachinePort& machine, double t_s) {
+  if (t_s <= now_s_) return;
+  // Step through every refresh on the way, so keys and screenshots happen at their refresh.
+  while (machine.refresh_time_s(refresh_ + 1) <= t_s) {
+    const uint64_t next = refresh_ + 1;
+    if (last_refresh != 0 && next > last_refresh) throw SimulationStopped{refresh_};
+    now_s_ = machine.refresh_time_s(next);
+    refresh_ = next;
+    if (realtime) {
+      if (host_origin_s_ < 0) host_origin_s_ = host_seconds() - now_s_;
+      const double wait = host_origin_s_ + now_s_ - host_seconds();
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    // A key scheduled for a refresh already passed is never delivered.
+    while (next_key_ < keys_.size() && keys_[next_key_].first <= next) {
+      if (keys_[next_key_].first == next) machine.key_event(keys_[next_key_].second);
+      ++next_key_;
+    }
+    if (on_refresh) on_refresh(next);
+  }
+  now_s_ = t_s;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The desktop backend: the machine's clock is the host's monotonic clock from start-up;
+// waits sleep while the window's events are pumped, and the screen is shown at every
+// display refresh that passes. Closing the window throws PowerOff out of the wait. While the
+// window has lost the focus, or the player has paused (Pause, or P in play), the machine is
+// paused: its clock stands still. Keys go through the player's bindings. F12 mutes.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "seam/backend.h"
+#include "seam/pausable_clock.h"
+#include "settings/player_keys.h"
+#include "settings/player_settings.h"
+
+union SDL_Event;
+class Display;
+class EventWait;
+class Gamepads;
+class PlayKeyboard;
+class SdlScreen;
+
+class SdlBackend : public Backend {
+ public:
+  // Opens the window; throws std::runtime_error when there is no display, also when SDL
+  // would fall back by itself to a driver that shows nothing (offscreen, dummy).
+  explicit SdlBackend(const PlayerSettings& settings = {});
+  ~SdlBackend() override;
+
+  double now_s() override;  // safe to call from the audio thread
+  void wait_until(MachinePort& machine, double t_s) override;
+  double start_time_of_day_s() override { return start_tod_s_; }
+  Date start_date() override { return date_; }
+
+  const char* renderer_name() const;
+  // Called when a refresh is shown, with its index and the host time at which the wait
+  // noticed it (for pacing measurements).
+  std::function<void(uint64_t refresh, double host_s)> on_refresh;
+  // Called on the game's thread whenever it waits, its sounds for now queued, and again after
+  // each wake of the wait.
+  std::function<void()> on_wait;
+  // Called when the sound must stop (true: muted or paused) or may play again (false).
+  std::function<void(bool silent)> on_silence;
+
+ private:
+  void handle(MachinePort& machine, const SDL_Event& event);
+  // read_window_system: read it first (SDL_PumpEvents); else only what SDL queued.
+  void handle_events(MachinePort& machine, bool read_window_system);
+  double host_s() const;
+  std::chrono::steady_clock::time_point host_time(double t_s) const;  // of machine time t
+  bool pausing() const { return focus_lost_ || keys_.paused(); }
+  // Every key and pad button let go, in the machine and in what holds them.
+  void release_all(MachinePort& machine);
+  // Shows the paused picture and waits until neither the focus nor the player holds the
+  // pause; the clock stands still.
+  void hold_while_paused(MachinePort& machine);
+  void tell_silence() const;
+
+  std::chrono::steady_clock::time_point origin_;
+  double start_tod_s_ = 0;
+  Date date_;
+  std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<PlayKeyboard> play_keyboard_;
+  uint64_t shown_refresh_ = 0;
+  std::unique_ptr<EventWait> events_;
+  PausableClock clock_;
+  std::unique_ptr<Gamepads> gamepads_;
+  std::unique_ptr<Display> pause_picture_;
+  PlayerKeys keys_;
+  bool focus_lost_ = false;
+  bool muted_ = false;  // until the program ends
+};

@@ -1,0 +1,174 @@
+#pragma once
+// The virtual PC and the primitives both programs stand on. The game calls these; they
+// drive the virtual devices (display, BIOS data area, keyboard, speaker, disk); a Backend
+// connects those to the real machine. All waiting goes through the backend and sleeps.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "seam/backend.h"
+#include "devices/display.h"
+#include "dos/dos_disk.h"
+#include "seam/errors.h"
+#include "host/host_services.h"
+#include "devices/keyboard.h"
+#include "pc/machine_port.h"
+#include "devices/memory.h"
+#include "devices/music_state.h"
+#include "devices/speaker.h"
+#include "seam/step.h"
+#include "seam/types.h"
+
+// The registers of a software interrupt, in this order.
+struct DosRegisters {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, flags = 0, ds = 0, es = 0;
+};
+
+class Pc {
+ public:
+  static constexpr double refresh_hz = 70.086;
+  static constexpr double tick_hz = 1193180.0 / 65536.0;
+
+  Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory);
+  // The same on the given host services (the other makes the edition's own, make_host_services).
+  Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory,
+     HostServices& host);
+
+  // Back to how the program found the machine at its first start (a restart): text screen
+  // blank in colour 7, DAC at power-on, speaker silent, random state, music settings,
+  // delay calibration and memory segment at their start values; the keyboard ring stays.
+  void reset_for_restart();
+
+  ModuleName module() const { return module_; }
+  Backend& backend() { return backend_; }
+  Display& display() { return display_; }
+  Memory& memory() { return memory_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Speaker& speaker() { return speaker_; }
+  DosDisk& disk() { return disk_; }
+  MusicState& music() { return music_; }
+  // The part of the machine a backend sees.
+  MachinePort& port() { return port_; }
+  // Starting other programs, saving files durably.
+  HostServices& host() { return *host_; }
+
+  // --- Graphics screen -------------------------------------------------------------
+  void set_graphics_mode();
+  void clear_screen();  // the graphics screen to 0, or the text screen blank with the cursor home
+  void set_pixel(int x, int y, int colour);
+  int16_t get_pixel(int x, int y) const;
+  void draw_line(int x1, int y1, int x2, int y2, int colour, int16_t style, LineKind kind);
+  // dest: the destination array from the given element to its end.
+  void get_sprite(int x1, int y1, int x2, int y2, std::span<int16_t> dest);
+  void put_sprite(int x, int y, std::span<const int16_t> sprite, PutMode mode);
+  // Like put_sprite, but the part of the sprite off the screen is dropped (the one place the
+  // game may overrun an edge: the last invader of a march carried past a side by a grown step).
+  void put_sprite_clipped(int x, int y, std::span<const int16_t> sprite, PutMode mode);
+  void set_palette_entry(int index, int32_t colour);
+  void out_port(uint16_t port, uint8_t value);
+  uint8_t in_port(uint16_t port);
+  void wait_for_retrace();  // returns at the next display refresh
+
+  // --- Keys, clock, random numbers ---------------------------------------------------
+  std::string read_key();  // 0, 1 or 2 bytes; never waits
+  float clock_seconds();
+  // ((h * 60 + m) * 60 + s) * 100 + c, divided by 100: the clock's reading at h:m:s.c.
+  static float time_of_day_seconds(int hour, int minute, int second, int hundredths);
+  uint32_t tick_count();  // BIOS ticks since midnight
+  float random_unit();
+  void seed_random(double value);
+  uint32_t random_state() const { return random_state_; }
+  void set_random_state(uint32_t state) { random_state_ = state & 0xFFFFFF; }
+
+  // --- Memory ------------------------------------------------------------------------
+  void set_memory_segment(std::optional<uint16_t> segment = std::nullopt);
+  uint8_t peek_byte(int offset);
+  void poke_byte(int offset, int value);
+  // A bump allocator in the program's data segment, for buffers handed to DOS.
+  uint16_t allocate_data(uint16_t bytes);
+
+  // --- Files and memory images ---------------------------------------------------------
+  // Loads a memory-image file into dest (refuses one that would overrun it or is cut short).
+  void load_image_file(std::string_view name, std::span<int16_t> dest);
+
+  // --- Text screen -------------------------------------------------------------------
+  void set_text_mode();
+  void set_text_colour(int colour);
+  void print_text(std::string_view text, bool line_break);
+  // A copy of everything the text console shows goes here too, as terminal bytes (tallyr by hand).
+  std::function<void(std::string_view)> terminal_mirror;
+
+  // --- Programs and the operating system -----------------------------------------------
+  // Runs a program of the game's folder in the current directory with the text screen and
+  // the keyboard, waits. It is told the shared folder (shared_folder_variable) and is given
+  // the variables of `environment` ("NAME=value") too.
+  void run_command(std::string_view command_line, const std::vector<std::string>& environment = {});
+  [[noreturn]] void restart_program(std::string_view program_file);
+  [[noreturn]] void end_program(int status = 0);
+  void call_dos(int& interrupt_number, const DosRegisters& in, DosRegisters& out);
+  // The program's command tail (tallyr's "L").
+  std::string command_tail;
+  // What the game says at every start above its instructions: a folder it plays without.
+  std::vector<std::string> start_notice;
+  // The last error report shown, for tools that watch a run (empty when none).
+  std::string last_error_report;
+
+  // --- Time and waiting ----------------------------------------------------------------
+  double now_s() { return backend_.now_s(); }
+  void wait_until(double t_s);  // sleeps through the backend, then catches up key repeats
+  void sleep_s(double seconds) { wait_until(now_s() + seconds); }
+  // Runs a stepped routine (seam/step.h) to its end, sleeping through each of its waits:
+  // how the blocking program calls a routine that has been made steppable.
+  template <class StepOnce>
+  void run_steps(StepOnce&& step_once) {
+    for (Step s = step_once(); !s.done(); s = step_once()) wait_until(s.until_s());
+  }
+  uint64_t refresh_index(double t_s) const;     // refreshes passed by machine time t
+  double refresh_time_s(uint64_t index) const;  // when refresh `index` happens
+  // Counts a poll that found nothing; a long run of them with no wait between counts as a
+  // wait for the next refresh, so a missed spin can never hang the headless clock.
+  void note_idle_poll();
+  // poll_key's pacing: an empty poll with no refresh passed since the previous one waits.
+  void pace_empty_key_poll();
+  // Called by the backend for every input event.
+  void keyboard_event(const KeyEvent& key);
+  // Whether a game is being played (its waves, from the first caption to the game's end): a
+  // desktop backend then keeps the desktop's shortcuts from the game's keys.
+  void set_game_in_play(bool in_play) { game_in_play_ = in_play; }
+  bool game_in_play() const { return game_in_play_; }
+  // Whether the program reads typed text (the name entry): a backend with a keyboard of its
+  // own on the screen shows it then.
+  void set_typing_wanted(bool wanted) { typing_wanted_ = wanted; }
+  bool typing_wanted() const { return typing_wanted_; }
+
+  // Delay calibration (reset by a restart).
+  int32_t loops_per_tick = 0;
+  float tick_mark = 0;
+
+ private:
+  Backend& backend_;
+  ModuleName module_;
+  Display display_;
+  Memory memory_;
+  Keyboard keyboard_;
+  Speaker speaker_;
+  DosDisk disk_;
+  MusicState music_;
+  MachinePort port_{*this};
+  uint32_t random_state_ = 327680;
+  uint16_t segment_ = program_data_segment;
+  uint16_t data_top_ = 0x100;
+  bool game_in_play_ = false;
+  bool typing_wanted_ = false;
+  uint32_t idle_polls_ = 0;
+  uint64_t last_empty_poll_refresh_ = UINT64_MAX;
+  uint16_t dta_offset_ = 0;
+  uint16_t dta_segment_ = program_data_segment;
+  std::unique_ptr<HostServices> own_host_;  // when none was given
+  HostServices* host_;
+};
