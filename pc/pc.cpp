@@ -98,6 +98,17 @@ void Pc::pace_empty_key_poll() {
   last_empty_poll_refresh_ = refresh_index(now_s());
 }
 
+std::optional<double> Pc::empty_key_poll_pace_s() {
+  const uint64_t refresh = refresh_index(now_s());
+  if (refresh != last_empty_poll_refresh_) {
+    last_empty_poll_refresh_ = refresh;
+    return std::nullopt;
+  }
+  // The poll goes on at the next refresh, which is then the one it was made in.
+  last_empty_poll_refresh_ = refresh + 1;
+  return refresh_time_s(refresh + 1);
+}
+
 void Pc::keyboard_event(const KeyEvent& key) {
   keyboard_.advance(backend_.now_s(), memory_);
   keyboard_.event(key, backend_.now_s(), memory_);

@@ -135,6 +135,8 @@ class Pc {
   void note_idle_poll();
   // poll_key's pacing: an empty poll with no refresh passed since the previous one waits.
   void pace_empty_key_poll();
+  // The same for a stepped routine: the time it is to wait until, if this poll waits.
+  std::optional<double> empty_key_poll_pace_s();
   // Called by the backend for every input event.
   void keyboard_event(const KeyEvent& key);
   // Whether a game is being played (its waves, from the first caption to the game's end): a

@@ -17,23 +17,26 @@ double time_of_tick(Pc& pc, double tick) {
 
 }  // namespace
 
-void delay_ms(Pc& pc, float ms) {
+std::optional<double> delay_end_s(Pc& pc, float ms) {
   if (pc.loops_per_tick == 0) {
     // Calibration waits out the rest of this tick and then one whole tick, as the counting
     // loop did; it sleeps instead of counting.
     const double tick_now =
         std::floor((pc.backend().start_time_of_day_s() + pc.now_s()) * Pc::tick_hz);
-    pc.wait_until(time_of_tick(pc, tick_now + 2));
     pc.loops_per_tick = nominal_loops_per_tick;
     pc.tick_mark = 1255.0f;
-    return;
+    return time_of_tick(pc, tick_now + 2);
   }
-  if (ms == 0.0f) return;
+  if (ms == 0.0f) return std::nullopt;
   // The product is rounded to a 32-bit integer; one that does not fit is an overflow, as
   // the conversion reported it, never a wrapped (or undefined) count.
   const double product = std::nearbyint(double(pc.loops_per_tick) * double(ms));
   if (!(product >= -2147483648.0 && product <= 2147483647.0)) raise_error("Overflow");
   const int32_t n = int32_t(product) / 55;
-  if (n < 1) return;
-  pc.sleep_s(double(n) / pc.loops_per_tick / Pc::tick_hz);
+  if (n < 1) return std::nullopt;
+  return pc.now_s() + double(n) / pc.loops_per_tick / Pc::tick_hz;
+}
+
+void delay_ms(Pc& pc, float ms) {
+  if (const std::optional<double> end_s = delay_end_s(pc, ms)) pc.wait_until(*end_s);
 }

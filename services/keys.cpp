@@ -3,14 +3,18 @@
 #include "pc/pc.h"
 #include "services/delay.h"
 
-int16_t poll_key(Pc& pc) {
+KeyPoll poll_key_once(Pc& pc) {
   const std::string key = pc.read_key();
-  if (key.empty()) {
-    pc.pace_empty_key_poll();  // a bare poll loop runs once per refresh, not flat out
-    return 0;
-  }
-  if (key.size() == 1) return int16_t(uint8_t(key[0]));
-  return int16_t(-int(uint8_t(key.back())));
+  // A bare poll loop runs once per refresh, not flat out.
+  if (key.empty()) return {.key = 0, .wait_until_s = pc.empty_key_poll_pace_s()};
+  if (key.size() == 1) return {.key = int16_t(uint8_t(key[0])), .wait_until_s = std::nullopt};
+  return {.key = int16_t(-int(uint8_t(key.back()))), .wait_until_s = std::nullopt};
+}
+
+int16_t poll_key(Pc& pc) {
+  const KeyPoll poll = poll_key_once(pc);
+  if (poll.wait_until_s) pc.wait_until(*poll.wait_until_s);
+  return poll.key;
 }
 
 void flush_keyboard(Pc& pc) {
@@ -18,11 +22,19 @@ void flush_keyboard(Pc& pc) {
   pc.poke_byte(bios_key_head, pc.peek_byte(bios_key_tail));
 }
 
-int16_t wait_for_key(Pc& pc) {
-  int16_t key = 0;
-  while ((key = poll_key(pc)) == 0) {
+Step step(Pc& pc, KeyWait& wait) {
+  for (;;) {
+    const KeyPoll poll = poll_key_once(pc);
+    wait.key = poll.key;
+    if (poll.key != 0) return Step::finished();
+    if (poll.wait_until_s) return Step::until(*poll.wait_until_s);
   }
-  return key;
+}
+
+int16_t wait_for_key(Pc& pc) {
+  KeyWait wait;
+  pc.run_steps([&] { return step(pc, wait); });
+  return wait.key;
 }
 
 void set_fastest_repeat_rate(Pc& pc) {
