@@ -54,6 +54,19 @@ double FileNameLock::refused_for_s() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - *first_refusal_).count();
 }
 
+int64_t FileNameLock::first_refusal_ns() const {
+  if (!first_refusal_) return -1;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(first_refusal_->time_since_epoch())
+      .count();
+}
+
+void FileNameLock::carry_first_refusal(int64_t ns) {
+  if (ns < 0) return;
+  first_refusal_ = std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::nanoseconds(ns)));
+}
+
 void FileNameLock::take() {
   if (fd_ < 0 || held_) return;
   while (::flock(fd_, LOCK_EX) != 0) {

@@ -4,6 +4,7 @@
 // lock is a hidden file of its own beside the file: a save replaces the file itself by a
 // rename, which a lock on the file would not survive.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +28,10 @@ class FileNameLock {
   bool try_take_for(double host_s);
   // Host seconds since this lock first found another holder (0 while it has found none).
   double refused_for_s() const;
+  // When that was, in host steady-clock nanoseconds (-1 while never): a wait that opens the
+  // lock afresh at each try carries it from one lock object to the next.
+  int64_t first_refusal_ns() const;
+  void carry_first_refusal(int64_t ns);
   // Waits as long as another holder keeps it.
   void take();
 

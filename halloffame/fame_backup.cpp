@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "halloffame/fame_records.h"
-#include "seam/errors.h"
-#include "pc/pc.h"
-#include "host/plain_file.h"
 #include "dos/safe_save.h"
+#include "halloffame/fame_records.h"
+#include "host/plain_file.h"
+#include "pc/pc.h"
+#include "seam/errors.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string_view>
 
-#include "halloffame/fame_records.h"
 #include "dos/dos_disk.h"
-#include "seam/errors.h"
-#include "host/host_files.h"
-#include "pc/pc.h"
-#include "host/plain_file.h"
 #include "dos/text_forms.h"
+#include "halloffame/fame_records.h"
+#include "host/host_files.h"
+#include "host/plain_file.h"
+#include "pc/pc.h"
+#include "seam/errors.h"
 
 namespace {
 

@@ -26,13 +26,32 @@ void show_fame_notice(Game& game, std::string_view text) {
   draw_text(game.pc, game.assets.font, x, notice_y, text, notice_colour);
 }
 
-bool take_fame_lock(Game& game, FileNameLock& lock) {
+FameLockTry try_fame_lock(Game& game, FameLockWait& wait, FileNameLock& lock) {
   const int bound_refreshes = int(fame_lock_wait_s * Pc::refresh_hz);
-  for (int waited = 0;; ++waited) {
-    if (lock.try_take_for(try_host_s)) return true;
-    if (waited == quiet_refreshes) show_fame_notice(game, "Waiting for another game's save...");
-    // The bound holds in the host's time too, where the machine runs faster (zorbsim).
-    if (waited >= bound_refreshes && lock.refused_for_s() >= fame_lock_wait_s) return false;
-    game.pc.wait_for_retrace();  // the window's events go on, its close among them
+  lock.carry_first_refusal(wait.first_refusal_ns);
+  const bool taken = lock.try_take_for(try_host_s);
+  wait.first_refusal_ns = lock.first_refusal_ns();
+  if (taken) return FameLockTry::taken;
+  if (wait.waited_refreshes == quiet_refreshes)
+    show_fame_notice(game, "Waiting for another game's save...");
+  // The bound holds in the host's time too, where the machine runs faster (zorbsim).
+  if (wait.waited_refreshes >= bound_refreshes && lock.refused_for_s() >= fame_lock_wait_s)
+    return FameLockTry::given_up;
+  ++wait.waited_refreshes;
+  return FameLockTry::try_at_next_refresh;  // the window's events go on, its close among them
+}
+
+bool take_fame_lock(Game& game, FileNameLock& lock) {
+  FameLockWait wait;
+  for (;;) {
+    switch (try_fame_lock(game, wait, lock)) {
+      case FameLockTry::taken:
+        return true;
+      case FameLockTry::given_up:
+        return false;
+      case FameLockTry::try_at_next_refresh:
+        game.pc.wait_for_retrace();
+        break;
+    }
   }
 }

@@ -2,6 +2,7 @@
 // Waiting for the hall of fame's lock, which another game in the folder may hold for ever (a
 // stopped game): the wait has a bound, the screen stays live (the window can be closed) and
 // says why it waits.
+#include <cstdint>
 #include <string_view>
 
 struct Game;
@@ -14,6 +15,15 @@ inline constexpr double fame_lock_wait_s = 10.0;
 // Takes the lock, waiting at most fame_lock_wait_s; after a moment the foot of the screen
 // says "Waiting for another game's save...". false when the lock did not come.
 bool take_fame_lock(Game& game, FileNameLock& lock);
+
+// The same wait for a stepped routine, one try a refresh: each try is handed a lock object
+// opened afresh (a lock is a host file, not part of the saved machine) and this record.
+struct FameLockWait {
+  int32_t waited_refreshes = 0;
+  int64_t first_refusal_ns = -1;  // FileNameLock::first_refusal_ns, carried between tries
+};
+enum class FameLockTry : uint8_t { taken, try_at_next_refresh, given_up };
+FameLockTry try_fame_lock(Game& game, FameLockWait& wait, FileNameLock& lock);
 
 // A line of our own at the foot of the screen, over whatever is there.
 void show_fame_notice(Game& game, std::string_view text);

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <span>
 
-#include "pc/date_text.h"
-#include "pc/pc.h"
 #include "dos/safe_save.h"
 #include "dos/text_forms.h"
+#include "pc/date_text.h"
+#include "pc/pc.h"
 
 namespace {
 

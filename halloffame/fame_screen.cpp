@@ -44,18 +44,58 @@ void draw_rows(Game& game, const FameTable& table) {
 
 }  // namespace
 
-int16_t show_hall_of_fame(Game& game, const FameTable& table, int mode) {
-  game.pc.clear_screen();
-  // Colours 0-15 keep their values, so the cleared screen stays as it is while the rest dims.
-  fade_palette(game.pc, game.assets, 16, 255, 23, 0);
-  draw_backdrop(game);
-  draw_text(game.pc, game.assets.font, 96, 17, "Invader Hall of Fame", shadow_colour);
-  draw_text(game.pc, game.assets.font, 96, 16, "Invader Hall of Fame", 7);
-  draw_rows(game, table);
+FameScreen fame_screen(int mode) {
+  FameScreen screen;
+  screen.waits_for_key = mode == 0;
+  return screen;
+}
 
-  if (mode != 0) return 1;
+Step step(Game& game, const FameTable& table, FameScreen& screen) {
   for (;;) {
-    if (interval_elapsed(game, timer_slot::fame_time_out, 120.0f)) return 1;
-    if (int16_t key = poll_key(game.pc); key != 0) return key;
+    switch (screen.at) {
+      case FameScreen::At::start:
+        game.pc.clear_screen();
+        // Colours 0-15 keep their values, so the cleared screen stays as it is while the rest
+        // dims.
+        screen.fade = palette_fade(16, 255, 23, 0);
+        screen.at = FameScreen::At::fading;
+        break;
+      case FameScreen::At::fading:
+        if (Step s = step(game.pc, game.assets, screen.fade); !s.done()) return s;
+        draw_backdrop(game);
+        draw_text(game.pc, game.assets.font, 96, 17, "Invader Hall of Fame", shadow_colour);
+        draw_text(game.pc, game.assets.font, 96, 16, "Invader Hall of Fame", 7);
+        draw_rows(game, table);
+        screen.key = 1;
+        if (!screen.waits_for_key) {
+          screen.at = FameScreen::At::done;
+          return Step::finished();
+        }
+        screen.at = FameScreen::At::waiting;
+        break;
+      case FameScreen::At::waiting: {
+        if (interval_elapsed(game, timer_slot::fame_time_out, 120.0f)) {
+          screen.key = 1;
+          screen.at = FameScreen::At::done;
+          return Step::finished();
+        }
+        const KeyPoll poll = poll_key_once(game.pc);
+        if (poll.key != 0) {
+          screen.key = poll.key;
+          screen.at = FameScreen::At::done;
+          return Step::finished();
+        }
+        if (poll.wait_until_s) return Step::until(*poll.wait_until_s);
+        break;
+      }
+      case FameScreen::At::done:
+        return Step::finished();
+    }
   }
+}
+
+int16_t show_hall_of_fame(Game& game, const FameTable& table, int mode) {
+  FameScreen screen = fame_screen(mode);
+  game.pc.run_steps([&] { return step(game, table, screen); });
+  return screen.key;
 }

@@ -1,13 +1,14 @@
 #include <string>
 #include <vector>
 
+#include "dos/file_name_lock.h"
+#include "dos/text_forms.h"
 #include "halloffame/fame_backup.h"
 #include "halloffame/fame_kept_entries.h"
 #include "halloffame/fame_lock.h"
 #include "halloffame/fame_records.h"
+#include "halloffame/hall_of_fame.h"
 #include "halloffame/halloffame.h"
-#include "dos/file_name_lock.h"
-#include "dos/text_forms.h"
 #include "services/keys.h"
 #include "state/game.h"
 
@@ -43,53 +44,110 @@ void save_update(Game& game, const FameTable& table, const TableUpdate& update) 
   forget_fame_entries(game.pc, update.kept_entries);
 }
 
-void say_entry_kept(Game& game) {
-  show_fame_notice(game, "Hall of fame busy: your entry is kept for later.");
-  flush_keyboard(game.pc);
-  for (int refresh = 0; refresh < kept_notice_refreshes && poll_key(game.pc) == 0; ++refresh)
-    game.pc.wait_for_retrace();
+// The first look at the table, once its lock is taken or given up.
+void read_table(Game& game, HallOfFame& fame, bool locked) {
+  fame.table = read_fame_file(game.pc);
+  if (locked) {
+    save_update(game, fame.table, catch_up(game, fame.table));
+  } else if (fame_row_score(fame.table[1]) == 0) {
+    fill_default_fame_table(fame.table);  // shown, but written only under the lock
+  }
 }
 
-}  // namespace
-
-void hall_of_fame(Game& game) {
-  FameTable table;
-  {
-    FileNameLock lock(game.pc.disk(), fame_file_name);
-    const bool locked = take_fame_lock(game, lock);
-    table = read_fame_file(game.pc);
-    if (locked) {
-      save_update(game, table, catch_up(game, table));
-    } else if (fame_row_score(table[1]) == 0) {
-      fill_default_fame_table(table);  // shown, but written only under the lock
-    }
-  }
-
-  const std::string date = fame_date(game.pc);
-  const int row = insert_fame_score(table, game.field.score, date);
-  if (row == 0) {
-    show_hall_of_fame(game, table, 0);
-    return;
-  }
-  show_hall_of_fame(game, table, 1);
-  const std::string name = enter_name(game, name_entry_x, 10 * row + 26, name_entry_limit);
-  FameRecord entry = table[size_t(row)];
-  set_field(entry.name, name);
-
-  // Another game in this folder may have saved while the name was typed: the entry goes
-  // into the table as it is now, so neither game's score overwrites the other's.
-  FileNameLock lock(game.pc.disk(), fame_file_name);
-  if (!take_fame_lock(game, lock)) {
-    keep_fame_entry(game.pc, entry);
-    say_entry_kept(game);
-    return;
-  }
+// Another game in this folder may have saved while the name was typed: the entry goes into
+// the table as it is now, so neither game's score overwrites the other's.
+void save_entry(Game& game, const HallOfFame& fame) {
   FameTable now = read_fame_file(game.pc);
   TableUpdate update = catch_up(game, now);
   // Better scores may have come in meanwhile: then only what else changed is saved.
-  if (const int row_now = insert_fame_score(now, game.field.score, date); row_now != 0) {
-    now[size_t(row_now)].name = entry.name;
+  if (const int row_now = insert_fame_score(now, game.field.score, fame.date); row_now != 0) {
+    now[size_t(row_now)].name = fame.entered.name;
     update.changed = true;
   }
   save_update(game, now, update);
+}
+
+double next_refresh_s(Pc& pc) { return pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1); }
+
+}  // namespace
+
+Step step(Game& game, HallOfFame& fame) {
+  using At = HallOfFame::At;
+  for (;;) {
+    switch (fame.at) {
+      case At::start:
+        fame.lock_wait = FameLockWait{};
+        fame.at = At::first_lock;
+        break;
+      case At::first_lock: {
+        FileNameLock lock(game.pc.disk(), fame_file_name);
+        const FameLockTry tried = try_fame_lock(game, fame.lock_wait, lock);
+        if (tried == FameLockTry::try_at_next_refresh) return Step::until(next_refresh_s(game.pc));
+        read_table(game, fame, tried == FameLockTry::taken);
+        fame.date = fame_date(game.pc);
+        fame.row = insert_fame_score(fame.table, game.field.score, fame.date);
+        fame.screen = fame_screen(fame.row == 0 ? 0 : 1);
+        fame.at = fame.row == 0 ? At::showing : At::showing_entry;
+        break;
+      }
+      case At::showing:
+        if (Step s = step(game, fame.table, fame.screen); !s.done()) return s;
+        fame.at = At::done;
+        return Step::finished();
+      case At::showing_entry:
+        if (Step s = step(game, fame.table, fame.screen); !s.done()) return s;
+        fame.entry = name_entry(name_entry_x, 10 * fame.row + 26, name_entry_limit);
+        fame.at = At::entering_name;
+        break;
+      case At::entering_name:
+        if (Step s = step(game, fame.entry); !s.done()) return s;
+        fame.entered = fame.table[size_t(fame.row)];
+        set_field(fame.entered.name, entered_name(fame.entry));
+        fame.lock_wait = FameLockWait{};
+        fame.at = At::second_lock;
+        break;
+      case At::second_lock: {
+        FileNameLock lock(game.pc.disk(), fame_file_name);
+        const FameLockTry tried = try_fame_lock(game, fame.lock_wait, lock);
+        if (tried == FameLockTry::try_at_next_refresh) return Step::until(next_refresh_s(game.pc));
+        if (tried == FameLockTry::taken) {
+          save_entry(game, fame);
+          fame.at = At::done;
+          return Step::finished();
+        }
+        keep_fame_entry(game.pc, fame.entered);
+        show_fame_notice(game, "Hall of fame busy: your entry is kept for later.");
+        flush_keyboard(game.pc);
+        fame.notice_refreshes = 0;
+        fame.at = At::kept_notice;
+        break;
+      }
+      case At::kept_notice: {
+        // Until a key, or for kept_notice_refreshes refreshes.
+        if (fame.notice_refreshes >= kept_notice_refreshes) {
+          fame.at = At::done;
+          return Step::finished();
+        }
+        const KeyPoll poll = poll_key_once(game.pc);
+        if (poll.key != 0) {
+          fame.at = At::done;
+          return Step::finished();
+        }
+        fame.at = At::kept_notice_poll_wait;
+        if (poll.wait_until_s) return Step::until(*poll.wait_until_s);
+        break;
+      }
+      case At::kept_notice_poll_wait:
+        ++fame.notice_refreshes;
+        fame.at = At::kept_notice;
+        return Step::until(next_refresh_s(game.pc));
+      case At::done:
+        return Step::finished();
+    }
+  }
+}
+
+void hall_of_fame(Game& game) {
+  HallOfFame fame;
+  game.pc.run_steps([&] { return step(game, fame); });
 }

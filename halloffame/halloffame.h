@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "assets/palette_fade.h"
+#include "seam/step.h"
+
 struct Game;
 
 // 46 bytes, no terminators.
@@ -22,3 +25,14 @@ using FameTable = std::array<FameRecord, 16>;  // index 1-15; 0 unused
 void hall_of_fame(Game& game);
 int16_t show_hall_of_fame(Game& game, const FameTable& table, int mode);
 std::string enter_name(Game& game, int x, int y, int n);
+
+// show_hall_of_fame as a stepped routine: mode 0 waits for a key or two minutes, and `key`
+// is then the key (1 for the time-out); otherwise it ends once the table is drawn (key 1).
+struct FameScreen {
+  enum class At : uint8_t { start, fading, waiting, done } at = At::start;
+  bool waits_for_key = false;
+  PaletteFade fade;
+  int16_t key = 0;
+};
+FameScreen fame_screen(int mode);
+Step step(Game& game, const FameTable& table, FameScreen& screen);

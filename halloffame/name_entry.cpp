@@ -6,6 +6,7 @@
 #include "assets/palette_fade.h"
 #include "assets/text.h"
 #include "halloffame/halloffame.h"
+#include "halloffame/name_entry.h"
 #include "services/keys.h"
 #include "state/game.h"
 
@@ -24,111 +25,86 @@ bool cell_fits(int x, int y) {
 
 bool is_character(int16_t key) { return (key >= 1 && key <= 7) || (key >= 9 && key <= 126); }
 
-// The red glow of the cursor: up from 0 to 63, then between 9 and 63, a step a pass.
-struct Pulse {
-  int red = 0;
-  bool rising = true;
-  void step() {
-    if (rising) {
-      if (++red > 62) rising = false;
-    } else if (--red < 10) {
-      rising = true;
-    }
-  }
-};
+std::span<int16_t> cell(NameEntry& e, int position) {
+  return std::span<int16_t>(e.cells).subspan(size_t(position - 1) * cell_words, cell_words);
+}
 
-class NameEntry {
+void save_cell(Game& game, NameEntry& e) {
+  game.pc.get_sprite(e.x, e.y, e.x + cell_width - 1, e.y + cell_height - 1, cell(e, e.count));
+}
+
+void restore_cell(Game& game, NameEntry& e) {
+  game.pc.put_sprite(e.x, e.y, cell(e, e.count), PutMode::copy);
+}
+
+void draw_cursor(Game& game, const NameEntry& e) {
+  draw_text(game.pc, game.assets.font, e.x, e.y, "_", cursor_colour);
+}
+
+void begin(Game& game, NameEntry& e) {
+  game.pc.set_typing_wanted(true);  // for as long as the entry lasts
+  write_dac_register(game.pc, cursor_colour, 0, 0, 0);
+  e.on_screen = cell_fits(e.x, e.y);
+  if (e.on_screen) {
+    save_cell(game, e);
+    draw_cursor(game, e);
+  }
+  flush_keyboard(game.pc);
+  if (game.on_name_entry) game.on_name_entry(game);
+}
+
+void pulse(NameEntry& e) {
+  if (e.rising) {
+    if (++e.red > 62) e.rising = false;
+  } else if (--e.red < 10) {
+    e.rising = true;
+  }
+}
+
+void add(Game& game, NameEntry& e, uint8_t character) {
+  if (!e.on_screen || e.count >= e.limit) return;
+  const int next_x = e.x + text_advance(character);
+  // Refused where the next position's cell would leave the screen.
+  if (!cell_fits(next_x, e.y) || size_t(e.count) * cell_words >= e.cells.size()) return;
+  restore_cell(game, e);
+  const char glyph = char(character);
+  draw_text(game.pc, game.assets.font, e.x, e.y, std::string_view(&glyph, 1), text_colour);
+  e.typed[size_t(e.count)] = character;
+  e.x = next_x;
+  ++e.count;
+  save_cell(game, e);
+  draw_cursor(game, e);
+}
+
+void take_back(Game& game, NameEntry& e) {
+  if (e.count <= 1) return;
+  restore_cell(game, e);
+  --e.count;
+  e.x -= text_advance(e.typed[size_t(e.count)]);
+  restore_cell(game, e);
+  draw_cursor(game, e);
+  e.typed[size_t(e.count)] = ' ';
+}
+
+// The rest of a pass once its key poll is done; false when the entry ends.
+bool finish_pass(Game& game, NameEntry& e, int16_t key) {
+  pulse(e);
+  game.pc.set_palette_entry(cursor_colour, e.red);
+  if (key == key_code::enter || key == key_code::esc) return false;
+  if (is_character(key))
+    add(game, e, uint8_t(key));
+  else if (key == key_code::backspace || key == key_code::left)
+    take_back(game, e);
+  return true;
+}
+
+// Clears the typing flag however a blocking entry is left, an error report among the ways.
+class TypingEnds {
  public:
-  NameEntry(Game& game, int x, int y, int n) : game_(game), x_(x), y_(y), limit_(std::max(n, 1)) {
-    // A position needs its cell on the screen; the narrowest advance is 2 pixels.
-    const int reachable = std::max(0, (screen_width - x) / 2 + 2);
-    const int positions = std::min(limit_, reachable);
-    cells_.assign(size_t(positions) * cell_words, 0);
-    typed_.assign(size_t(limit_), 0);
-  }
-
-  void start() {
-    write_dac_register(game_.pc, cursor_colour, 0, 0, 0);
-    on_screen_ = cell_fits(x_, y_);
-    if (on_screen_) {
-      save_cell();
-      draw_cursor();
-    }
-    flush_keyboard(game_.pc);
-  }
-
-  // One pass a refresh, so the glow is calm whatever the machine's speed.
-  bool pass() {
-    game_.pc.wait_for_retrace();
-    const int16_t key = poll_key(game_.pc);
-    pulse_.step();
-    game_.pc.set_palette_entry(cursor_colour, pulse_.red);
-    if (key == key_code::enter || key == key_code::esc) return false;
-    if (is_character(key))
-      add(uint8_t(key));
-    else if (key == key_code::backspace || key == key_code::left)
-      take_back();
-    return true;
-  }
-
-  std::string text() const {
-    std::string result;
-    for (int i = 1; i < limit_; ++i) result += typed_[size_t(i)] ? char(typed_[size_t(i)]) : ' ';
-    return result;
-  }
-
- private:
-  std::span<int16_t> cell(int position) {
-    return std::span<int16_t>(cells_).subspan(size_t(position - 1) * cell_words, cell_words);
-  }
-  void save_cell() {
-    game_.pc.get_sprite(x_, y_, x_ + cell_width - 1, y_ + cell_height - 1, cell(count_));
-  }
-  void restore_cell() { game_.pc.put_sprite(x_, y_, cell(count_), PutMode::copy); }
-  void draw_cursor() { draw_text(game_.pc, game_.assets.font, x_, y_, "_", cursor_colour); }
-
-  void add(uint8_t character) {
-    if (!on_screen_ || count_ >= limit_) return;
-    const int next_x = x_ + text_advance(character);
-    // Refused where the next position's cell would leave the screen.
-    if (!cell_fits(next_x, y_) || size_t(count_) * cell_words >= cells_.size()) return;
-    restore_cell();
-    const char glyph = char(character);
-    draw_text(game_.pc, game_.assets.font, x_, y_, std::string_view(&glyph, 1), text_colour);
-    typed_[size_t(count_)] = character;
-    x_ = next_x;
-    ++count_;
-    save_cell();
-    draw_cursor();
-  }
-
-  void take_back() {
-    if (count_ <= 1) return;
-    restore_cell();
-    --count_;
-    x_ -= text_advance(typed_[size_t(count_)]);
-    restore_cell();
-    draw_cursor();
-    typed_[size_t(count_)] = ' ';
-  }
-
-  Game& game_;
-  int x_, y_;
-  int limit_;
-  int count_ = 1;
-  bool on_screen_ = false;
-  Pulse pulse_;
-  std::vector<int16_t> cells_;
-  std::vector<uint8_t> typed_;  // index 1 to limit - 1; 0 for a position never typed
-};
-
-// Tells the machine that typed text is read, for as long as the entry lasts.
-class TypingWanted {
- public:
-  explicit TypingWanted(Pc& pc) : pc_(pc) { pc_.set_typing_wanted(true); }
-  ~TypingWanted() { pc_.set_typing_wanted(false); }
-  TypingWanted(const TypingWanted&) = delete;
-  TypingWanted& operator=(const TypingWanted&) = delete;
+  explicit TypingEnds(Pc& pc) : pc_(pc) {}
+  ~TypingEnds() { pc_.set_typing_wanted(false); }
+  TypingEnds(const TypingEnds&) = delete;
+  TypingEnds& operator=(const TypingEnds&) = delete;
 
  private:
   Pc& pc_;
@@ -136,12 +112,65 @@ class TypingWanted {
 
 }  // namespace
 
-std::string enter_name(Game& game, int x, int y, int n) {
-  const TypingWanted typing(game.pc);
-  NameEntry entry(game, x, y, n);
-  entry.start();
-  if (game.on_name_entry) game.on_name_entry(game);
-  while (entry.pass()) {
+NameEntry name_entry(int x, int y, int n) {
+  NameEntry e;
+  e.x = x;
+  e.y = y;
+  e.limit = std::max(n, 1);
+  // A position needs its cell on the screen; the narrowest advance is 2 pixels.
+  const int reachable = std::max(0, (screen_width - x) / 2 + 2);
+  const int positions = std::min(e.limit, reachable);
+  e.cells.assign(size_t(positions) * cell_words, 0);
+  e.typed.assign(size_t(e.limit), 0);
+  return e;
+}
+
+Step step(Game& game, NameEntry& e) {
+  int16_t key = 0;
+  for (;;) {
+    switch (e.at) {
+      case NameEntry::At::start:
+        begin(game, e);
+        e.at = NameEntry::At::next_pass;
+        break;
+      case NameEntry::At::next_pass:
+        // One pass a refresh, so the glow is calm whatever the machine's speed.
+        e.at = NameEntry::At::poll;
+        return Step::until(game.pc.refresh_time_s(game.pc.refresh_index(game.pc.now_s()) + 1));
+      case NameEntry::At::poll: {
+        const KeyPoll poll = poll_key_once(game.pc);
+        if (poll.wait_until_s) {
+          e.at = NameEntry::At::after_poll_wait;
+          return Step::until(*poll.wait_until_s);
+        }
+        key = poll.key;
+        e.at = NameEntry::At::after_poll_wait;
+        [[fallthrough]];
+      }
+      case NameEntry::At::after_poll_wait:
+        if (!finish_pass(game, e, key)) {
+          game.pc.set_typing_wanted(false);
+          e.at = NameEntry::At::done;
+          return Step::finished();
+        }
+        key = 0;
+        e.at = NameEntry::At::next_pass;
+        break;
+      case NameEntry::At::done:
+        return Step::finished();
+    }
   }
-  return entry.text();
+}
+
+std::string entered_name(const NameEntry& e) {
+  std::string result;
+  for (int i = 1; i < e.limit; ++i) result += e.typed[size_t(i)] ? char(e.typed[size_t(i)]) : ' ';
+  return result;
+}
+
+std::string enter_name(Game& game, int x, int y, int n) {
+  const TypingEnds typing(game.pc);
+  NameEntry entry = name_entry(x, y, n);
+  game.pc.run_steps([&] { return step(game, entry); });
+  return entered_name(entry);
 }

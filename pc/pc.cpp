@@ -83,6 +83,10 @@ double Pc::refresh_time_s(uint64_t index) const { return double(index) / refresh
 
 void Pc::wait_until(double t_s) {
   if (t_s > backend_.now_s()) backend_.wait_until(port_, t_s);
+  wait_ended();
+}
+
+void Pc::wait_ended() {
   idle_polls_ = 0;
   keyboard_.advance(backend_.now_s(), memory_);
 }

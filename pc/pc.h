@@ -121,6 +121,9 @@ class Pc {
   // --- Time and waiting ----------------------------------------------------------------
   double now_s() { return backend_.now_s(); }
   void wait_until(double t_s);  // sleeps through the backend, then catches up key repeats
+  // What the end of every wait does (the idle polls forgotten, key repeats caught up): the
+  // stepper calls it where it resumes a stepped routine after its wait.
+  void wait_ended();
   void sleep_s(double seconds) { wait_until(now_s() + seconds); }
   // Runs a stepped routine (seam/step.h) to its end, sleeping through each of its waits:
   // how the blocking program calls a routine that has been made steppable.

@@ -1,0 +1,34 @@
+#pragma once
+// The clock of a machine stepped from outside: it moves only when the stepper moves it, and
+// nothing may sleep on it. A wait that still blocks is a routine not yet made steppable,
+// and says so instead of hanging the front end that steps the machine.
+#include <stdexcept>
+#include <string>
+
+#include "seam/backend.h"
+
+struct BlockingWaitInSteppedRun : std::logic_error {
+  explicit BlockingWaitInSteppedRun(double t_s)
+      : std::logic_error("a blocking wait (until " + std::to_string(t_s) +
+                         " s) in a machine that is stepped a refresh at a time") {}
+};
+
+class MachineClock final : public Backend {
+ public:
+  MachineClock(double start_time_of_day_s, Date date)
+      : start_tod_s_(start_time_of_day_s), date_(date) {}
+
+  double now_s() override { return now_s_; }
+  void wait_until(MachinePort& /*machine*/, double t_s) override {
+    throw BlockingWaitInSteppedRun(t_s);
+  }
+  double start_time_of_day_s() override { return start_tod_s_; }
+  Date start_date() override { return date_; }
+
+  void set_now_s(double t_s) { now_s_ = t_s; }
+
+ private:
+  double now_s_ = 0;
+  double start_tod_s_;
+  Date date_;
+};

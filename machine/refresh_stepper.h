@@ -1,0 +1,41 @@
+#pragma once
+// Steps a program one display refresh at a time: the keys of the refresh the machine stands
+// at go in, the program runs (resumed at each of its waits that ends before the next
+// refresh) and the machine then stands at the next refresh, its screen and speaker ready to
+// read. The same keys at the same refreshes give the same run as the blocking program on
+// the headless backend, whose refresh N is this stepper's refresh N.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "devices/keyboard.h"
+#include "machine/machine_clock.h"
+#include "seam/step.h"
+
+class Pc;
+
+// Where the stepper stands: saved with the machine.
+struct StepperState {
+  uint64_t refresh = 0;  // 0 at power-on
+  double wake_s = 0;     // when the program goes on
+  bool started = false;
+  bool done = false;
+};
+
+class RefreshStepper {
+ public:
+  RefreshStepper(Pc& pc, MachineClock& clock) : pc_(pc), clock_(clock) {}
+
+  // One refresh: `keys` enter now, then `program_step` is called as long as the program
+  // wakes before the next refresh. An error thrown by the program leaves the stepper where
+  // it was stopped, for the caller to see.
+  void step(std::span<const KeyEvent> keys, const std::function<Step()>& program_step);
+
+  const StepperState& state() const { return state_; }
+  void restore(const StepperState& state);
+
+ private:
+  Pc& pc_;
+  MachineClock& clock_;
+  StepperState state_;
+};
