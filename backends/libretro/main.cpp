@@ -32,9 +32,10 @@ struct Core {
   retro_input_state_t input_state = nullptr;
   retro_log_printf_t log = nullptr;
 
+  MachineSetup setup;
   std::unique_ptr<ZorbalonMachine> machine;
   std::vector<KeyEvent> keys;  // from the keyboard callback, for the coming refresh
-  PadKeys pad;
+  MergedKeys merged;
   std::unique_ptr<Picture> picture = std::make_unique<Picture>();
   int width = 320, height = 200;
   uint64_t samples_sent = 0;  // at sample_rate since power-on
@@ -51,7 +52,7 @@ void say(retro_log_level level, const std::string& text) {
 }
 
 void on_keyboard(bool down, unsigned keycode, uint32_t character, uint16_t /*modifiers*/) {
-  if (auto key = retro_key_event(keycode, down, character)) core().keys.push_back(*key);
+  if (auto key = retro_key_event(keycode, down, character)) core().merged.keyboard(*key, core().keys);
 }
 
 fs::path front_end_folder(unsigned which) {
@@ -171,7 +172,8 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
   retro_keyboard_callback keyboard{on_keyboard};
   c.environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
 
-  MachineSetup setup;
+  MachineSetup& setup = c.setup;
+  setup = MachineSetup{};
   setup.shared_folder = game && game->path ? fs::path(game->path).parent_path() : shipped_folder();
   if (setup.shared_folder.empty()) {
     say(RETRO_LOG_ERROR, "no game folder: load an image set of one (zorbalon.img)");
@@ -207,13 +209,18 @@ RETRO_API void retro_unload_game(void) { core().machine.reset(); }
 
 RETRO_API void retro_reset(void) {
   // A reset is the power switch: the same folders, a fresh machine.
-  // (The front end calls retro_load_game again for other content.)
+  Core& c = core();
+  if (!c.machine) return;
+  c.machine.reset();
+  c.machine = std::make_unique<ZorbalonMachine>(c.setup);
+  c.merged = MergedKeys{};
+  c.samples_sent = 0;
 }
 
 RETRO_API void retro_run(void) {
   Core& c = core();
   c.input_poll();
-  c.pad.follow(pad_held(), c.keys);
+  c.merged.pad(pad_held(), c.keys);
   if (!c.machine->ended()) c.machine->step(c.keys);
   c.keys.clear();
   send_picture();
@@ -221,9 +228,11 @@ RETRO_API void retro_run(void) {
   if (c.machine->ended()) c.environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
 }
 
-RETRO_API size_t retro_serialize_size(void) {
-  return core().machine ? core().machine->save().size() + 64 * 1024 : 0;
-}
+// Front ends size their state buffers once (rewind, run-ahead): one bound for every state,
+// above what the machine's bytes ever need.
+constexpr size_t state_bytes = 256 * 1024;
+
+RETRO_API size_t retro_serialize_size(void) { return core().machine ? state_bytes : 0; }
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
   const std::vector<uint8_t> bytes = core().machine->save();

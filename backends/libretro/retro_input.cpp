@@ -52,11 +52,6 @@ constexpr Row rows[] = {
 };
 // clang-format on
 
-// The right-hand keys the game plays with, as the window's gamepad presses them.
-constexpr KeyEvent key_of(uint8_t scan_code, bool extended, bool down) {
-  return KeyEvent{scan_code, extended, down, 0, 0};
-}
-
 }  // namespace
 
 std::optional<KeyEvent> retro_key_event(unsigned retro_key, bool down, uint32_t character) {
@@ -69,14 +64,26 @@ std::optional<KeyEvent> retro_key_event(unsigned retro_key, bool down, uint32_t 
   return std::nullopt;
 }
 
-void PadKeys::follow(const PadHeld& now, std::vector<KeyEvent>& out) {
-  auto edge = [&](bool was, bool is, uint8_t scan_code, bool extended) {
-    if (was != is) out.push_back(key_of(scan_code, extended, is));
-  };
-  edge(held_.left, now.left, scan::alt, true);
-  edge(held_.right, now.right, scan::ctrl, true);
-  edge(held_.fire, now.fire, scan::space, false);
-  edge(held_.start, now.start, scan::enter, false);
-  edge(held_.select, now.select, scan::esc, false);
-  held_ = now;
+void MergedKeys::change(Shared& key, bool keyboard, bool down, char character,
+                        std::vector<KeyEvent>& out) {
+  const bool was = key.by_keyboard || key.by_pad;
+  (keyboard ? key.by_keyboard : key.by_pad) = down;
+  const bool is = key.by_keyboard || key.by_pad;
+  if (was != is) out.push_back(KeyEvent{key.scan_code, key.extended, is, character, 0});
+}
+
+void MergedKeys::keyboard(const KeyEvent& key, std::vector<KeyEvent>& out) {
+  for (Shared& shared : shared_) {
+    if (shared.scan_code == key.scan_code && shared.extended == key.extended) {
+      change(shared, true, key.down, key.layout_character, out);
+      return;
+    }
+  }
+  out.push_back(key);
+}
+
+void MergedKeys::pad(const PadHeld& now, std::vector<KeyEvent>& out) {
+  const bool held[5] = {now.left, now.right, now.fire, now.start, now.select};
+  for (size_t i = 0; i < 5; ++i)
+    if (shared_[i].by_pad != held[i]) change(shared_[i], false, held[i], 0, out);
 }

@@ -18,13 +18,23 @@ struct PadHeld {
   bool operator==(const PadHeld&) const = default;
 };
 
-// Turns the pad's state frame by frame into key presses and releases.
-class PadKeys {
+// Turns the pad's state frame by frame, and the keyboard's keys as they come, into key
+// presses and releases. A front end often binds the same keyboard keys to the pad as well
+// (Enter to Start): a key the pad and the keyboard both hold goes down once and up once,
+// when the last of them lets go.
+class MergedKeys {
  public:
-  void follow(const PadHeld& now, std::vector<KeyEvent>& out);
-  // Every held key let go (the game unloaded or reset).
-  void release_all(std::vector<KeyEvent>& out) { follow(PadHeld{}, out); }
+  void keyboard(const KeyEvent& key, std::vector<KeyEvent>& out);
+  void pad(const PadHeld& now, std::vector<KeyEvent>& out);
 
  private:
-  PadHeld held_;
+  struct Shared {
+    uint8_t scan_code;
+    bool extended;
+    bool by_keyboard = false, by_pad = false;
+  };
+  // The keys the pad presses: Alt and Ctrl (right-hand), Space, Enter, Esc.
+  Shared shared_[5] = {{scan::alt, true}, {scan::ctrl, true}, {scan::space, false},
+                       {scan::enter, false}, {scan::esc, false}};
+  void change(Shared& key, bool keyboard, bool down, char character, std::vector<KeyEvent>& out);
 };
