@@ -6,37 +6,72 @@
 #include "services/delay.h"
 #include "services/keys.h"
 
-void fade_palette(Pc& pc, Assets& assets, int first, int last, int steps, int direction) {
+namespace {
+
+void write_pass(Pc& pc, Assets& assets, const PaletteFade& fade) {
+  Palette& palette = assets.palette;
+  pc.out_port(0x3C8, uint8_t(fade.first));
+  for (int i = fade.first; i <= fade.last; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      int16_t& component = palette.components[size_t(i * 3 + c)];
+      if (fade.fading_out) {
+        if (component > 0) --component;
+      } else if (component < assets.saved_palette->components[size_t(i * 3 + c)]) {
+        ++component;
+      }
+    }
+    pc.out_port(0x3C9, uint8_t(palette.red(i) & 0xFF));
+    pc.out_port(0x3C9, uint8_t(palette.green(i) & 0xFF));
+    pc.out_port(0x3C9, uint8_t(palette.blue(i) & 0xFF));
+  }
+}
+
+}  // namespace
+
+PaletteFade palette_fade(int first, int last, int steps, int direction) {
   // The range indexes the Palette: anything outside 0-255 is a subscript error, never a
   // read or write beside the table.
   if (steps >= 0 && first <= last && (first < 0 || last >= palette_entries))
     raise_error("Subscript out of range");
-  bool fading_out = direction == 0;
-  if (fading_out) {
-    assets.saved_palette = assets.palette;
-  } else if (!assets.saved_palette) {
-    return;  // nothing to come back to
-  }
-  Palette& palette = assets.palette;
-  for (int pass = 0; pass <= steps; ++pass) {
-    pc.out_port(0x3C8, uint8_t(first));
-    for (int i = first; i <= last; ++i) {
-      for (int c = 0; c < 3; ++c) {
-        int16_t& component = palette.components[size_t(i * 3 + c)];
-        if (fading_out) {
-          if (component > 0) --component;
-        } else if (component < assets.saved_palette->components[size_t(i * 3 + c)]) {
-          ++component;
+  return {.first = int16_t(first),
+          .last = int16_t(last),
+          .steps = int16_t(steps),
+          .fading_out = direction == 0,
+          .at = PaletteFade::At::start,
+          .pass = 0};
+}
+
+Step step(Pc& pc, Assets& assets, PaletteFade& fade) {
+  for (;;) {
+    switch (fade.at) {
+      case PaletteFade::At::start:
+        if (fade.fading_out) {
+          assets.saved_palette = assets.palette;
+        } else if (!assets.saved_palette) {
+          return Step::finished();  // nothing to come back to
         }
-      }
-      pc.out_port(0x3C9, uint8_t(palette.red(i) & 0xFF));
-      pc.out_port(0x3C9, uint8_t(palette.green(i) & 0xFF));
-      pc.out_port(0x3C9, uint8_t(palette.blue(i) & 0xFF));
+        fade.pass = 0;
+        fade.at = PaletteFade::At::pass;
+        break;
+      case PaletteFade::At::pass:
+        if (fade.pass > fade.steps) return Step::finished();
+        write_pass(pc, assets, fade);
+        fade.at = PaletteFade::At::after_delay;
+        if (const std::optional<double> end_s = delay_end_s(pc, 10)) return Step::until(*end_s);
+        break;
+      case PaletteFade::At::after_delay:
+        // Keys pressed during a fade are thrown away.
+        flush_keyboard(pc);
+        ++fade.pass;
+        fade.at = PaletteFade::At::pass;
+        break;
     }
-    delay_ms(pc, 10);
-    // Keys pressed during a fade are thrown away.
-    flush_keyboard(pc);
   }
+}
+
+void fade_palette(Pc& pc, Assets& assets, int first, int last, int steps, int direction) {
+  PaletteFade fade = palette_fade(first, last, steps, direction);
+  pc.run_steps([&] { return step(pc, assets, fade); });
 }
 
 void write_dac_register(Pc& pc, int index, int red, int green, int blue) {

@@ -3,9 +3,20 @@
 #include <cstdint>
 
 #include "assets/assets.h"
+#include "seam/step.h"
 
 class Pc;
 
 // direction 0 fades out towards black, any other value back in towards saved_palette.
 void fade_palette(Pc& pc, Assets& assets, int first, int last, int steps, int direction);
+
+// fade_palette as a stepped routine: the range and direction, and the pass it stands at.
+struct PaletteFade {
+  int32_t first = 0, last = 0, steps = 0;
+  bool fading_out = true;
+  enum class At : uint8_t { start, pass, after_delay } at = At::start;
+  int32_t pass = 0;
+};
+PaletteFade palette_fade(int first, int last, int steps, int direction);
+Step step(Pc& pc, Assets& assets, PaletteFade& fade);
 void write_dac_register(Pc& pc, int index, int red, int green, int blue);
