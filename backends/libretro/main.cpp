@@ -52,7 +52,8 @@ void say(retro_log_level level, const std::string& text) {
 }
 
 void on_keyboard(bool down, unsigned keycode, uint32_t character, uint16_t /*modifiers*/) {
-  if (auto key = retro_key_event(keycode, down, character)) core().merged.keyboard(*key, core().keys);
+  if (auto key = retro_key_event(keycode, down, character))
+    core().merged.keyboard(*key, core().keys);
 }
 
 fs::path front_end_folder(unsigned which) {
@@ -77,11 +78,9 @@ fs::path shipped_folder() {
 }
 
 PadHeld pad_held() {
-  auto held = [](unsigned id) {
-    return core().input_state(0, RETRO_DEVICE_JOYPAD, 0, id) != 0;
-  };
-  const int16_t stick_x =
-      core().input_state(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X);
+  auto held = [](unsigned id) { return core().input_state(0, RETRO_DEVICE_JOYPAD, 0, id) != 0; };
+  const int16_t stick_x = core().input_state(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT,
+                                             RETRO_DEVICE_ID_ANALOG_X);
   constexpr int16_t stick_dead_zone = 0x4000;
   return PadHeld{.left = held(RETRO_DEVICE_ID_JOYPAD_LEFT) || stick_x < -stick_dead_zone,
                  .right = held(RETRO_DEVICE_ID_JOYPAD_RIGHT) || stick_x > stick_dead_zone,

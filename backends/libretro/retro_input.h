@@ -34,7 +34,10 @@ class MergedKeys {
     bool by_keyboard = false, by_pad = false;
   };
   // The keys the pad presses: Alt and Ctrl (right-hand), Space, Enter, Esc.
-  Shared shared_[5] = {{scan::alt, true}, {scan::ctrl, true}, {scan::space, false},
-                       {scan::enter, false}, {scan::esc, false}};
+  Shared shared_[5] = {{scan::alt, true},
+                       {scan::ctrl, true},
+                       {scan::space, false},
+                       {scan::enter, false},
+                       {scan::esc, false}};
   void change(Shared& key, bool keyboard, bool down, char character, std::vector<KeyEvent>& out);
 };

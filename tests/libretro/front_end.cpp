@@ -112,7 +112,8 @@ struct Core {
     deinit = symbol<decltype(deinit)>(library, "retro_deinit");
     unload = symbol<decltype(unload)>(library, "retro_unload_game");
     retro_game_info game{content.empty() ? nullptr : content.c_str(), nullptr, 0, nullptr};
-    if (!symbol<decltype(&retro_load_game)>(library, "retro_load_game")(content.empty() ? nullptr : &game))
+    if (!symbol<decltype(&retro_load_game)>(library,
+                                            "retro_load_game")(content.empty() ? nullptr : &game))
       throw std::runtime_error("the core refused the content");
   }
   ~Core() {
@@ -190,7 +191,8 @@ std::string read_text(const std::string& path) {
 }
 
 int play(int argc, char** argv) {
-  if (argc < 4) throw std::runtime_error("usage: CORE CONTENT SAVE_DIR --script FILE --frames N ...");
+  if (argc < 4)
+    throw std::runtime_error("usage: CORE CONTENT SAVE_DIR --script FILE --frames N ...");
   const fs::path core_file = argv[1];
   const std::string content = std::string(argv[2]) == "-" ? "" : argv[2];
   const std::string save_dir = argv[3];
@@ -231,8 +233,9 @@ int play(int argc, char** argv) {
     if (copy) {
       copy->frame(now);
       if (copy->out.frame != core.out.frame) {
-        if (same) std::fprintf(stderr, "the loaded state's picture differs at refresh %llu\n",
-                               static_cast<unsigned long long>(k));
+        if (same)
+          std::fprintf(stderr, "the loaded state's picture differs at refresh %llu\n",
+                       static_cast<unsigned long long>(k));
         same = false;
       }
     }
@@ -264,8 +267,9 @@ int play(int argc, char** argv) {
     same = false;
   }
   if (!wav.empty()) write_wav(core.out.samples, wav);
-  if (copy) std::printf("state at refresh %llu: %s\n", static_cast<unsigned long long>(state_at),
-                        same ? "the same run" : "a different run");
+  if (copy)
+    std::printf("state at refresh %llu: %s\n", static_cast<unsigned long long>(state_at),
+                same ? "the same run" : "a different run");
   return same ? 0 : 1;
 }
 
@@ -278,7 +282,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "retro_front_end: %s\n", error.what());
     return 2;
   } catch (const ScriptError& error) {
-    std::fprintf(stderr, "retro_front_end: script line %d: %s\n", error.line, error.message.c_str());
+    std::fprintf(stderr, "retro_front_end: script line %d: %s\n", error.line,
+                 error.message.c_str());
     return 2;
   }
 }
