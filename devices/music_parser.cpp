@@ -105,37 +105,64 @@ uint16_t note_frequency_hz(int note, int octave) {
   return static_cast<uint16_t>((hz >> shift) + ((hz >> (shift - 1)) & 1));
 }
 
-bool read_music_command(std::string_view text, MusicState& state, uint32_t& pos,
-                        MusicCommandNotes& notes) {
-  notes = {};
-  Reader in(text, pos);
-  const char c = in.next_command();
-  if (c == 0) {
-    pos = uint32_t(in.pos());
-    return false;
+namespace {
+
+// A letter, its accidental, length and dots.
+void read_letter_note(char c, Reader& in, const MusicState& state, MusicCommandNotes& notes) {
+  int semitone = letter_semitone[size_t(c - 'A')];
+  const char accidental = in.peek();
+  if (accidental == '#' || accidental == '+' || accidental == '-') {
+    in.next();
+    const bool up = accidental != '-';
+    // No note lies between B and C or between E and F.
+    if ((up && (c == 'B' || c == 'E')) || (!up && (c == 'C' || c == 'F'))) illegal();
+    semitone += up ? 1 : -1;
   }
+  const int length = in.peek_digit() ? in.number_in(1, 64) : state.length;
+  const int dots = in.dots();
+  tone(state, notes, note_frequency_hz(semitone, state.octave), units_of(state, length, dots));
+}
+
+// N: a note by its number, 0 a rest.
+void read_numbered_note(Reader& in, const MusicState& state, MusicCommandNotes& notes) {
+  const int n = in.number_in(0, 84);
+  const int dots = in.dots();
+  const int units = units_of(state, state.length, dots);
+  if (n == 0) {
+    rest(notes, units);
+  } else {
+    tone(state, notes, note_frequency_hz((n - 1) % 12, (n - 1) / 12), units);
+  }
+}
+
+// M and its letter: foreground or background, and the articulation.
+void read_mode(Reader& in, MusicState& state) {
+  switch (in.next()) {
+    case 'B':
+      state.background = true;
+      break;
+    case 'F':
+      state.background = false;
+      break;
+    case 'L':
+      state.articulation = Articulation::legato;
+      break;
+    case 'N':
+      state.articulation = Articulation::normal;
+      break;
+    case 'S':
+      state.articulation = Articulation::staccato;
+      break;
+    default:
+      illegal();
+  }
+}
+
+void read_command(char c, Reader& in, MusicState& state, MusicCommandNotes& notes) {
   if (c >= 'A' && c <= 'G') {
-    int semitone = letter_semitone[size_t(c - 'A')];
-    const char accidental = in.peek();
-    if (accidental == '#' || accidental == '+' || accidental == '-') {
-      in.next();
-      const bool up = accidental != '-';
-      // No note lies between B and C or between E and F.
-      if ((up && (c == 'B' || c == 'E')) || (!up && (c == 'C' || c == 'F'))) illegal();
-      semitone += up ? 1 : -1;
-    }
-    const int length = in.peek_digit() ? in.number_in(1, 64) : state.length;
-    const int dots = in.dots();
-    tone(state, notes, note_frequency_hz(semitone, state.octave), units_of(state, length, dots));
+    read_letter_note(c, in, state, notes);
   } else if (c == 'N') {
-    const int n = in.number_in(0, 84);
-    const int dots = in.dots();
-    const int units = units_of(state, state.length, dots);
-    if (n == 0) {
-      rest(notes, units);
-    } else {
-      tone(state, notes, note_frequency_hz((n - 1) % 12, (n - 1) / 12), units);
-    }
+    read_numbered_note(in, state, notes);
   } else if (c == 'O') {
     state.octave = in.number_in(0, 6);
   } else if (c == 'L') {
@@ -150,30 +177,22 @@ bool read_music_command(std::string_view text, MusicState& state, uint32_t& pos,
   } else if (c == '>') {
     state.octave = std::min(state.octave + 1, 6);
   } else if (c == 'M') {
-    switch (in.next()) {
-      case 'B':
-        state.background = true;
-        break;
-      case 'F':
-        state.background = false;
-        break;
-      case 'L':
-        state.articulation = Articulation::legato;
-        break;
-      case 'N':
-        state.articulation = Articulation::normal;
-        break;
-      case 'S':
-        state.articulation = Articulation::staccato;
-        break;
-      default:
-        illegal();
-    }
+    read_mode(in, state);
   } else {
     illegal();
   }
+}
+
+}  // namespace
+
+bool read_music_command(std::string_view text, MusicState& state, uint32_t& pos,
+                        MusicCommandNotes& notes) {
+  notes = {};
+  Reader in(text, pos);
+  const char c = in.next_command();
+  if (c != 0) read_command(c, in, state, notes);
   pos = uint32_t(in.pos());
-  return true;
+  return c != 0;
 }
 
 void parse_music(std::string_view text, MusicState& state, NoteSink& sink) {

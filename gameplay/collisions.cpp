@@ -112,15 +112,8 @@ int invaders_against_cannon_row(const Game& game, int first) {
   return 0;
 }
 
-}  // namespace
-
-int16_t invader_points(const Playfield& field, int k) {
-  const int row = (k - 1) / rule::formation_columns + 1;
-  const int away = row - field.formation_columns - 1;
-  return int16_t(rule::points_per_row * (away < 0 ? -away : away));
-}
-
-Step step(Game& game, CollisionPass& hits) {
+// The shot against the invaders and the bombs, up to the bunkers.
+Step step_shot_bombs(Game& game, CollisionPass& hits) {
   using At = CollisionPass::At;
   for (;;) {
     switch (hits.at) {
@@ -148,12 +141,9 @@ Step step(Game& game, CollisionPass& hits) {
         break;
       case At::shot_bombs:
         hits.index = int16_t(shot_against_bombs(game, hits.index));
-        if (hits.index == 0) {
-          hits.at = At::bunkers_ship;
-        } else {
-          hits.sound = effect_play(effect::shot_meets_bomb);
-          hits.at = At::shot_bomb_sound;
-        }
+        if (hits.index == 0) return Step::finished();  // on to the bunkers
+        hits.sound = effect_play(effect::shot_meets_bomb);
+        hits.at = At::shot_bomb_sound;
         break;
       case At::shot_bomb_sound: {
         const Step s = step(game, hits.sound);
@@ -162,6 +152,17 @@ Step step(Game& game, CollisionPass& hits) {
         hits.at = At::shot_bombs;
         break;
       }
+      default:
+        return Step::finished();
+    }
+  }
+}
+
+// The bunkers, the ship and the landing.
+Step step_bunkers_ship_landing(Game& game, CollisionPass& hits) {
+  using At = CollisionPass::At;
+  for (;;) {
+    switch (hits.at) {
       case At::bunkers_ship: {
         wear_bunkers_by_bombs(game);
         wear_bunkers_by_shot(game);
@@ -204,8 +205,27 @@ Step step(Game& game, CollisionPass& hits) {
         // the restart from here.
         game_over(game);
       }
+      default:
+        return Step::finished();
     }
   }
+}
+
+}  // namespace
+
+int16_t invader_points(const Playfield& field, int k) {
+  const int row = (k - 1) / rule::formation_columns + 1;
+  const int away = row - field.formation_columns - 1;
+  return int16_t(rule::points_per_row * (away < 0 ? -away : away));
+}
+
+Step step(Game& game, CollisionPass& hits) {
+  if (hits.at < CollisionPass::At::bunkers_ship) {
+    const Step s = step_shot_bombs(game, hits);
+    if (!s.done()) return s;
+    hits.at = CollisionPass::At::bunkers_ship;
+  }
+  return step_bunkers_ship_landing(game, hits);
 }
 
 void resolve_collisions(Game& game) {

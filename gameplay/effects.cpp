@@ -42,6 +42,44 @@ constexpr float series_last_hz = 60;
 
 int16_t whole_hz(float f) { return static_cast<int16_t>(std::nearbyint(f)); }
 
+// A single tone, a falling series, or a string.
+void begin(EffectPlay& sound) {
+  switch (sound.effect) {
+    case effect::march_beat:
+      sound.tone = tone_play(60, 0.1f);
+      sound.at = EffectPlay::At::tone;
+      break;
+    case effect::shot_meets_bomb:
+      sound.tone = tone_play(1160, 0.1f);
+      sound.at = EffectPlay::At::tone;
+      break;
+    case effect::cannon_destroyed:
+      sound.series_hz = destroyed_first_hz;
+      sound.at = EffectPlay::At::next_tone;
+      break;
+    case effect::invaders_landed:
+      sound.series_hz = landed_first_hz;
+      sound.at = EffectPlay::At::next_tone;
+      break;
+    default:
+      sound.at = music_of(sound.effect).empty() ? EffectPlay::At::done : EffectPlay::At::music;
+      break;
+  }
+}
+
+// A series goes on a step lower; a single tone is the whole sound.
+void after_tone(EffectPlay& sound) {
+  if (sound.effect == effect::cannon_destroyed) {
+    sound.series_hz -= destroyed_step_hz;
+    sound.at = EffectPlay::At::next_tone;
+  } else if (sound.effect == effect::invaders_landed) {
+    sound.series_hz -= landed_step_hz;
+    sound.at = EffectPlay::At::next_tone;
+  } else {
+    sound.at = EffectPlay::At::done;
+  }
+}
+
 }  // namespace
 
 EffectPlay effect_play(int16_t n) {
@@ -55,28 +93,7 @@ Step step(Game& game, EffectPlay& sound) {
   for (;;) {
     switch (sound.at) {
       case EffectPlay::At::start:
-        switch (sound.effect) {
-          case effect::march_beat:
-            sound.tone = tone_play(60, 0.1f);
-            sound.at = EffectPlay::At::tone;
-            break;
-          case effect::shot_meets_bomb:
-            sound.tone = tone_play(1160, 0.1f);
-            sound.at = EffectPlay::At::tone;
-            break;
-          case effect::cannon_destroyed:
-            sound.series_hz = destroyed_first_hz;
-            sound.at = EffectPlay::At::next_tone;
-            break;
-          case effect::invaders_landed:
-            sound.series_hz = landed_first_hz;
-            sound.at = EffectPlay::At::next_tone;
-            break;
-          default:
-            sound.at =
-                music_of(sound.effect).empty() ? EffectPlay::At::done : EffectPlay::At::music;
-            break;
-        }
+        begin(sound);
         break;
       case EffectPlay::At::music: {
         const Step s = step(pc, music_of(sound.effect), sound.music);
@@ -103,15 +120,7 @@ Step step(Game& game, EffectPlay& sound) {
       case EffectPlay::At::tone: {
         const Step s = step(pc, sound.tone);
         if (!s.done()) return s;
-        if (sound.effect == effect::cannon_destroyed) {
-          sound.series_hz -= destroyed_step_hz;
-          sound.at = EffectPlay::At::next_tone;
-        } else if (sound.effect == effect::invaders_landed) {
-          sound.series_hz -= landed_step_hz;
-          sound.at = EffectPlay::At::next_tone;
-        } else {
-          sound.at = EffectPlay::At::done;
-        }
+        after_tone(sound);
         break;
       }
       case EffectPlay::At::done:
