@@ -9,10 +9,10 @@
 #include "services/delay.h"
 #include "services/keys.h"
 #include "shell/farewell.h"
-#include "shell/frame.h"
 #include "shell/graphics_start.h"
 #include "state/game.h"
 #include "shell/support_check.h"
+#include "shell/wave_play.h"
 
 namespace {
 
@@ -74,11 +74,8 @@ void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame,
     // wave is still playing on the caption of the next.
     PlayInProgress play(pc);
     do {
-      setup_wave(*game);
-      get_ready_screen(*game);
-      while (play_frame(*game) && game->field.invaders_left != 0) {
-      }
-      game->field.wave += 1;
+      WavePlay wave;
+      pc.run_steps([&] { return step(*game, wave); });
     } while (game->last_key != key_code::esc);
   }
   farewell_screen(pc);
