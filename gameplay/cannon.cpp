@@ -43,9 +43,8 @@ void explode_cannon(Game& game) {
   add_score(game, 0);
   if (f.lives == 0) {
     game.pc.set_game_in_play(false);  // the hall of fame that follows is no play
-    // The game over, its hall of fame and the restart are not stepped yet: they run to the
-    // restart from here.
-    game_over(game);
+    game.game_over = true;
+    return;
   }
   for (int b = 1; b <= f.bombs.count; ++b) {
     f.bombs[b].state = entity_state::gone;
@@ -79,6 +78,7 @@ Step step(Game& game, CannonUpdate& cannon) {
       case CannonUpdate::At::exploding:
         if (f.cannon_alive == 1) return Step::finished();
         explode_cannon(game);
+        if (game.game_over) return Step::finished();
         cannon.at = CannonUpdate::At::after_retrace;
         return Step::until(game.pc.next_retrace_s());
       case CannonUpdate::At::after_retrace:
@@ -91,4 +91,5 @@ Step step(Game& game, CannonUpdate& cannon) {
 void update_cannon(Game& game) {
   CannonUpdate cannon;
   game.pc.run_steps([&] { return step(game, cannon); });
+  if (game.game_over) game_over(game);
 }

@@ -201,9 +201,8 @@ Step step_bunkers_ship_landing(Game& game, CollisionPass& hits) {
       case At::landing_key: {
         const Step s = step(game.pc, hits.key);
         if (!s.done()) return s;
-        // The game over, its hall of fame and the restart are not stepped yet: they run to
-        // the restart from here.
-        game_over(game);
+        game.game_over = true;
+        return Step::finished();
       }
       default:
         return Step::finished();
@@ -231,4 +230,5 @@ Step step(Game& game, CollisionPass& hits) {
 void resolve_collisions(Game& game) {
   CollisionPass hits;
   game.pc.run_steps([&] { return step(game, hits); });
+  if (game.game_over) game_over(game);
 }

@@ -1,6 +1,7 @@
 #include "shell/frame.h"
 
 #include "gameplay/gameplay.h"
+#include "halloffame/halloffame.h"
 #include "services/keys.h"
 #include "services/timer_slots.h"
 #include "state/game.h"
@@ -30,7 +31,7 @@ Step step(Game& game, FramePlay& frame) {
       }
       case FramePlay::At::hits: {
         const Step s = step(game, frame.hits);
-        if (!s.done()) return s;
+        if (!s.done() || game.game_over) return s;
         if (game.on_frame) game.on_frame(game);
         return Step::finished();
       }
@@ -66,14 +67,14 @@ Step step(Game& game, FrameHits& hits) {
     switch (hits.at) {
       case FrameHits::At::collisions: {
         const Step s = step(game, hits.collisions);
-        if (!s.done()) return s;
+        if (!s.done() || game.game_over) return s;
         hits.cannon = CannonUpdate{};
         hits.at = FrameHits::At::cannon;
         break;
       }
       case FrameHits::At::cannon: {
         const Step s = step(game, hits.cannon);
-        if (!s.done()) return s;
+        if (!s.done() || game.game_over) return s;
         update_shot(game);
         return Step::finished();
       }
@@ -84,6 +85,7 @@ Step step(Game& game, FrameHits& hits) {
 bool play_frame(Game& game) {
   FramePlay frame;
   game.pc.run_steps([&] { return step(game, frame); });
+  if (game.game_over) game_over(game);
   return game.last_key != key_code::esc;
 }
 
@@ -95,4 +97,5 @@ void move_bombs_invaders_ship(Game& game) {
 void settle_hits_cannon_shot(Game& game) {
   FrameHits hits;
   game.pc.run_steps([&] { return step(game, hits); });
+  if (game.game_over) game_over(game);
 }

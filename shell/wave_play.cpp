@@ -21,7 +21,7 @@ Step step(Game& game, WavePlay& wave) {
       }
       case WavePlay::At::frame: {
         const Step s = step(game, wave.frame);
-        if (!s.done()) return s;
+        if (!s.done() || game.game_over) return s;
         if (game.last_key == key_code::esc || game.field.invaders_left == 0) {
           game.field.wave += 1;
           return Step::finished();

@@ -9,7 +9,7 @@
 struct Game;
 
 // Done when the wave is over, the wave number then counted on; game.last_key is Esc when
-// Esc ended it.
+// Esc ended it, and game.game_over is set when the play came to its game over instead.
 struct WavePlay {
   enum class At : uint8_t { set_up, get_ready, frame };
   At at = At::set_up;

@@ -4,15 +4,16 @@
 
 #include "assets/loaders.h"
 #include "gameplay/gameplay.h"
+#include "halloffame/halloffame.h"
 #include "pc/program.h"
 #include "screens/screens.h"
 #include "services/delay.h"
 #include "services/keys.h"
 #include "shell/farewell.h"
 #include "shell/graphics_start.h"
-#include "state/game.h"
 #include "shell/support_check.h"
 #include "shell/wave_play.h"
+#include "state/game.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame,
     do {
       WavePlay wave;
       pc.run_steps([&] { return step(*game, wave); });
+      if (game->game_over) game_over(*game);
     } while (game->last_key != key_code::esc);
   }
   farewell_screen(pc);
