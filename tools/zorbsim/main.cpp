@@ -59,7 +59,7 @@ std::string fame_file_json(Pc& pc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto status = answer_info_option(argc, argv, "zorbsim", zorbsim_usage)) return *status;
+  if (auto status = answer_info_option(argc, argv, "zorbsim", zorbsim_usage())) return *status;
   SimOptions options;
   try {
     options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
