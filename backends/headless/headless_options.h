@@ -32,20 +32,22 @@ template <class Options>
 constexpr std::array<CommandOption<Options>, 6> headless_option_table() {
   using Option = CommandOption<Options>;
   return {{
-      {"--dir", "DIR", "the game folder to play (required)",
-       [](Options& o, std::string_view, const std::string& value) { o.dir = value; }, true},
-      {"--script", "FILE", "a key script to type (below)",
-       [](Options& o, std::string_view, const std::string& value) { o.script = value; }},
-      {"--frames", "N", "refreshes to play before stopping (252000, an hour)",
-       [](Options& o, std::string_view name, const std::string& value) {
-         o.frames = whole_number_option(name, value, 100'000'000);
-       }},
-      {"--clock", "HH:MM:SS.CC", "the time of day the machine starts at (12:00:00.00)",
-       [](Options& o, std::string_view, const std::string& value) {
-         o.clock_s = clock_option(value);
-       }},
-      {"--date", "YYYY-MM-DD", "the date the machine starts at (1995-12-11)",
-       [](Options& o, std::string_view, const std::string& value) { o.date = date_option(value); }},
+      Option{"--dir", "DIR", "the game folder to play (required)",
+             [](Options& o, std::string_view, const std::string& value) { o.dir = value; }, true},
+      Option{"--script", "FILE", "a key script to type (below)",
+             [](Options& o, std::string_view, const std::string& value) { o.script = value; }},
+      Option{"--frames", "N", "refreshes to play before stopping (252000, an hour)",
+             [](Options& o, std::string_view name, const std::string& value) {
+               o.frames = whole_number_option(name, value, 100'000'000);
+             }},
+      Option{"--clock", "HH:MM:SS.CC", "the time of day the machine starts at (12:00:00.00)",
+             [](Options& o, std::string_view, const std::string& value) {
+               o.clock_s = clock_option(value);
+             }},
+      Option{"--date", "YYYY-MM-DD", "the date the machine starts at (1995-12-11)",
+             [](Options& o, std::string_view, const std::string& value) {
+               o.date = date_option(value);
+             }},
       Option{"--shot", "N:FILE.png", "a screenshot at refresh N, as an indexed PNG",
              [](Options& o, std::string_view name, const std::string& value) {
                o.shots.push_back(shot_option(name, value));
