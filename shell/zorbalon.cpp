@@ -2,49 +2,16 @@
 
 #include <memory>
 
-#include "assets/loaders.h"
 #include "gameplay/gameplay.h"
 #include "pc/program.h"
 #include "screens/screens.h"
-#include "services/delay.h"
 #include "services/keys.h"
 #include "shell/farewell.h"
 #include "shell/frame.h"
-#include "shell/graphics_start.h"
+#include "shell/start_up.h"
 #include "state/game.h"
-#include "shell/support_check.h"
 
 namespace {
-
-void show_instructions(Pc& pc) {
-  for (const std::string& line : pc.start_notice) pc.print_text(line, true);
-  pc.print_text("", true);
-  pc.print_text("Use Right Alt and Ctrl keys to move.", true);
-  pc.print_text("Use space bar to Fire.", true);
-  pc.print_text("Press any key to continue.", true);
-  wait_for_key(pc);
-}
-
-void start_up(Game& game) {
-  Pc& pc = game.pc;
-  if (check_support_files(pc) == 1) {
-    pc.print_text("Press any key to continue", true);
-    wait_for_key(pc);
-    pc.clear_screen();
-  }
-  show_instructions(pc);
-  enter_graphics_screen(game);
-  set_fastest_repeat_rate(pc);
-  make_timer_slots(game);
-  delay_ms(pc, 1);
-  load_palette_and_font(game);
-  const std::string image_set = choose_image_set(game, "*.img");
-  pc.clear_screen();
-  load_sprite_sheet(pc, game.assets, image_set);
-  pc.seed_random(pc.clock_seconds());
-  title_screen(game);
-  setup_playfield(game);
-}
 
 // While it lives a game is being played; however the waves are left (Esc, a restart or an
 // error report unwinding through them), the play ends with it.
