@@ -171,13 +171,16 @@ int main(int argc, char** argv) {
   std::string outcome;
   bool error_reported = false;
   try {
-    const int status = run_program(pc, [&](Pc& p) {
+    auto on_start = [&](Pc& p) {
       ++program_start;
       if (fame_log.is_open())
         fame_log << "{\"start\":" << program_start << ",\"refresh\":" << backend.refreshes_passed()
                  << ",\"table\":" << fame_file_json(p) << "}" << std::endl;
-      run_zorbalon(p, on_frame, on_game_over, on_name_entry);
-    });
+    };
+    const int status = zorbalon_program(pc, {.on_start = on_start,
+                                             .on_frame = on_frame,
+                                             .on_game_over = on_game_over,
+                                             .on_name_entry = on_name_entry});
     outcome = "ended " + std::to_string(backend.refreshes_passed()) + " " + std::to_string(status);
   } catch (const SimulationStopped& stop) {
     outcome = "stopped " + std::to_string(stop.refresh);
