@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+#include "pc/program_in_progress.h"
+
 namespace {
 
 constexpr uint32_t ticks_per_day = 0x1800B0;
@@ -33,6 +35,17 @@ Pc::Pc(Backend& backend, ModuleName module, std::filesystem::path current_direct
     : backend_(backend), module_(module), disk_(std::move(current_directory)), host_(&host) {
   keyboard_.reset();
 }
+
+Pc::~Pc() = default;
+
+ProgramInProgress& Pc::hold_program(std::unique_ptr<ProgramInProgress> program) {
+  program_ = std::move(program);
+  return *program_;
+}
+
+bool Pc::waiting_for_program() const { return program_ && !program_->finished; }
+
+void Pc::drop_program() { program_.reset(); }
 
 void Pc::reset_for_restart() {
   // The BIOS keeps its keyboard ring and shift state across a program's restart.

@@ -25,6 +25,8 @@
 #include "seam/types.h"
 
 // The registers of a software interrupt, in this order.
+struct ProgramInProgress;
+
 struct DosRegisters {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, flags = 0, ds = 0, es = 0;
 };
@@ -38,6 +40,9 @@ class Pc {
   // The same on the given host services (the other makes the edition's own, make_host_services).
   Pc(Backend& backend, ModuleName module, std::filesystem::path current_directory,
      HostServices& host);
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
 
   // Back to how the program found the machine at its first start (a restart): text screen
   // blank in colour 7, DAC at power-on, speaker silent, random state, music settings,
@@ -109,6 +114,13 @@ class Pc {
   // the keyboard, waits. It is told the shared folder (shared_folder_variable) and is given
   // the variables of `environment` ("NAME=value") too.
   void run_command(std::string_view command_line, const std::vector<std::string>& environment = {});
+  // The program being run (pc/program_run.h), while the machine waits for it and until it
+  // is dropped: its host side, which a save of the machine cannot hold.
+  ProgramInProgress& hold_program(std::unique_ptr<ProgramInProgress> program);
+  ProgramInProgress* program_in_progress() { return program_.get(); }
+  bool waiting_for_program() const;
+  // Ends the program if it still runs, and removes what its run kept.
+  void drop_program();
   [[noreturn]] void restart_program(std::string_view program_file);
   [[noreturn]] void end_program(int status = 0);
   void call_dos(int& interrupt_number, const DosRegisters& in, DosRegisters& out);
@@ -177,4 +189,5 @@ class Pc {
   uint16_t dta_segment_ = program_data_segment;
   std::unique_ptr<HostServices> own_host_;  // when none was given
   HostServices* host_;
+  std::unique_ptr<ProgramInProgress> program_;  // gone before the host services that made it
 };

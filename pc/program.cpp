@@ -25,22 +25,39 @@ void show_error_report(Pc& pc, const ProgramError& error) {
   pc.last_error_report = line;
 }
 
-int run_program(Pc& pc, const std::function<void(Pc&)>& body) {
-  while (true) {
-    try {
-      body(pc);
-      pc.disk().close_all();
-      return 0;
-    } catch (const EndProgram& end) {
-      pc.disk().close_all();
-      return end.status;
-    } catch (const RestartProgram&) {
-      pc.reset_for_restart();
-    } catch (const ProgramError& error) {
-      pc.disk().close_all();
-      show_error_report(pc, error);
-      while (pc.read_key().empty()) pc.pace_empty_key_poll();
-      return 1;
+void end_program_life(Pc& pc, ProgramLife& life, int status) {
+  pc.disk().close_all();
+  life.status = status;
+  life.at = ProgramLife::At::ended;
+}
+
+void report_program_error(Pc& pc, ProgramLife& life, const ProgramError& error) {
+  pc.disk().close_all();
+  show_error_report(pc, error);
+  life.at = ProgramLife::At::error_report;
+}
+
+Step step_error_report(Pc& pc, ProgramLife& life) {
+  for (;;) {
+    if (!pc.read_key().empty()) {
+      life.status = 1;
+      life.at = ProgramLife::At::ended;
+      return Step::finished();
     }
+    if (const std::optional<double> t_s = pc.empty_key_poll_pace_s()) return Step::until(*t_s);
   }
+}
+
+int run_program(Pc& pc, const std::function<void(Pc&)>& body) {
+  ProgramLife life;
+  pc.run_steps([&] {
+    return step(
+        pc, life,
+        [&] {
+          body(pc);
+          return Step::finished();
+        },
+        [] {});
+  });
+  return life.status;
 }

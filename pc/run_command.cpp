@@ -1,5 +1,5 @@
 // run_command: a program of the current directory started through the host services,
-// with the text screen and the keyboard handed to it until it ends.
+// with the text screen and the keyboard handed to it until it ends, a refresh at a time.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -14,6 +14,8 @@
 #include "host/host_services.h"
 #include "host/key_wait_handshake.h"
 #include "pc/pc.h"
+#include "pc/program_in_progress.h"
+#include "pc/program_run.h"
 
 namespace {
 
@@ -59,118 +61,76 @@ double host_seconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Keys go to the child one at a time, and leave the keyboard ring only once the child has
-// read them: a key it never reads stays for the game, as the shared BIOS buffer kept it.
-class KeyForwarder {
- public:
-  explicit KeyForwarder(ChildProgram& child) : child_(child) {}
+}  // namespace
 
-  // Whether a key was sent by this call. With send_more false, only settles whether the key
-  // on its way was read.
-  bool pass_keys(Memory& memory, bool send_more = true) {
-    bool sent = false;
-    while (true) {
-      if (in_flight_) {
-        if (child_.input_unread()) return sent;
-        Keyboard::take_entry(memory);
-        in_flight_ = false;
-      }
-      if (!send_more) return sent;
-      uint16_t head = memory.bios_word(bios_key_head);
-      if (head == memory.bios_word(bios_key_tail)) return sent;
-      uint8_t character = memory.bios(head);
-      uint8_t scan_code = memory.bios(uint16_t(head + 1));
-      // A two-byte key travels as a zero byte and its scan code, as DOS reads it.
-      std::array<uint8_t, 2> bytes{character, scan_code};
-      bool extended = (character == 0 || character == 0xE0) && scan_code != 0;
-      if (extended) bytes[0] = 0;
-      size_t length = extended ? 2 : 1;
-      if (!child_.send_key(std::span<const uint8_t>(bytes.data(), length))) return sent;
-      in_flight_ = true;
-      sent = true;
-      if (one_key_) return sent;
+bool KeyForwarder::pass_keys(Memory& memory, bool send_more) {
+  bool sent = false;
+  while (true) {
+    if (in_flight_) {
+      if (child_.input_unread()) return sent;
+      Keyboard::take_entry(memory);
+      in_flight_ = false;
     }
+    if (!send_more) return sent;
+    uint16_t head = memory.bios_word(bios_key_head);
+    if (head == memory.bios_word(bios_key_tail)) return sent;
+    uint8_t character = memory.bios(head);
+    uint8_t scan_code = memory.bios(uint16_t(head + 1));
+    // A two-byte key travels as a zero byte and its scan code, as DOS reads it.
+    std::array<uint8_t, 2> bytes{character, scan_code};
+    bool extended = (character == 0 || character == 0xE0) && scan_code != 0;
+    if (extended) bytes[0] = 0;
+    size_t length = extended ? 2 : 1;
+    if (!child_.send_key(std::span<const uint8_t>(bytes.data(), length))) return sent;
+    in_flight_ = true;
+    sent = true;
+    if (one_key_) return sent;
   }
-  // One key at most, for a child that asked for one (see run_on_key_waits): whether one was
-  // sent. A key sent before and still unread is no answer: the child asked all the same.
-  bool pass_one_key(Memory& memory) {
-    one_key_ = true;
-    const bool sent = pass_keys(memory);
-    one_key_ = false;
-    return sent;
-  }
-
- private:
-  ChildProgram& child_;
-  bool in_flight_ = false;
-  bool one_key_ = false;
-};
-
-// What the child writes, onto the text screen. At most a share of it each refresh, so that a
-// child that prints without end cannot hold the machine inside one refresh; the rest waits
-// in the pipe (and the child with it) for the next.
-class OutputShower {
- public:
-  // Room for a whole text screen with a colour change at every cell.
-  static constexpr size_t bytes_per_refresh = 16 * 1024;
-  // After the child's end, what it left in the pipe (a pipe holds 64 KiB).
-  static constexpr size_t bytes_after_end = 256 * 1024;
-
-  OutputShower(Pc& pc, ChildProgram& child) : pc_(pc), child_(child) {}
-
-  // Whether to wake for output: open, and not past this refresh's share.
-  bool wanted() {
-    settle_refresh();
-    return open_ && left_ > 0;
-  }
-  void show() {
-    settle_refresh();
-    read_into_console(left_);
-  }
-  void show_rest() {
-    size_t left = bytes_after_end;
-    read_into_console(left);
-  }
-
- private:
-  void settle_refresh() {
-    const uint64_t refresh = pc_.refresh_index(pc_.now_s());
-    if (refresh == refresh_) return;
-    refresh_ = refresh;
-    left_ = bytes_per_refresh;
-  }
-  void read_into_console(size_t& left) {
-    std::array<char, 4096> buffer;
-    while (open_ && left > 0) {
-      ptrdiff_t n =
-          child_.read_output(std::span<char>(buffer.data(), std::min(buffer.size(), left)));
-      if (n == ChildProgram::end_of_output) open_ = false;
-      if (n <= 0) return;
-      left -= size_t(n);
-      std::string_view bytes(buffer.data(), size_t(n));
-      console_.feed(pc_.display(), bytes);
-      if (pc_.terminal_mirror) pc_.terminal_mirror(bytes);
-    }
-  }
-
-  Pc& pc_;
-  ChildProgram& child_;
-  AnsiConsole console_;
-  bool open_ = true;
-  uint64_t refresh_ = UINT64_MAX;
-  size_t left_ = 0;
-};
-
-// One wait for a key, answered: by a key from the ring, else by one refresh passing (which
-// may bring one). A key sent before and still unread is no answer, so a child that asks again
-// and again moves time all the same.
-void answer_key_wait(Pc& pc, ChildProgram& child, OutputShower& output, KeyForwarder& keys) {
-  // The child wrote its output before it asked: the screen is up to date.
-  output.show();
-  if (keys.pass_one_key(pc.memory())) return;
-  pc.wait_until(pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1));
-  if (!keys.pass_one_key(pc.memory())) child.answer_key_wait();
 }
+
+bool KeyForwarder::pass_one_key(Memory& memory) {
+  one_key_ = true;
+  const bool sent = pass_keys(memory);
+  one_key_ = false;
+  return sent;
+}
+
+bool OutputShower::wanted() {
+  settle_refresh();
+  return open_ && left_ > 0;
+}
+
+void OutputShower::show() {
+  settle_refresh();
+  read_into_console(left_);
+}
+
+void OutputShower::show_rest() {
+  size_t left = bytes_after_end;
+  read_into_console(left);
+}
+
+void OutputShower::settle_refresh() {
+  const uint64_t refresh = pc_.refresh_index(pc_.now_s());
+  if (refresh == refresh_) return;
+  refresh_ = refresh;
+  left_ = bytes_per_refresh;
+}
+
+void OutputShower::read_into_console(size_t& left) {
+  std::array<char, 4096> buffer;
+  while (open_ && left > 0) {
+    ptrdiff_t n = child_.read_output(std::span<char>(buffer.data(), std::min(buffer.size(), left)));
+    if (n == ChildProgram::end_of_output) open_ = false;
+    if (n <= 0) return;
+    left -= size_t(n);
+    std::string_view bytes(buffer.data(), size_t(n));
+    console_.feed(pc_.display(), bytes);
+    if (pc_.terminal_mirror) pc_.terminal_mirror(bytes);
+  }
+}
+
+namespace {
 
 // How a child that let the quiet limit pass broke off the handshake.
 std::string quiet_problem(bool hello, bool channel_open, double limit_s) {
@@ -184,87 +144,165 @@ std::string quiet_problem(bool hello, bool channel_open, double limit_s) {
          limit.data();
 }
 
+double next_refresh_s(Pc& pc) { return pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1); }
+
+// The words the child said, answered one by one, and then those it says meanwhile, until
+// none are left: the time a key wait is to be answered by a refresh passing, else none.
+std::optional<double> answer_words(Pc& pc, ProgramInProgress& run) {
+  for (;;) {
+    while (run.words_next < run.words_count) {
+      const char word = run.words[run.words_next++];
+      if (word == hello_byte) run.hello = true;
+      if (word == waiting_byte) {
+        // One wait for a key, answered: by a key from the ring, else by one refresh passing
+        // (which may bring one). The child wrote its output before it asked.
+        run.output.show();
+        if (!run.keys.pass_one_key(pc.memory())) return next_refresh_s(pc);
+      }
+      run.last_word_host_s = host_seconds();
+    }
+    if (!run.channel_open) return std::nullopt;
+    const ptrdiff_t n = run.child->read_key_waits(run.words);
+    if (n == 0) return std::nullopt;
+    // A closed channel is the end of the handshake, not something to read again.
+    run.channel_open = n != ChildProgram::end_of_output;
+    run.words_count = n > 0 ? size_t(n) : 0;
+    run.words_next = 0;
+  }
+}
+
 // A child that said hello gets virtual time only at its key waits. Until the hello, no time
 // passes. A child that lets the quiet limit pass without a word of the handshake (before its
 // hello, or from one wait to the next) has broken it off; so has one that closes the channel
-// and does not end within the limit. Returns how, or empty at the child's end.
-std::string run_on_key_waits(Pc& pc, ChildProgram& child, OutputShower& output,
-                             KeyForwarder& keys) {
+// and does not end within the limit. Runs until a key wait is to be answered by a refresh
+// passing (its time), or until the child's end (none; `problem` then says how it broke off,
+// empty at its end).
+std::optional<double> go_on_key_waits(Pc& pc, ProgramInProgress& run, std::string& problem) {
+  ChildProgram& child = *run.child;
   const double quiet_limit_s = pc.backend().child_quiet_limit_s();
-  double last_word_host_s = host_seconds();
-  bool hello = false;
-  bool channel_open = true;
-  while (!child.ended()) {
-    const double left_s = last_word_host_s + quiet_limit_s - host_seconds();
-    if (left_s <= 0) return quiet_problem(hello, channel_open, quiet_limit_s);
-    child.wait(int(std::ceil(left_s * 1000)),
-               {.output = output.wanted(), .key_waits = channel_open, .end = true});
-    output.show();
-    std::array<char, 256> said;
-    ptrdiff_t n = 0;
-    while (channel_open && (n = child.read_key_waits(said)) != 0) {
-      // A closed channel is the end of the handshake, not something to read again.
-      channel_open = n != ChildProgram::end_of_output;
-      for (ptrdiff_t i = 0; i < n; ++i) {
-        if (said[size_t(i)] == hello_byte) hello = true;
-        if (said[size_t(i)] == waiting_byte) answer_key_wait(pc, child, output, keys);
-        last_word_host_s = host_seconds();
-      }
+  for (;;) {
+    if (run.reading_words) {
+      if (const std::optional<double> t_s = answer_words(pc, run)) return t_s;
+      run.reading_words = false;
     }
+    if (child.ended()) return std::nullopt;
+    const double left_s = run.last_word_host_s + quiet_limit_s - host_seconds();
+    if (left_s <= 0) {
+      problem = quiet_problem(run.hello, run.channel_open, quiet_limit_s);
+      return std::nullopt;
+    }
+    child.wait(int(std::ceil(left_s * 1000)),
+               {.output = run.output.wanted(), .key_waits = run.channel_open, .end = true});
+    run.output.show();
+    run.reading_words = true;
   }
-  return {};
+}
+
+// The key wait a refresh has answered: a key it brought, else the word that none came.
+void finish_key_wait(Pc& pc, ProgramInProgress& run) {
+  if (!run.keys.pass_one_key(pc.memory())) run.child->answer_key_wait();
+  run.last_word_host_s = host_seconds();
+}
+
+// The machine's clock moves a refresh at a time while the child runs, paced by the host
+// clock so that a virtual (headless) clock does not race ahead of the real child. Returns the
+// next refresh's time, or none at the child's end.
+std::optional<double> go_on_host_clock(Pc& pc, ProgramInProgress& run) {
+  ChildProgram& child = *run.child;
+  while (true) {
+    run.output.show();
+    run.keys.pass_keys(pc.memory());
+    if (child.ended()) return std::nullopt;
+    double wait_s = run.next_refresh_host_s - host_seconds();
+    if (wait_s > 0) {
+      if (child.wait(int(std::ceil(wait_s * 1000)), {.output = run.output.wanted(), .end = true}))
+        continue;
+      if (run.next_refresh_host_s > host_seconds()) continue;
+    }
+    return next_refresh_s(pc);
+  }
+}
+
+Step finish(Pc& pc, ProgramInProgress& run, ProgramRun& state) {
+  run.output.show_rest();
+  run.keys.pass_keys(pc.memory(), false);
+  run.finished = true;
+  state.at = ProgramRun::At::ended;
+  return Step::finished();
 }
 
 }  // namespace
 
-void Pc::run_command(std::string_view command_line, const std::vector<std::string>& environment) {
+ProgramRun start_program_run(Pc& pc, std::string_view command_line,
+                             const std::vector<std::string>& environment,
+                             std::unique_ptr<ScratchFolder> kept_folder) {
   if (command_line.size() > max_command_line) raise_error(illegal_function_call);
   CommandWords words = split_command(command_line);
-  if (words.program.empty()) return;  // no command: nothing to run
-  std::filesystem::path path = program_path(disk(), words.program);
+  if (words.program.empty()) return {.at = ProgramRun::At::ended};  // no command: nothing to run
+  std::filesystem::path path = program_path(pc.disk(), words.program);
 
-  const bool key_waits = backend_.children_on_virtual_time();
+  const bool key_waits = pc.backend().children_on_virtual_time();
   // The program sees the folders this one plays in, rather than choosing them again.
   std::vector<std::string> variables = environment;
-  const std::filesystem::path& shared = disk().shared_directory();
+  const std::filesystem::path& shared = pc.disk().shared_directory();
   std::error_code ec;
   variables.push_back(std::string(shared_folder_variable) + "=" +
                       (shared.empty() ? shared : std::filesystem::absolute(shared, ec)).string());
-  std::unique_ptr<ChildProgram> started =
-      host_->start_program(path, words.arguments, disk().current_directory(), variables, key_waits);
-  ChildProgram& child = *started;
-  OutputShower output(*this, child);
-  KeyForwarder keys(child);
-  if (key_waits) {
-    const std::string problem = run_on_key_waits(*this, child, output, keys);
-    if (problem.empty()) {
-      output.show_rest();
-      keys.pass_keys(memory(), false);
-      return;
-    }
-    backend_.child_on_host_clock(path.filename().string(), problem);
-    child.end_key_waits();
-  }
+  std::unique_ptr<ChildProgram> started = pc.host().start_program(
+      path, words.arguments, pc.disk().current_directory(), variables, key_waits);
+  ProgramInProgress& run = pc.hold_program(std::make_unique<ProgramInProgress>(
+      pc, std::move(started), path.filename().string(), std::move(kept_folder)));
+  run.last_word_host_s = host_seconds();
+  if (key_waits) return {.at = ProgramRun::At::on_key_waits};
+  run.next_refresh_host_s = host_seconds() + 1.0 / Pc::refresh_hz;
+  return {.at = ProgramRun::At::on_host_clock};
+}
 
-  // The machine's clock moves a refresh at a time while the child runs, paced by the host
-  // clock so that a virtual (headless) clock does not race ahead of the real child.
-  const double refresh_period_s = 1.0 / refresh_hz;
-  double next_refresh_host_s = host_seconds() + refresh_period_s;
-  while (true) {
-    output.show();
-    keys.pass_keys(memory());
-    if (child.ended()) {
-      output.show_rest();
-      keys.pass_keys(memory(), false);
-      return;
+Step step(Pc& pc, ProgramRun& state) {
+  ProgramInProgress* held = pc.program_in_progress();
+  if (state.at == ProgramRun::At::ended || held == nullptr) return Step::finished();
+  ProgramInProgress& run = *held;
+  for (;;) {
+    switch (state.at) {
+      case ProgramRun::At::on_key_waits: {
+        std::string problem;
+        if (const std::optional<double> t_s = go_on_key_waits(pc, run, problem)) {
+          state.at = ProgramRun::At::key_wait_answered;
+          return Step::until(*t_s);
+        }
+        if (problem.empty()) return finish(pc, run, state);
+        pc.backend().child_on_host_clock(run.program_file_name, problem);
+        run.child->end_key_waits();
+        run.next_refresh_host_s = host_seconds() + 1.0 / Pc::refresh_hz;
+        state.at = ProgramRun::At::on_host_clock;
+        break;
+      }
+      case ProgramRun::At::key_wait_answered:
+        finish_key_wait(pc, run);
+        state.at = ProgramRun::At::on_key_waits;
+        break;
+      case ProgramRun::At::on_host_clock:
+        if (const std::optional<double> t_s = go_on_host_clock(pc, run)) {
+          state.at = ProgramRun::At::host_clock_refreshed;
+          return Step::until(*t_s);
+        }
+        return finish(pc, run, state);
+      case ProgramRun::At::host_clock_refreshed:
+        run.next_refresh_host_s = host_seconds() + 1.0 / Pc::refresh_hz;
+        state.at = ProgramRun::At::on_host_clock;
+        break;
+      case ProgramRun::At::ended:
+        return Step::finished();
     }
-    double wait_s = next_refresh_host_s - host_seconds();
-    if (wait_s > 0) {
-      if (child.wait(int(std::ceil(wait_s * 1000)), {.output = output.wanted(), .end = true}))
-        continue;
-      if (next_refresh_host_s > host_seconds()) continue;
-    }
-    wait_until(refresh_time_s(refresh_index(now_s()) + 1));
-    next_refresh_host_s = host_seconds() + refresh_period_s;
   }
+}
+
+void Pc::run_command(std::string_view command_line, const std::vector<std::string>& environment) {
+  // However the run is left (an error unwinding through it), the child ends with it.
+  struct DropOnExit {
+    Pc& pc;
+    ~DropOnExit() { pc.drop_program(); }
+  } drop{*this};
+  ProgramRun run = start_program_run(*this, command_line, environment);
+  run_steps([&] { return step(*this, run); });
 }

@@ -10,6 +10,7 @@
 #include "pc/pc.h"
 #include "screens/directory_scan.h"
 #include "screens/frames.h"
+#include "screens/image_set_menu.h"
 #include "screens/screens.h"
 #include "services/keys.h"
 #include "state/game.h"
@@ -41,25 +42,17 @@ struct MenuGeometry {
 
 int row_y(int row) { return 66 + row_height * (row - 1); }
 
-// The menu's working state: the sorted names and the window onto them, indices from 1.
-struct Menu {
-  std::vector<std::string> names;
-  int count = 0;
-  int rows = 0;
-  int top = 1;
-  int cursor = 1;
-  float thumb_step = 0;
-  std::array<int16_t, 48> thumb{};
-
-  const std::string& name(int index) const { return names[size_t(index - 1)]; }
-};
-
-void draw_window(Pc& pc, const Menu& menu) {
-  for (int row = 1; row <= menu.rows; ++row)
-    draw_rom_text(pc, menu.name(menu.top + row - 1), name_x, row_y(row), name_colour);
+const std::string& name(const Game& game, int index) {
+  return game.image_set_names[size_t(index - 1)];
 }
 
-void draw_menu(Pc& pc, Menu& menu, const MenuGeometry& g) {
+void draw_window(Game& game, const ImageSetMenu& menu) {
+  for (int row = 1; row <= menu.rows; ++row)
+    draw_rom_text(game.pc, name(game, menu.top + row - 1), name_x, row_y(row), name_colour);
+}
+
+void draw_menu(Game& game, ImageSetMenu& menu, const MenuGeometry& g) {
+  Pc& pc = game.pc;
   fill_rect(pc, g.outer, fill_colour);
   draw_bevel(pc, g.outer, light_colour, shade_colour);
   draw_bevel(pc, g.list_frame, shade_colour, light_colour);
@@ -68,71 +61,103 @@ void draw_menu(Pc& pc, Menu& menu, const MenuGeometry& g) {
   const Rect& t = MenuGeometry::thumb;
   pc.get_sprite(t.x1, t.y1, t.x2, t.y2, menu.thumb);
   draw_rom_text(pc, "Select image set", 88, 54, title_colour);
-  draw_window(pc, menu);
+  draw_window(game, menu);
 }
 
 // The thumb's top follows the selection in steps of (8R + 1) / count pixels.
-int thumb_y(const Menu& menu, int sel) {
+int thumb_y(const ImageSetMenu& menu, int sel) {
   float y = float(sel - 1) * menu.thumb_step;
   y = y + 65.0f;
   return int(std::nearbyint(y));  // to nearest, halves to even
 }
 
+void highlight(Game& game, ImageSetMenu& menu, const MenuGeometry& g) {
+  Pc& pc = game.pc;
+  menu.sel = menu.top + menu.cursor - 1;
+  fill_rect(pc, g.bar_inside, fill_colour);
+  pc.put_sprite(209, thumb_y(menu, menu.sel), menu.thumb, PutMode::copy);
+  menu.highlight_row = menu.cursor;
+  draw_rom_text(pc, name(game, menu.sel), name_x, row_y(menu.highlight_row), highlight_colour);
+}
+
+// What a key does to the menu; false once the menu is left (sel 0 for Esc).
+bool act_on_key(Game& game, ImageSetMenu& menu, const MenuGeometry& g, int16_t key) {
+  bool chosen = false;
+  bool redraw = false;
+  if (key == key_code::up || key == '8') {
+    if (menu.cursor > 1) {
+      --menu.cursor;
+    } else if (menu.top > 1) {
+      --menu.top;
+      redraw = true;
+    }
+  } else if (key == key_code::down || key == '2') {
+    if (menu.cursor < menu.rows) {
+      ++menu.cursor;
+    } else if (menu.top < menu.count - menu.rows + 1) {
+      ++menu.top;
+      redraw = true;
+    }
+  } else if (key == key_code::enter || key == key_code::space) {
+    chosen = true;
+  } else if (key == key_code::esc) {
+    menu.sel = 0;
+    return false;  // the highlight stays as it is; the caller clears the screen
+  }
+
+  draw_rom_text(game.pc, name(game, menu.sel), name_x, row_y(menu.highlight_row), name_colour);
+  if (redraw) {
+    fill_rect(game.pc, g.list_inside, fill_colour);
+    draw_window(game, menu);
+  }
+  return !chosen;
+}
+
 }  // namespace
 
-std::string choose_image_set(Game& game, std::string_view pattern) {
+ImageSetMenu image_set_menu(Game& game, std::string_view pattern) {
   Pc& pc = game.pc;
-  Menu menu;
-  menu.names = scan_directory(pc, pattern);
-  sort_names(menu.names);
-  menu.count = int(menu.names.size());
+  ImageSetMenu menu;
+  game.image_set_names = scan_directory(pc, pattern);
+  sort_names(game.image_set_names);
+  menu.count = int32_t(game.image_set_names.size());
   menu.rows = std::min(menu.count, max_rows);
   menu.thumb_step = float(8 * menu.rows + 1) / float(menu.count);
+  draw_menu(game, menu, MenuGeometry(menu.rows));
+  return menu;
+}
+
+Step step(Game& game, ImageSetMenu& menu) {
   const MenuGeometry g(menu.rows);
-  draw_menu(pc, menu, g);
-
-  int sel = 0;
-  while (true) {
-    sel = menu.top + menu.cursor - 1;
-    fill_rect(pc, g.bar_inside, fill_colour);
-    pc.put_sprite(209, thumb_y(menu, sel), menu.thumb, PutMode::copy);
-    const int row = menu.cursor;
-    draw_rom_text(pc, menu.name(sel), name_x, row_y(row), highlight_colour);
-
-    int16_t key = 0;
-    while (key == 0) key = poll_key(pc);
-    game.last_key = key;
-
-    bool chosen = false;
-    bool redraw = false;
-    if (key == key_code::up || key == '8') {
-      if (menu.cursor > 1) {
-        --menu.cursor;
-      } else if (menu.top > 1) {
-        --menu.top;
-        redraw = true;
+  for (;;) {
+    switch (menu.at) {
+      case ImageSetMenu::At::highlight:
+        highlight(game, menu, g);
+        menu.key = KeyWait{};
+        menu.at = ImageSetMenu::At::key_wait;
+        break;
+      case ImageSetMenu::At::key_wait: {
+        if (const Step s = step(game.pc, menu.key); !s.done()) return s;
+        game.last_key = menu.key.key;
+        const bool stays = act_on_key(game, menu, g, menu.key.key);
+        menu.at = stays ? ImageSetMenu::At::highlight : ImageSetMenu::At::left;
+        break;
       }
-    } else if (key == key_code::down || key == '2') {
-      if (menu.cursor < menu.rows) {
-        ++menu.cursor;
-      } else if (menu.top < menu.count - menu.rows + 1) {
-        ++menu.top;
-        redraw = true;
-      }
-    } else if (key == key_code::enter || key == key_code::space) {
-      chosen = true;
-    } else if (key == key_code::esc) {
-      sel = 0;
-      break;  // the highlight stays as it is; the caller clears the screen
+      case ImageSetMenu::At::left:
+        return Step::finished();
     }
-
-    draw_rom_text(pc, menu.name(sel), name_x, row_y(row), name_colour);
-    if (redraw) {
-      fill_rect(pc, g.list_inside, fill_colour);
-      draw_window(pc, menu);
-    }
-    if (chosen) break;
   }
-  if (sel == 0) return "zorbalon.img";
-  return menu.name(sel);
+}
+
+std::string take_chosen_image_set(Game& game, const ImageSetMenu& menu) {
+  std::string chosen = menu.sel == 0 ? "zorbalon.img" : name(game, menu.sel);
+  game.image_set_names.clear();
+  game.image_set_names.shrink_to_fit();
+  return chosen;
+}
+
+std::string choose_image_set(Game& game, std::string_view pattern) {
+  ImageSetMenu menu = image_set_menu(game, pattern);
+  game.pc.run_steps([&] { return step(game, menu); });
+  return take_chosen_image_set(game, menu);
 }

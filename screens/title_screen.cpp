@@ -8,6 +8,7 @@
 #include "gameplay/gameplay.h"
 #include "pc/pc.h"
 #include "screens/screens.h"
+#include "screens/title_screen.h"
 #include "screens/title_texts.h"
 #include "services/keys.h"
 #include "state/game.h"
@@ -41,54 +42,166 @@ void draw_line_of(Game& game, const TitleLine& line) {
 }
 
 // The invader walks in from the right, the name sliding in behind it; a key cuts it short.
-// Leaves the frame that was showing in `frame`.
-void march(Game& game, int k, int& frame) {
+// One position a refresh: the previous one erased, a key polled, the next one drawn.
+void erase_march_position(Game& game, TitleScreen& title) {
+  title.step = int16_t((title.step + 1) % 6);
+  if (title.step == 2) title.frame ^= 1;
+  put(game, sprite_role::blank, title.previous_x, march_y);
+  draw_text(game.pc, game.assets.font, title.previous_x + title_offset, march_y, title_name, 0);
+}
+
+void draw_march_position(Game& game, TitleScreen& title) {
+  put(game, title.k + title.frame, title.x, march_y);
+  draw_text(game.pc, game.assets.font, title.x + title_offset, march_y, title_name, title_colour);
+  title.previous_x = title.x;
+}
+
+// The invader at rest with the version beside its name; the fades are earned by a march that
+// ran to its end, a key shows everything at once.
+void draw_march_end(Game& game, TitleScreen& title) {
+  put(game, title.k + title.frame, march_end_x, march_y);
+  const std::string caption = std::string(title_name) + std::string(title_version);
+  draw_text(game.pc, game.assets.font, march_end_x + title_offset, march_y, caption, title_colour);
+  title.fades = game.last_key == 0;
+}
+
+// The fades in their order: the range, the direction and what comes after.
+struct FadeStage {
+  int first, last, direction;
+  TitleScreen::At next;
+};
+FadeStage fade_stage(TitleScreen::At at) {
+  switch (at) {
+    case TitleScreen::At::credits_fade_out:
+      return {140, 187, 0, TitleScreen::At::credits_fade_in};
+    case TitleScreen::At::credits_fade_in:
+      return {140, 187, 1, TitleScreen::At::instructions_fade_out};
+    case TitleScreen::At::instructions_fade_out:
+      return {154, 154, 0, TitleScreen::At::instructions_fade_in};
+    default:
+      return {154, 154, 1, TitleScreen::At::ship_retrace};
+  }
+}
+
+// What is drawn once a fade is over (or, without fades, where it would have been).
+void after_fade(Game& game, TitleScreen::At at) {
+  if (at == TitleScreen::At::credits_fade_out)
+    for (const TitleLine& line : title_credits) draw_line_of(game, line);
+  if (at == TitleScreen::At::instructions_fade_out)
+    for (const TitleLine& line : title_instructions) draw_line_of(game, line);
+}
+
+double next_refresh_s(Pc& pc) { return pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1); }
+
+Step step_march(Game& game, TitleScreen& title) {
   Pc& pc = game.pc;
-  int step = 0;
-  int previous_x = 0;
-  for (int x = march_start_x; x >= march_end_x; --x) {
-    step = (step + 1) % 6;
-    if (step == 2) frame ^= 1;
-    put(game, sprite_role::blank, previous_x, march_y);
-    draw_text(pc, game.assets.font, previous_x + title_offset, march_y, title_name, 0);
-    game.last_key = poll_key(pc);
-    if (game.last_key != 0) return;
-    put(game, k + frame, x, march_y);
-    draw_text(pc, game.assets.font, x + title_offset, march_y, title_name, title_colour);
-    previous_x = x;
-    pc.wait_for_retrace();
+  for (;;) {
+    switch (title.at) {
+      case TitleScreen::At::march_poll: {
+        if (title.x < march_end_x) {
+          title.at = TitleScreen::At::march_end;
+          return Step::finished();
+        }
+        erase_march_position(game, title);
+        const KeyPoll poll = poll_key_once(pc);
+        game.last_key = poll.key;  // none when the poll waits
+        title.at = TitleScreen::At::march_key;
+        if (poll.wait_until_s) return Step::until(*poll.wait_until_s);
+        break;
+      }
+      case TitleScreen::At::march_key:
+        if (game.last_key != 0) {
+          title.at = TitleScreen::At::march_end;
+          return Step::finished();
+        }
+        draw_march_position(game, title);
+        title.at = TitleScreen::At::march_retrace;
+        return Step::until(next_refresh_s(pc));
+      case TitleScreen::At::march_retrace:
+        --title.x;
+        title.at = TitleScreen::At::march_poll;
+        break;
+      default:
+        return Step::finished();
+    }
+  }
+}
+
+// The mystery ship crosses the top every few seconds until a key; that key is not kept.
+Step step_ship(Game& game, TitleScreen& title) {
+  Pc& pc = game.pc;
+  for (;;) {
+    switch (title.at) {
+      case TitleScreen::At::ship_retrace:
+        title.at = TitleScreen::At::ship_move;
+        return Step::until(next_refresh_s(pc));
+      case TitleScreen::At::ship_move: {
+        if (interval_elapsed(game, timer_slot::ship_pass, ship_interval_s) == 1)
+          game.field.ship_active = 1;
+        update_ship(game);
+        const KeyPoll poll = poll_key_once(pc);
+        if (poll.key != 0) {
+          pc.clear_screen();
+          title.at = TitleScreen::At::left;
+          return Step::finished();
+        }
+        title.at = TitleScreen::At::ship_retrace;
+        if (poll.wait_until_s) return Step::until(*poll.wait_until_s);
+        break;
+      }
+      default:
+        return Step::finished();
+    }
   }
 }
 
 }  // namespace
 
-void title_screen(Game& game) {
-  Pc& pc = game.pc;
-  Assets& assets = game.assets;
-  const int k = choose_invader_pair(pc);
-  int frame = 0;
-  march(game, k, frame);
+TitleScreen title_screen_start(Game& game) {
+  TitleScreen title;
+  title.k = int16_t(choose_invader_pair(game.pc));
+  title.x = march_start_x;
+  return title;
+}
 
-  put(game, k + frame, march_end_x, march_y);
-  const std::string caption = std::string(title_name) + std::string(title_version);
-  draw_text(pc, assets.font, march_end_x + title_offset, march_y, caption, title_colour);
-
-  // Only a march that ran to its end earns the fades; a key shows everything at once.
-  const bool fades = game.last_key == 0;
-  if (fades) fade_palette(pc, assets, 140, 187, fade_steps, 0);
-  for (const TitleLine& line : title_credits) draw_line_of(game, line);
-  if (fades) fade_palette(pc, assets, 140, 187, fade_steps, 1);
-  if (fades) fade_palette(pc, assets, 154, 154, fade_steps, 0);
-  for (const TitleLine& line : title_instructions) draw_line_of(game, line);
-  if (fades) fade_palette(pc, assets, 154, 154, fade_steps, 1);
-
-  // The mystery ship crosses the top every few seconds until a key; that key is not kept.
-  while (true) {
-    pc.wait_for_retrace();
-    if (interval_elapsed(game, timer_slot::ship_pass, ship_interval_s) == 1)
-      game.field.ship_active = 1;
-    update_ship(game);
-    if (poll_key(pc) != 0) break;
+Step step(Game& game, TitleScreen& title) {
+  for (;;) {
+    switch (title.at) {
+      case TitleScreen::At::march_poll:
+      case TitleScreen::At::march_key:
+      case TitleScreen::At::march_retrace:
+        if (const Step s = step_march(game, title); !s.done()) return s;
+        break;
+      case TitleScreen::At::march_end:
+        draw_march_end(game, title);
+        title.at = TitleScreen::At::credits_fade_out;
+        if (title.fades) title.fade = palette_fade(140, 187, fade_steps, 0);
+        break;
+      case TitleScreen::At::credits_fade_out:
+      case TitleScreen::At::credits_fade_in:
+      case TitleScreen::At::instructions_fade_out:
+      case TitleScreen::At::instructions_fade_in: {
+        if (title.fades) {
+          if (const Step s = step(game.pc, game.assets, title.fade); !s.done()) return s;
+        }
+        after_fade(game, title.at);
+        title.at = fade_stage(title.at).next;
+        if (title.fades && title.at != TitleScreen::At::ship_retrace) {
+          const FadeStage stage = fade_stage(title.at);
+          title.fade = palette_fade(stage.first, stage.last, fade_steps, stage.direction);
+        }
+        break;
+      }
+      case TitleScreen::At::ship_retrace:
+      case TitleScreen::At::ship_move:
+        return step_ship(game, title);
+      case TitleScreen::At::left:
+        return Step::finished();
+    }
   }
-  pc.clear_screen();
+}
+
+void title_screen(Game& game) {
+  TitleScreen title = title_screen_start(game);
+  game.pc.run_steps([&] { return step(game, title); });
 }

@@ -37,8 +37,25 @@ int16_t wait_for_key(Pc& pc) {
   return wait.key;
 }
 
+Step step(Pc& pc, RepeatRateSetUp& set_up) {
+  switch (set_up.at) {
+    case RepeatRateSetUp::At::command:
+      pc.out_port(0x60, 0xF3);
+      set_up.at = RepeatRateSetUp::At::rate;
+      // The first delay only calibrates.
+      if (const std::optional<double> end_s = delay_end_s(pc, 500)) return Step::until(*end_s);
+      [[fallthrough]];
+    case RepeatRateSetUp::At::rate:
+      pc.out_port(0x60, 0x00);
+      set_up.at = RepeatRateSetUp::At::done;
+      [[fallthrough]];
+    case RepeatRateSetUp::At::done:
+      return Step::finished();
+  }
+  return Step::finished();
+}
+
 void set_fastest_repeat_rate(Pc& pc) {
-  pc.out_port(0x60, 0xF3);
-  delay_ms(pc, 500);  // the first delay only calibrates
-  pc.out_port(0x60, 0x00);
+  RepeatRateSetUp set_up;
+  pc.run_steps([&] { return step(pc, set_up); });
 }

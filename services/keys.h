@@ -38,3 +38,8 @@ struct KeyWait {
 Step step(Pc& pc, KeyWait& wait);
 // The repeat-rate set-up of start-up: 0xF3, the calibrating delay_ms(500), 0x00.
 void set_fastest_repeat_rate(Pc& pc);
+// The same as a stepped routine: the command byte sent, the rate byte after the delay.
+struct RepeatRateSetUp {
+  enum class At : uint8_t { command, rate, done } at = At::command;
+};
+Step step(Pc& pc, RepeatRateSetUp& set_up);

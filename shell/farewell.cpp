@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "pc/pc.h"
-#include "services/keys.h"
 
 namespace {
 
@@ -36,12 +35,27 @@ constexpr std::array<FarewellLine, 17> farewell_lines = {{
 
 }  // namespace
 
+Step step(Pc& pc, Farewell& farewell) {
+  switch (farewell.at) {
+    case Farewell::At::text:
+      pc.set_text_mode();
+      for (const FarewellLine& line : farewell_lines) {
+        if (line.colour >= 0) pc.set_text_colour(line.colour);
+        pc.print_text(line.text, true);
+      }
+      farewell.at = Farewell::At::key_wait;
+      [[fallthrough]];
+    case Farewell::At::key_wait:
+      if (const Step s = step(pc, farewell.key); !s.done()) return s;
+      farewell.at = Farewell::At::left;
+      [[fallthrough]];
+    case Farewell::At::left:
+      return Step::finished();
+  }
+  return Step::finished();
+}
+
 void farewell_screen(Pc& pc) {
-  pc.set_text_mode();
-  for (const FarewellLine& line : farewell_lines) {
-    if (line.colour >= 0) pc.set_text_colour(line.colour);
-    pc.print_text(line.text, true);
-  }
-  while (poll_key(pc) == 0) {
-  }
+  Farewell farewell;
+  pc.run_steps([&] { return step(pc, farewell); });
 }

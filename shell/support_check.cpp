@@ -7,8 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "pc/pc.h"
 #include "host/scratch_folder.h"
+#include "pc/pc.h"
+#include "pc/program_in_progress.h"
 
 namespace {
 
@@ -75,19 +76,13 @@ int16_t file_exists(Pc& pc, std::string_view name) {
   return (out.flags & 1) ? 0 : 1;
 }
 
-int16_t check_support_files(Pc& pc) {
-  std::string name = checker_name();
-  if (file_exists(pc, name) == 0) report_missing_checker(pc, name);
+namespace {
 
-  // The checker leaves its result in a folder of this start's own (hidden from the programs),
-  // so that games started together in one folder each read their own verdict.
-  const ScratchFolder results(pc.disk().current_directory(),
-                              std::string(".") + RESULT_FILE_NAME + "-");
-  // Always set, empty when there is no such folder, so none inherited from elsewhere counts.
-  pc.run_command(name, {std::string(result_folder_variable) + "=" + results.path().string()});
-
+// The checker's verdict from the result file its run left in `results` (or the folder): 1
+// when it showed its warning.
+int16_t read_verdict(Pc& pc, const std::filesystem::path& results) {
   const std::optional<std::filesystem::path> result_file =
-      take_result_file(pc.disk().current_directory(), results.path());
+      take_result_file(pc.disk().current_directory(), results);
   if (!result_file) return 0;
   const std::string result_name = result_file->string();
   // A result file with no number in it (a checker stopped while writing it) would end the
@@ -101,4 +96,46 @@ int16_t check_support_files(Pc& pc) {
   pc.disk().close_file(1);
   pc.disk().delete_file(result_name);
   return n == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+Step step(Pc& pc, SupportFileCheck& check) {
+  switch (check.at) {
+    case SupportFileCheck::At::start: {
+      std::string name = checker_name();
+      if (file_exists(pc, name) == 0) report_missing_checker(pc, name);
+
+      // The checker leaves its result in a folder of this start's own (hidden from the
+      // programs), so that games started together in one folder each read their own verdict.
+      auto results = std::make_unique<ScratchFolder>(pc.disk().current_directory(),
+                                                     std::string(".") + RESULT_FILE_NAME + "-");
+      // Always set, empty when there is no such folder, so none inherited from elsewhere counts.
+      const std::string variable =
+          std::string(result_folder_variable) + "=" + results->path().string();
+      check.run = start_program_run(pc, name, {variable}, std::move(results));
+      check.at = SupportFileCheck::At::checker_running;
+      [[fallthrough]];
+    }
+    case SupportFileCheck::At::checker_running: {
+      if (const Step s = step(pc, check.run); !s.done()) return s;
+      // The folder goes with the run, once its result is read.
+      const ProgramInProgress* run = pc.program_in_progress();
+      check.warned = read_verdict(pc, run && run->folder ? run->folder->path() : "");
+      pc.drop_program();
+      return Step::finished();
+    }
+  }
+  return Step::finished();
+}
+
+int16_t check_support_files(Pc& pc) {
+  // However the check is left (an error unwinding through it), the checker ends with it.
+  struct DropOnExit {
+    Pc& pc;
+    ~DropOnExit() { pc.drop_program(); }
+  } drop{pc};
+  SupportFileCheck check;
+  pc.run_steps([&] { return step(pc, check); });
+  return check.warned;
 }

@@ -4,8 +4,17 @@
 #include <string_view>
 
 #include "host/result_file.h"
+#include "pc/program_run.h"
+#include "seam/step.h"
 
 class Pc;
 
 int16_t check_support_files(Pc& pc);
+// check_support_files as a stepped routine: the machine waits for the checker meanwhile.
+struct SupportFileCheck {
+  enum class At : uint8_t { start, checker_running } at = At::start;
+  ProgramRun run;
+  int16_t warned = 0;  // once done: 1 when the checker showed its warning
+};
+Step step(Pc& pc, SupportFileCheck& check);
 int16_t file_exists(Pc& pc, std::string_view name);

@@ -1,66 +1,86 @@
 #include "shell/zorbalon.h"
+#include "shell/zorbalon_run.h"
 
 #include <memory>
 
-#include "assets/loaders.h"
 #include "gameplay/gameplay.h"
-#include "halloffame/halloffame.h"
+#include "halloffame/game_over.h"
 #include "pc/program.h"
 #include "screens/screens.h"
-#include "services/delay.h"
 #include "services/keys.h"
 #include "shell/farewell.h"
-#include "shell/graphics_start.h"
-#include "shell/support_check.h"
+#include "shell/frame.h"
+#include "shell/start_up.h"
 #include "shell/wave_play.h"
 #include "state/game.h"
 
 namespace {
 
-void show_instructions(Pc& pc) {
-  for (const std::string& line : pc.start_notice) pc.print_text(line, true);
-  pc.print_text("", true);
-  pc.print_text("Use Right Alt and Ctrl keys to move.", true);
-  pc.print_text("Use space bar to Fire.", true);
-  pc.print_text("Press any key to continue.", true);
-  wait_for_key(pc);
-}
-
-void start_up(Game& game) {
-  Pc& pc = game.pc;
-  if (check_support_files(pc) == 1) {
-    pc.print_text("Press any key to continue", true);
-    wait_for_key(pc);
-    pc.clear_screen();
-  }
-  show_instructions(pc);
-  enter_graphics_screen(game);
-  set_fastest_repeat_rate(pc);
-  make_timer_slots(game);
-  delay_ms(pc, 1);
-  load_palette_and_font(game);
-  const std::string image_set = choose_image_set(game, "*.img");
-  pc.clear_screen();
-  load_sprite_sheet(pc, game.assets, image_set);
-  pc.seed_random(pc.clock_seconds());
-  title_screen(game);
-  setup_playfield(game);
-}
-
-// While it lives a game is being played; however the waves are left (Esc, a restart or an
-// error report unwinding through them), the play ends with it.
-class PlayInProgress {
- public:
-  explicit PlayInProgress(Pc& pc) : pc_(pc) { pc_.set_game_in_play(true); }
-  ~PlayInProgress() { pc_.set_game_in_play(false); }
-  PlayInProgress(const PlayInProgress&) = delete;
-  PlayInProgress& operator=(const PlayInProgress&) = delete;
-
- private:
-  Pc& pc_;
+// However a run is left (an error or a stop unwinding through it), a program it was running
+// ends with it.
+struct DropProgramOnExit {
+  Pc& pc;
+  ~DropProgramOnExit() { pc.drop_program(); }
 };
 
 }  // namespace
+
+namespace {
+
+// The waves, from the first one's caption to Esc or the game over. From the first wave's
+// caption on the game is in play: the player who holds Alt and fires at the end of a wave is
+// still playing on the caption of the next.
+Step step_waves(Game& game, ZorbalonRun& run) {
+  for (;;) {
+    if (const Step s = step(game, run.wave); !s.done()) return s;
+    if (game.game_over) {
+      game.pc.set_game_in_play(false);
+      run.over = GameOver{};
+      run.at = ZorbalonRun::At::game_over;
+      return Step::finished();
+    }
+    if (game.last_key == key_code::esc) {
+      game.pc.set_game_in_play(false);
+      run.farewell = Farewell{};
+      run.at = ZorbalonRun::At::farewell;
+      return Step::finished();
+    }
+    run.wave = WavePlay{};
+  }
+}
+
+}  // namespace
+
+Step step(Game& game, ZorbalonRun& run) {
+  for (;;) {
+    switch (run.at) {
+      case ZorbalonRun::At::start_up:
+        if (const Step s = step(game, run.start); !s.done()) return s;
+        game.pc.set_game_in_play(true);
+        run.wave = WavePlay{};
+        run.at = ZorbalonRun::At::waves;
+        break;
+      case ZorbalonRun::At::waves:
+        try {
+          if (const Step s = step_waves(game, run); !s.done()) return s;
+        } catch (...) {
+          game.pc.set_game_in_play(false);  // an error report or a stop ends the play too
+          throw;
+        }
+        break;
+      case ZorbalonRun::At::game_over:
+        if (const Step s = step(game, run.over); !s.done()) return s;
+        run.at = ZorbalonRun::At::ended;
+        game.pc.restart_program("zorbalon.exe");
+      case ZorbalonRun::At::farewell:
+        if (const Step s = step(game.pc, run.farewell); !s.done()) return s;
+        run.at = ZorbalonRun::At::ended;
+        break;
+      case ZorbalonRun::At::ended:
+        return Step::finished();
+    }
+  }
+}
 
 void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame,
                   const std::function<void(const Game&)>& on_game_over,
@@ -69,20 +89,35 @@ void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame,
   game->on_frame = on_frame;
   game->on_game_over = on_game_over;
   game->on_name_entry = on_name_entry;
-  start_up(*game);
-  {
-    // From the first wave's caption on: the player who holds Alt and fires at the end of a
-    // wave is still playing on the caption of the next.
-    PlayInProgress play(pc);
-    do {
-      WavePlay wave;
-      pc.run_steps([&] { return step(*game, wave); });
-      if (game->game_over) game_over(*game);
-    } while (game->last_key != key_code::esc);
-  }
-  farewell_screen(pc);
+  const DropProgramOnExit drop{pc};
+  ZorbalonRun run;
+  pc.run_steps([&] { return step(*game, run); });
 }
 
 int zorbalon_program(Pc& pc, const std::function<void(const Game&)>& on_frame) {
-  return run_program(pc, [&](Pc& p) { run_zorbalon(p, on_frame); });
+  ZorbalonWatchers watchers;
+  watchers.on_frame = on_frame;
+  return zorbalon_program(pc, watchers);
+}
+
+int zorbalon_program(Pc& pc, const ZorbalonWatchers& watchers) {
+  std::unique_ptr<Game> game;
+  ZorbalonRun run;
+  // Every run, the first and each restart, starts from fresh state.
+  auto begin_run = [&] {
+    if (watchers.on_start) watchers.on_start(pc);
+    game = std::make_unique<Game>(pc);
+    game->on_frame = watchers.on_frame;
+    game->on_game_over = watchers.on_game_over;
+    game->on_name_entry = watchers.on_name_entry;
+    run = ZorbalonRun{};
+  };
+  begin_run();
+  const DropProgramOnExit drop{pc};
+  ProgramLife life;
+  pc.run_steps([&] {
+    return step(
+        pc, life, [&] { return step(*game, run); }, begin_run);
+  });
+  return life.status;
 }

@@ -11,3 +11,10 @@ void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame = {},
                   const std::function<void(const Game&)>& on_name_entry = {});
 // The whole program as the command line starts it: restarts and error reports included.
 int zorbalon_program(Pc& pc, const std::function<void(const Game&)>& on_frame = {});
+// The same for tools that watch a run: told of every start (the first and each restart)
+// before it begins, and given the Game's callbacks.
+struct ZorbalonWatchers {
+  std::function<void(Pc&)> on_start;
+  std::function<void(const Game&)> on_frame, on_game_over, on_name_entry;
+};
+int zorbalon_program(Pc& pc, const ZorbalonWatchers& watchers);

@@ -3,6 +3,8 @@
 // that owns it. A restart drops it and builds a new one, so each run is a first run.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "assets/assets.h"
 #include "pc/pc.h"
@@ -21,6 +23,8 @@ struct Game {
   TimerSlots slots;
   Assets assets;
   Playfield field;
+  // The image-set menu's sorted list of names, while the menu is shown.
+  std::vector<std::string> image_set_names;
   // Called after every frame of play (zorbsim's trace); empty in the real program.
   std::function<void(const Game&)> on_frame;
   // Called once when a game is over, before the hall of fame (tools that watch a run).

@@ -117,20 +117,25 @@ void SimRun::on_frame(const Game& game) {
     for (const KeyEvent& key : player_->answer(line)) backend_.schedule(refresh + 1, key);
 }
 
-void SimRun::run_one_program(Pc& pc) {
+void SimRun::program_started(Pc& pc) {
   ++program_start_;
   fame_log_->program_started(pc, program_start_, backend_.refreshes_passed());
-  run_zorbalon(
-      pc, [this](const Game& game) { on_frame(game); },
-      [this](const Game& game) {
-        fame_log_->game_over(program_start_, backend_.refreshes_passed(), game.field.score);
-      },
-      [this](const Game&) { fame_log_->name_entry(program_start_, backend_.refreshes_passed()); });
 }
 
 std::string SimRun::outcome_of_run() {
   try {
-    const int status = run_program(*pc_, [this](Pc& pc) { run_one_program(pc); });
+    const int status = zorbalon_program(
+        *pc_, {.on_start = [this](Pc& pc) { program_started(pc); },
+               .on_frame = [this](const Game& game) { on_frame(game); },
+               .on_game_over =
+                   [this](const Game& game) {
+                     fame_log_->game_over(program_start_, backend_.refreshes_passed(),
+                                          game.field.score);
+                   },
+               .on_name_entry =
+                   [this](const Game&) {
+                     fame_log_->name_entry(program_start_, backend_.refreshes_passed());
+                   }});
     return "ended " + std::to_string(backend_.refreshes_passed()) + " " + std::to_string(status);
   } catch (const SimulationStopped& stop) {
     return "stopped " + std::to_string(stop.refresh);

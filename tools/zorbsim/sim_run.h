@@ -45,7 +45,8 @@ class SimRun {
   void schedule_keys(std::vector<ScriptEvent> events);
   void on_refresh(uint64_t refresh);
   void on_frame(const Game& game);
-  void run_one_program(Pc& pc);
+  // Each start of the program, the first and every restart: counted, its table logged.
+  void program_started(Pc& pc);
   // "ended REFRESH STATUS", "stopped REFRESH" or "error REFRESH".
   std::string outcome_of_run();
   void write_final_outputs();
