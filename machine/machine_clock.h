@@ -15,8 +15,12 @@ struct BlockingWaitInSteppedRun : std::logic_error {
 
 class MachineClock final : public Backend {
  public:
-  MachineClock(double start_time_of_day_s, Date date)
-      : start_tod_s_(start_time_of_day_s), date_(date) {}
+  // children_on_virtual_time: programs the machine runs get virtual time at their key
+  // waits (key_wait_handshake.h), so a run is the same whatever the host's speed.
+  MachineClock(double start_time_of_day_s, Date date, bool children_on_virtual_time = false)
+      : start_tod_s_(start_time_of_day_s),
+        date_(date),
+        children_on_virtual_time_(children_on_virtual_time) {}
 
   double now_s() override { return now_s_; }
   void wait_until(MachinePort& /*machine*/, double t_s) override {
@@ -24,6 +28,7 @@ class MachineClock final : public Backend {
   }
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
+  bool children_on_virtual_time() override { return children_on_virtual_time_; }
 
   void set_now_s(double t_s) { now_s_ = t_s; }
 
@@ -31,4 +36,5 @@ class MachineClock final : public Backend {
   double now_s_ = 0;
   double start_tod_s_;
   Date date_;
+  bool children_on_virtual_time_;
 };

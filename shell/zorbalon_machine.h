@@ -1,0 +1,50 @@
+#pragma once
+// The game as a machine stepped from outside one display refresh at a time, for front ends
+// that call the game once a frame (a libretro core; in time every backend): the keys of a
+// refresh go in, the picture and the speaker come out, and the whole machine saves as bytes.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "devices/keyboard.h"
+#include "seam/backend.h"
+
+class Display;
+class Speaker;
+
+struct MachineSetup {
+  std::filesystem::path own_folder;     // the player's: hall of fame, settings, image sets
+  std::filesystem::path shared_folder;  // the shipped support files
+  double start_time_of_day_s = 12 * 3600.0;
+  Backend::Date date;
+  std::vector<std::string> start_notice;
+};
+
+class ZorbalonMachine {
+ public:
+  explicit ZorbalonMachine(const MachineSetup& setup);
+  ~ZorbalonMachine();
+  ZorbalonMachine(const ZorbalonMachine&) = delete;
+  ZorbalonMachine& operator=(const ZorbalonMachine&) = delete;
+
+  // One refresh: `keys` enter at the refresh the machine stands at, then both programs run
+  // up to the next refresh, where the machine then stands.
+  void step(std::span<const KeyEvent> keys);
+  uint64_t refresh() const;
+  // The program ended (the farewell, or an error report and its key); exit status then.
+  bool ended() const;
+  int exit_status() const;
+
+  const Display& display() const;
+  Speaker& speaker();
+  bool game_in_play() const;
+  bool typing_wanted() const;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
