@@ -18,32 +18,28 @@ list(FILTER zorb_host_srcs EXCLUDE REGEX ".*/host/posix_host_services\\.cpp$")
 list(APPEND zorb_host_srcs ${PROJECT_SOURCE_DIR}/backends/web/web_host_services.cpp)
 set_target_properties(zorb_host PROPERTIES SOURCES "${zorb_host_srcs}")
 
-# The web backend, with the picture conversion the desktop uses (zorb_picture), and for the
-# page's test mode the virtual-time backend with zorbsim's command line and the key scripts.
+# The web backend, with the picture conversion the desktop uses (zorb_picture).
 file(GLOB zorb_web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/backends/web/*.cpp)
 list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_host_services\\.cpp$")
-add_library(zorb_web STATIC ${zorb_web_srcs}
-  ${PROJECT_SOURCE_DIR}/backends/headless/headless_backend.cpp
-  ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp)
-# Its headers, and the two it borrows from the headless backend and zorbsim, in an include
-# root of its own: no target sees the source tree as a whole.
+add_library(zorb_web STATIC ${zorb_web_srcs})
+# Its headers in an include root of their own: no target sees the source tree as a whole.
 set(zorb_web_headers_root ${PROJECT_BINARY_DIR}/include/zorb_web)
 file(REMOVE_RECURSE ${zorb_web_headers_root})
-file(GLOB zorb_web_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/backends/web/*.h)
-foreach(header ${zorb_web_headers} backends/headless/headless_backend.h tools/zorbsim/options.h)
-  string(REGEX REPLACE "^tools/" "" linked ${header})
-  get_filename_component(linked_dir ${linked} DIRECTORY)
-  file(MAKE_DIRECTORY ${zorb_web_headers_root}/${linked_dir})
-  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${header} ${zorb_web_headers_root}/${linked} SYMBOLIC)
+file(MAKE_DIRECTORY ${zorb_web_headers_root}/backends/web)
+file(GLOB zorb_web_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/backends/web/*.h)
+foreach(header ${zorb_web_headers})
+  get_filename_component(header_name ${header} NAME)
+  file(CREATE_LINK ${header} ${zorb_web_headers_root}/backends/web/${header_name} SYMBOLIC)
 endforeach()
 target_include_directories(zorb_web PUBLIC ${zorb_web_headers_root})
-target_link_libraries(zorb_web PUBLIC zorb_picture zorb_settings zorb_pc zorb_keyscript)
+target_link_libraries(zorb_web PUBLIC zorb_picture zorb_settings zorb_pc)
 
 set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain)
 
 add_executable(zorbalon_web ${PROJECT_SOURCE_DIR}/shell/web/main.cpp)
-target_link_libraries(zorbalon_web PRIVATE zorb_game zorb_web)
+# The page's test mode plays key scripts on the headless backend.
+target_link_libraries(zorbalon_web PRIVATE zorb_game zorb_web zorb_headless zorb_keyscript)
 target_link_options(zorbalon_web PRIVATE ${zorb_web_link_options} -sASYNCIFY=1 -sEXPORT_NAME=createZorbalon
   -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill,_zorb_default_settings -lidbfs.js)
 set_target_properties(zorbalon_web PROPERTIES OUTPUT_NAME zorbalon RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})

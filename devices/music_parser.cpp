@@ -18,7 +18,8 @@ constexpr std::array<int, 7> letter_semitone = {9, 11, 0, 2, 4, 5, 7};
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  Reader(std::string_view text, size_t pos) : text_(text), pos_(pos) {}
+  size_t pos() const { return pos_; }
 
   // The next command character, blanks and tabs before it skipped, in upper case; 0 at the end.
   char next_command() {
@@ -57,7 +58,7 @@ class Reader {
  private:
   static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
   std::string_view text_;
-  size_t pos_ = 0;
+  size_t pos_;
 };
 
 uint16_t ticks_of(int units) { return static_cast<uint16_t>(std::min(units * 3 / 2, 65535)); }
@@ -69,11 +70,13 @@ int units_of(const MusicState& state, int length, int dots) {
   return units;
 }
 
-void rest(NoteSink& sink, int units) {
-  if (units > 0) sink.note({false, ticks_of(units), 0});
+void add(MusicCommandNotes& notes, const NoteEntry& entry) { notes.entries[notes.count++] = entry; }
+
+void rest(MusicCommandNotes& notes, int units) {
+  if (units > 0) add(notes, {false, ticks_of(units), 0});
 }
 
-void tone(const MusicState& state, NoteSink& sink, uint16_t hz, int units) {
+void tone(const MusicState& state, MusicCommandNotes& notes, uint16_t hz, int units) {
   if (units == 0) return;
   int sounding = units;
   int silent = 0;
@@ -89,8 +92,8 @@ void tone(const MusicState& state, NoteSink& sink, uint16_t hz, int units) {
     case Articulation::legato:
       break;
   }
-  sink.note({true, ticks_of(sounding), hz});
-  rest(sink, silent);
+  add(notes, {true, ticks_of(sounding), hz});
+  rest(notes, silent);
 }
 
 }  // namespace
@@ -102,66 +105,99 @@ uint16_t note_frequency_hz(int note, int octave) {
   return static_cast<uint16_t>((hz >> shift) + ((hz >> (shift - 1)) & 1));
 }
 
-void parse_music(std::string_view text, MusicState& state, NoteSink& sink) {
-  Reader in(text);
-  for (char c = in.next_command(); c != 0; c = in.next_command()) {
-    if (c >= 'A' && c <= 'G') {
-      int semitone = letter_semitone[size_t(c - 'A')];
-      const char accidental = in.peek();
-      if (accidental == '#' || accidental == '+' || accidental == '-') {
-        in.next();
-        const bool up = accidental != '-';
-        // No note lies between B and C or between E and F.
-        if ((up && (c == 'B' || c == 'E')) || (!up && (c == 'C' || c == 'F'))) illegal();
-        semitone += up ? 1 : -1;
-      }
-      const int length = in.peek_digit() ? in.number_in(1, 64) : state.length;
-      const int dots = in.dots();
-      tone(state, sink, note_frequency_hz(semitone, state.octave), units_of(state, length, dots));
-    } else if (c == 'N') {
-      const int n = in.number_in(0, 84);
-      const int dots = in.dots();
-      const int units = units_of(state, state.length, dots);
-      if (n == 0) {
-        rest(sink, units);
-      } else {
-        tone(state, sink, note_frequency_hz((n - 1) % 12, (n - 1) / 12), units);
-      }
-    } else if (c == 'O') {
-      state.octave = in.number_in(0, 6);
-    } else if (c == 'L') {
-      state.length = in.number_in(1, 64);
-    } else if (c == 'T') {
-      state.tempo = in.number_in(32, 255);
-    } else if (c == 'P') {
-      const int length = in.number_in(1, 64);
-      rest(sink, units_of(state, length, in.dots()));
-    } else if (c == '<') {
-      state.octave = std::max(state.octave - 1, 0);
-    } else if (c == '>') {
-      state.octave = std::min(state.octave + 1, 6);
-    } else if (c == 'M') {
-      switch (in.next()) {
-        case 'B':
-          state.background = true;
-          break;
-        case 'F':
-          state.background = false;
-          break;
-        case 'L':
-          state.articulation = Articulation::legato;
-          break;
-        case 'N':
-          state.articulation = Articulation::normal;
-          break;
-        case 'S':
-          state.articulation = Articulation::staccato;
-          break;
-        default:
-          illegal();
-      }
-    } else {
-      illegal();
-    }
+namespace {
+
+// A letter, its accidental, length and dots.
+void read_letter_note(char c, Reader& in, const MusicState& state, MusicCommandNotes& notes) {
+  int semitone = letter_semitone[size_t(c - 'A')];
+  const char accidental = in.peek();
+  if (accidental == '#' || accidental == '+' || accidental == '-') {
+    in.next();
+    const bool up = accidental != '-';
+    // No note lies between B and C or between E and F.
+    if ((up && (c == 'B' || c == 'E')) || (!up && (c == 'C' || c == 'F'))) illegal();
+    semitone += up ? 1 : -1;
   }
+  const int length = in.peek_digit() ? in.number_in(1, 64) : state.length;
+  const int dots = in.dots();
+  tone(state, notes, note_frequency_hz(semitone, state.octave), units_of(state, length, dots));
+}
+
+// N: a note by its number, 0 a rest.
+void read_numbered_note(Reader& in, const MusicState& state, MusicCommandNotes& notes) {
+  const int n = in.number_in(0, 84);
+  const int dots = in.dots();
+  const int units = units_of(state, state.length, dots);
+  if (n == 0) {
+    rest(notes, units);
+  } else {
+    tone(state, notes, note_frequency_hz((n - 1) % 12, (n - 1) / 12), units);
+  }
+}
+
+// M and its letter: foreground or background, and the articulation.
+void read_mode(Reader& in, MusicState& state) {
+  switch (in.next()) {
+    case 'B':
+      state.background = true;
+      break;
+    case 'F':
+      state.background = false;
+      break;
+    case 'L':
+      state.articulation = Articulation::legato;
+      break;
+    case 'N':
+      state.articulation = Articulation::normal;
+      break;
+    case 'S':
+      state.articulation = Articulation::staccato;
+      break;
+    default:
+      illegal();
+  }
+}
+
+void read_command(char c, Reader& in, MusicState& state, MusicCommandNotes& notes) {
+  if (c >= 'A' && c <= 'G') {
+    read_letter_note(c, in, state, notes);
+  } else if (c == 'N') {
+    read_numbered_note(in, state, notes);
+  } else if (c == 'O') {
+    state.octave = in.number_in(0, 6);
+  } else if (c == 'L') {
+    state.length = in.number_in(1, 64);
+  } else if (c == 'T') {
+    state.tempo = in.number_in(32, 255);
+  } else if (c == 'P') {
+    const int length = in.number_in(1, 64);
+    rest(notes, units_of(state, length, in.dots()));
+  } else if (c == '<') {
+    state.octave = std::max(state.octave - 1, 0);
+  } else if (c == '>') {
+    state.octave = std::min(state.octave + 1, 6);
+  } else if (c == 'M') {
+    read_mode(in, state);
+  } else {
+    illegal();
+  }
+}
+
+}  // namespace
+
+bool read_music_command(std::string_view text, MusicState& state, uint32_t& pos,
+                        MusicCommandNotes& notes) {
+  notes = {};
+  Reader in(text, pos);
+  const char c = in.next_command();
+  if (c != 0) read_command(c, in, state, notes);
+  pos = uint32_t(in.pos());
+  return c != 0;
+}
+
+void parse_music(std::string_view text, MusicState& state, NoteSink& sink) {
+  uint32_t pos = 0;
+  MusicCommandNotes notes;
+  while (read_music_command(text, state, pos, notes))
+    for (int i = 0; i < notes.count; ++i) sink.note(notes.entries[size_t(i)]);
 }

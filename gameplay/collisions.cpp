@@ -1,5 +1,6 @@
 // The collision pass: every contact of the frame, decided in a fixed order.
 #include "gameplay/gameplay.h"
+#include "gameplay/play_steps.h"
 #include "gameplay/rules.h"
 #include "halloffame/halloffame.h"
 #include "services/keys.h"
@@ -8,24 +9,29 @@
 
 namespace {
 
-// Both ends included both ways: the box is width + 1 columns by height + 1 rows.
-void shot_against_invaders(Game& game) {
+// Both ends included both ways: the box is width + 1 columns by height + 1 rows. The first
+// invader hit (0 when none) is erased; its sound and the rest of the hit come after.
+int shot_against_invaders(Game& game) {
   Playfield& f = game.field;
   for (int k = 1; k <= f.invaders.count; ++k) {
-    Entity& inv = f.invaders[k];
+    const Entity& inv = f.invaders[k];
     if (inv.state != entity_state::alive || f.shot_active != 1) continue;
     if (f.shot_y < inv.y || f.shot_y > inv.y + inv.height) continue;
     if (f.shot_x < inv.x || f.shot_x > inv.x + inv.width) continue;
     draw_sprite(game, inv.drawn_frame, inv.drawn_x, inv.drawn_y, true);
     // Also clears what the exclusive-or left where the shot overlapped the invader.
     erase_shot_segment(game, f.shot_drawn_x, f.shot_drawn_y);
-    play_effect(game, effect::invader_hit);
-    inv.state = entity_state::gone;
-    f.shot_active = 0;
-    f.invaders_left = int16_t(f.invaders_left - 1);
-    add_score(game, invader_points(f, k));
-    return;
+    return k;
   }
+  return 0;
+}
+
+void count_invader_hit(Game& game, int k) {
+  Playfield& f = game.field;
+  f.invaders[k].state = entity_state::gone;
+  f.shot_active = 0;
+  f.invaders_left = int16_t(f.invaders_left - 1);
+  add_score(game, invader_points(f, k));
 }
 
 void bombs_against_track_ends(Game& game) {
@@ -58,9 +64,11 @@ void bombs_against_cannon(Game& game) {
   }
 }
 
-void shot_against_bombs(Game& game) {
+// From bomb `first` on: the first bomb that meets the shot (0 when none), taken off with the
+// shot; its sound comes after, then the test goes on with the next bomb.
+int shot_against_bombs(Game& game, int first) {
   Playfield& f = game.field;
-  for (int b = 1; b <= f.bombs.count; ++b) {
+  for (int b = first; b <= f.bombs.count; ++b) {
     Entity& bomb = f.bombs[b];
     if (bomb.state != entity_state::falling || f.shot_active != 1 || bomb.x != f.shot_x) continue;
     if (bomb.y < f.shot_y || bomb.y > f.shot_y + f.shot_length) continue;
@@ -68,21 +76,24 @@ void shot_against_bombs(Game& game) {
     f.shot_active = 0;
     erase_bomb_at_drawn(game, bomb);
     erase_shot_segment(game, f.shot_x, f.shot_y);
-    play_effect(game, effect::shot_meets_bomb);
+    return b;
   }
+  return 0;
 }
 
-void shot_against_ship(Game& game) {
+// The sound of the ship's hit (0 when there is none); the rest of it follows the sound.
+int16_t shot_against_ship(Game& game) {
   Playfield& f = game.field;
-  if (f.shot_active != 1 || f.ship_active != 1) return;
-  if (!(f.shot_y < f.ship_y + game.assets.sprite_height)) return;
-  if (!(f.ship_x < f.shot_x && f.shot_x < f.ship_x + game.assets.sprite_width)) return;
-  if (f.ship_bonus != 0) {
-    f.lives = int16_t(f.lives + rule::ship_bonus_lives);
-    play_effect(game, effect::ship_bonus_hit);
-  } else {
-    play_effect(game, effect::ship_hit);
-  }
+  if (f.shot_active != 1 || f.ship_active != 1) return 0;
+  if (!(f.shot_y < f.ship_y + game.assets.sprite_height)) return 0;
+  if (!(f.ship_x < f.shot_x && f.shot_x < f.ship_x + game.assets.sprite_width)) return 0;
+  if (f.ship_bonus == 0) return effect::ship_hit;
+  f.lives = int16_t(f.lives + rule::ship_bonus_lives);
+  return effect::ship_bonus_hit;
+}
+
+void take_ship_off(Game& game) {
+  Playfield& f = game.field;
   f.ship_active = 0;
   f.shot_active = 0;
   erase_shot_segment(game, f.shot_x, f.shot_y);
@@ -91,17 +102,111 @@ void shot_against_ship(Game& game) {
 }
 
 // Destroyed invaders keep the place where they were hit, above this row, so in effect
-// only a living invader can land.
-void invaders_against_cannon_row(Game& game) {
-  Playfield& f = game.field;
-  for (int k = 1; k <= f.invaders.count; ++k) {
+// only a living invader can land: the first invader from `first` on that has landed, or 0.
+int invaders_against_cannon_row(const Game& game, int first) {
+  const Playfield& f = game.field;
+  for (int k = first; k <= f.invaders.count; ++k) {
     const Entity& inv = f.invaders[k];
-    if (inv.y + inv.height < f.cannon_y) continue;
-    play_effect(game, effect::invaders_landed);
-    game.pc.set_game_in_play(false);  // the game is over: its key wait is no play
-    flush_keyboard(game.pc);
-    wait_for_key(game.pc);
-    game_over(game);
+    if (inv.y + inv.height >= f.cannon_y) return k;
+  }
+  return 0;
+}
+
+// The shot against the invaders and the bombs, up to the bunkers.
+Step step_shot_bombs(Game& game, CollisionPass& hits) {
+  using At = CollisionPass::At;
+  for (;;) {
+    switch (hits.at) {
+      case At::shot_invaders:
+        hits.index = int16_t(shot_against_invaders(game));
+        if (hits.index == 0) {
+          hits.at = At::bomb_passes;
+        } else {
+          hits.sound = effect_play(effect::invader_hit);
+          hits.at = At::invader_hit_sound;
+        }
+        break;
+      case At::invader_hit_sound: {
+        const Step s = step(game, hits.sound);
+        if (!s.done()) return s;
+        count_invader_hit(game, hits.index);
+        hits.at = At::bomb_passes;
+        break;
+      }
+      case At::bomb_passes:
+        bombs_against_track_ends(game);
+        bombs_against_cannon(game);
+        hits.index = 1;
+        hits.at = At::shot_bombs;
+        break;
+      case At::shot_bombs:
+        hits.index = int16_t(shot_against_bombs(game, hits.index));
+        if (hits.index == 0) return Step::finished();  // on to the bunkers
+        hits.sound = effect_play(effect::shot_meets_bomb);
+        hits.at = At::shot_bomb_sound;
+        break;
+      case At::shot_bomb_sound: {
+        const Step s = step(game, hits.sound);
+        if (!s.done()) return s;
+        hits.index = int16_t(hits.index + 1);
+        hits.at = At::shot_bombs;
+        break;
+      }
+      default:
+        return Step::finished();
+    }
+  }
+}
+
+// The bunkers, the ship and the landing.
+Step step_bunkers_ship_landing(Game& game, CollisionPass& hits) {
+  using At = CollisionPass::At;
+  for (;;) {
+    switch (hits.at) {
+      case At::bunkers_ship: {
+        wear_bunkers_by_bombs(game);
+        wear_bunkers_by_shot(game);
+        const int16_t ship_sound = shot_against_ship(game);
+        hits.index = 1;
+        if (ship_sound == 0) {
+          hits.at = At::landing;
+        } else {
+          hits.sound = effect_play(ship_sound);
+          hits.at = At::ship_hit_sound;
+        }
+        break;
+      }
+      case At::ship_hit_sound: {
+        const Step s = step(game, hits.sound);
+        if (!s.done()) return s;
+        take_ship_off(game);
+        hits.at = At::landing;
+        break;
+      }
+      case At::landing:
+        hits.index = int16_t(invaders_against_cannon_row(game, hits.index));
+        if (hits.index == 0) return Step::finished();
+        hits.sound = effect_play(effect::invaders_landed);
+        hits.at = At::landing_sound;
+        break;
+      case At::landing_sound: {
+        const Step s = step(game, hits.sound);
+        if (!s.done()) return s;
+        game.pc.set_game_in_play(false);  // the game is over: its key wait is no play
+        flush_keyboard(game.pc);
+        hits.key = KeyWait{};
+        hits.at = At::landing_key;
+        break;
+      }
+      case At::landing_key: {
+        const Step s = step(game.pc, hits.key);
+        if (!s.done()) return s;
+        game.game_over = true;
+        return Step::finished();
+      }
+      default:
+        return Step::finished();
+    }
   }
 }
 
@@ -113,13 +218,17 @@ int16_t invader_points(const Playfield& field, int k) {
   return int16_t(rule::points_per_row * (away < 0 ? -away : away));
 }
 
+Step step(Game& game, CollisionPass& hits) {
+  if (hits.at < CollisionPass::At::bunkers_ship) {
+    const Step s = step_shot_bombs(game, hits);
+    if (!s.done()) return s;
+    hits.at = CollisionPass::At::bunkers_ship;
+  }
+  return step_bunkers_ship_landing(game, hits);
+}
+
 void resolve_collisions(Game& game) {
-  shot_against_invaders(game);
-  bombs_against_track_ends(game);
-  bombs_against_cannon(game);
-  shot_against_bombs(game);
-  wear_bunkers_by_bombs(game);
-  wear_bunkers_by_shot(game);
-  shot_against_ship(game);
-  invaders_against_cannon_row(game);
+  CollisionPass hits;
+  game.pc.run_steps([&] { return step(game, hits); });
+  if (game.game_over) game_over(game);
 }

@@ -1,5 +1,6 @@
 // The formation's sideways march, its step down at the edges, and its redraw.
 #include "gameplay/gameplay.h"
+#include "gameplay/play_steps.h"
 #include "gameplay/rules.h"
 #include "state/game.h"
 
@@ -56,15 +57,36 @@ void redraw_formation(Game& game) {
     inv.drawn_y = inv.y;
     inv.drawn_frame = inv.frame;
   }
-  play_effect(game, effect::march_beat);
-  f.formation_redraw = 0;
 }
 
 }  // namespace
 
+Step step(Game& game, MarchFormation& march) {
+  for (;;) {
+    switch (march.at) {
+      case MarchFormation::At::start:
+        if (interval_elapsed(game, timer_slot::march, game.field.march_interval) == 1)
+          march_tick(game);
+        // The one retrace wait of play: it paces every frame, tick or not.
+        march.at = MarchFormation::At::after_retrace;
+        return Step::until(game.pc.next_retrace_s());
+      case MarchFormation::At::after_retrace:
+        if (game.field.formation_redraw != 1) return Step::finished();
+        redraw_formation(game);
+        march.beat = effect_play(effect::march_beat);
+        march.at = MarchFormation::At::beat;
+        break;
+      case MarchFormation::At::beat: {
+        const Step s = step(game, march.beat);
+        if (!s.done()) return s;
+        game.field.formation_redraw = 0;
+        return Step::finished();
+      }
+    }
+  }
+}
+
 void march_formation(Game& game) {
-  if (interval_elapsed(game, timer_slot::march, game.field.march_interval) == 1) march_tick(game);
-  // The one retrace wait of play: it paces every frame, tick or not.
-  game.pc.wait_for_retrace();
-  if (game.field.formation_redraw == 1) redraw_formation(game);
+  MarchFormation march;
+  game.pc.run_steps([&] { return step(game, march); });
 }

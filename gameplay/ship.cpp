@@ -1,6 +1,7 @@
 // The mystery ship: a pass across the status strip from right to left, animated up and
 // down through six frames, carrying the bonus while it shows the last one.
 #include "gameplay/gameplay.h"
+#include "gameplay/play_steps.h"
 #include "state/game.h"
 #include "state/game_rules.h"
 #include "state/playfield.h"
@@ -14,6 +15,7 @@ void put(Game& game, int sprite, int x, int y) {
   game.pc.put_sprite(x, y, game.assets.sprite(sprite), PutMode::copy);
 }
 
+// Its tune follows, and only then does the ship show.
 void start_pass(Game& game) {
   Playfield& f = game.field;
   f.ship_frame_base = static_cast<int16_t>(sprite_role::first_ship * game.assets.sprite_words);
@@ -21,8 +23,6 @@ void start_pass(Game& game) {
   f.ship_y = strip_y;
   // The score and the spare cannons make way for the ship until the pass ends.
   for (int x = 1; x <= 300; x += 20) put(game, sprite_role::blank, x, strip_y);
-  play_effect(game, effect::ship_tune);
-  f.ship_shown = 1;
 }
 
 void animate(Game& game) {
@@ -59,25 +59,68 @@ void end_pass(Game& game) {
   add_score(game, 0);
 }
 
+void move_ship(Game& game) {
+  Playfield& f = game.field;
+  put(game, sprite_role::blank, f.ship_prev_x, f.ship_y);
+  game.pc.put_sprite(
+      f.ship_x, f.ship_y,
+      game.assets.sprite_at(f.ship_frame_base + f.ship_frame * game.assets.sprite_words),
+      PutMode::copy);
+  animate(game);
+  f.ship_prev_x = f.ship_x;
+  f.ship_substep = static_cast<int16_t>((f.ship_substep + 1) % rule::ship_frames_per_pixel);
+  if (f.ship_substep == rule::ship_frames_per_pixel - 1) --f.ship_x;
+  if (f.ship_x <= 1) f.ship_active = 0;
+}
+
 }  // namespace
 
-void update_ship(Game& game) {
+Step step(Game& game, ShipUpdate& ship) {
   Playfield& f = game.field;
-  if (f.ship_active == 1) {
-    if (f.ship_shown == 0) start_pass(game);
-    if (interval_elapsed(game, timer_slot::ship_tune, 3.0f) == 1)
-      play_effect(game, effect::ship_tune);
-    put(game, sprite_role::blank, f.ship_prev_x, f.ship_y);
-    game.pc.put_sprite(
-        f.ship_x, f.ship_y,
-        game.assets.sprite_at(f.ship_frame_base + f.ship_frame * game.assets.sprite_words),
-        PutMode::copy);
-    animate(game);
-    f.ship_prev_x = f.ship_x;
-    f.ship_substep = static_cast<int16_t>((f.ship_substep + 1) % rule::ship_frames_per_pixel);
-    if (f.ship_substep == rule::ship_frames_per_pixel - 1) --f.ship_x;
-    if (f.ship_x <= 1) f.ship_active = 0;
-  } else if (f.ship_shown == 1) {
-    end_pass(game);
+  for (;;) {
+    switch (ship.at) {
+      case ShipUpdate::At::start:
+        if (f.ship_active != 1) {
+          if (f.ship_shown == 1) end_pass(game);
+          return Step::finished();
+        }
+        if (f.ship_shown == 0) {
+          start_pass(game);
+          ship.tune = effect_play(effect::ship_tune);
+          ship.at = ShipUpdate::At::first_tune;
+        } else {
+          ship.at = ShipUpdate::At::tune_due;
+        }
+        break;
+      case ShipUpdate::At::first_tune: {
+        const Step s = step(game, ship.tune);
+        if (!s.done()) return s;
+        f.ship_shown = 1;
+        ship.at = ShipUpdate::At::tune_due;
+        break;
+      }
+      case ShipUpdate::At::tune_due:
+        if (interval_elapsed(game, timer_slot::ship_tune, 3.0f) == 1) {
+          ship.tune = effect_play(effect::ship_tune);
+          ship.at = ShipUpdate::At::tune;
+        } else {
+          ship.at = ShipUpdate::At::move;
+        }
+        break;
+      case ShipUpdate::At::tune: {
+        const Step s = step(game, ship.tune);
+        if (!s.done()) return s;
+        ship.at = ShipUpdate::At::move;
+        break;
+      }
+      case ShipUpdate::At::move:
+        move_ship(game);
+        return Step::finished();
+    }
   }
+}
+
+void update_ship(Game& game) {
+  ShipUpdate ship;
+  game.pc.run_steps([&] { return step(game, ship); });
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,17 @@ void save_entry(Game& game, const HallOfFame& fame) {
   FameTable now = read_fame_file(game.pc);
   TableUpdate update = catch_up(game, now);
   // Better scores may have come in meanwhile: then only what else changed is saved.
-  if (const int row_now = insert_fame_score(now, game.field.score, fame.date); row_now != 0) {
+  if (const int row_now = insert_fame_score(now, game.field.score, fame_entry_date(fame));
+      row_now != 0) {
     now[size_t(row_now)].name = fame.entered.name;
     update.changed = true;
   }
   save_update(game, now, update);
+}
+
+void set_entry_date(HallOfFame& fame, std::string_view date) {
+  fame.date_length = uint8_t(std::min(date.size(), fame.date.size()));
+  std::copy_n(date.begin(), fame.date_length, fame.date.begin());
 }
 
 double next_refresh_s(Pc& pc) { return pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1); }
@@ -84,8 +91,8 @@ Step step(Game& game, HallOfFame& fame) {
         const FameLockTry tried = try_fame_lock(game, fame.lock_wait, lock);
         if (tried == FameLockTry::try_at_next_refresh) return Step::until(next_refresh_s(game.pc));
         read_table(game, fame, tried == FameLockTry::taken);
-        fame.date = fame_date(game.pc);
-        fame.row = insert_fame_score(fame.table, game.field.score, fame.date);
+        set_entry_date(fame, fame_date(game.pc));
+        fame.row = insert_fame_score(fame.table, game.field.score, fame_entry_date(fame));
         fame.screen = fame_screen(fame.row == 0 ? 0 : 1);
         fame.at = fame.row == 0 ? At::showing : At::showing_entry;
         break;
@@ -145,6 +152,10 @@ Step step(Game& game, HallOfFame& fame) {
         return Step::finished();
     }
   }
+}
+
+std::string_view fame_entry_date(const HallOfFame& fame) {
+  return {fame.date.data(), fame.date_length};
 }
 
 void hall_of_fame(Game& game) {

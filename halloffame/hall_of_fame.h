@@ -1,8 +1,9 @@
 #pragma once
 // The hall of fame after a game as a stepped routine: the table read under its lock, shown,
 // a new score's name entered, and the entry saved into the table as it is by then.
+#include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "halloffame/fame_lock.h"
 #include "halloffame/halloffame.h"
@@ -24,7 +25,9 @@ struct HallOfFame {
     done
   } at = At::start;
   FameTable table{};
-  std::string date;
+  // The day's date as the table writes it ("mm/dd/yy"), taken once for both looks at it.
+  std::array<char, 8> date{};
+  uint8_t date_length = 0;
   int32_t row = 0;
   FameLockWait lock_wait;
   FameScreen screen;
@@ -34,3 +37,4 @@ struct HallOfFame {
 };
 
 Step step(Game& game, HallOfFame& fame);
+std::string_view fame_entry_date(const HallOfFame& fame);

@@ -17,7 +17,8 @@ constexpr int text_colour = 191;
 // A cell holds a glyph with its 2-row lowering, or the cursor.
 constexpr int cell_width = 7;
 constexpr int cell_height = 9;
-constexpr int cell_words = 2 + (cell_width * cell_height + 1) / 2;
+constexpr int cell_words = NameEntry::cell_words;
+static_assert(cell_words == 2 + (cell_width * cell_height + 1) / 2);
 
 bool cell_fits(int x, int y) {
   return x >= 0 && y >= 0 && x + cell_width <= screen_width && y + cell_height <= screen_height;
@@ -65,7 +66,7 @@ void add(Game& game, NameEntry& e, uint8_t character) {
   if (!e.on_screen || e.count >= e.limit) return;
   const int next_x = e.x + text_advance(character);
   // Refused where the next position's cell would leave the screen.
-  if (!cell_fits(next_x, e.y) || size_t(e.count) * cell_words >= e.cells.size()) return;
+  if (!cell_fits(next_x, e.y) || e.count >= e.positions) return;
   restore_cell(game, e);
   const char glyph = char(character);
   draw_text(game.pc, game.assets.font, e.x, e.y, std::string_view(&glyph, 1), text_colour);
@@ -119,9 +120,7 @@ NameEntry name_entry(int x, int y, int n) {
   e.limit = std::max(n, 1);
   // A position needs its cell on the screen; the narrowest advance is 2 pixels.
   const int reachable = std::max(0, (screen_width - x) / 2 + 2);
-  const int positions = std::min(e.limit, reachable);
-  e.cells.assign(size_t(positions) * cell_words, 0);
-  e.typed.assign(size_t(e.limit), 0);
+  e.positions = std::min({e.limit, reachable, NameEntry::max_positions});
   return e;
 }
 
@@ -164,7 +163,10 @@ Step step(Game& game, NameEntry& e) {
 
 std::string entered_name(const NameEntry& e) {
   std::string result;
-  for (int i = 1; i < e.limit; ++i) result += e.typed[size_t(i)] ? char(e.typed[size_t(i)]) : ' ';
+  for (int i = 1; i < e.limit; ++i) {
+    const uint8_t typed = size_t(i) < e.typed.size() ? e.typed[size_t(i)] : 0;
+    result += typed ? char(typed) : ' ';
+  }
   return result;
 }
 

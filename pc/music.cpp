@@ -1,53 +1,96 @@
-// The speaker's two feeders. Every wait here is a real wait on the queue: the game thread
-// sleeps until the playing entry (or the whole queue) has finished.
+// The speaker's two feeders. Every wait here is a real wait on the queue: the game waits
+// until the playing entry (or the whole queue) has finished.
 #include "pc/music.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
-#include "seam/errors.h"
-#include "devices/music_parser.h"
 #include "pc/pc.h"
+#include "seam/errors.h"
 
 namespace {
 
-// A full queue makes room one entry at a time, in either mode.
-void queue_entry(Pc& pc, const NoteEntry& entry) {
+// A full queue makes room one entry at a time, in either mode: the time to try again, or
+// none once the entry is queued.
+std::optional<double> queue_entry(Pc& pc, const NoteEntry& entry) {
   Speaker& speaker = pc.speaker();
-  while (speaker.full(pc.now_s())) pc.wait_until(speaker.playing_end_s(pc.now_s()));
+  if (speaker.full(pc.now_s())) return speaker.playing_end_s(pc.now_s());
   speaker.push(entry, pc.now_s());
+  return std::nullopt;
 }
 
-void wait_for_queue_end(Pc& pc) { pc.wait_until(pc.speaker().queue_end_s(pc.now_s())); }
-
-class QueueSink final : public NoteSink {
- public:
-  explicit QueueSink(Pc& pc) : pc_(pc) {}
-  void note(const NoteEntry& entry) override { queue_entry(pc_, entry); }
-
- private:
-  Pc& pc_;
-};
+double queue_end_s(Pc& pc) { return pc.speaker().queue_end_s(pc.now_s()); }
 
 }  // namespace
 
+Step step(Pc& pc, std::string_view text, MusicPlay& play) {
+  for (;;) {
+    switch (play.at) {
+      case MusicPlay::At::next_command:
+        play.queued = 0;
+        play.at = read_music_command(text, pc.music(), play.text_pos, play.notes)
+                      ? MusicPlay::At::queue_notes
+                      : MusicPlay::At::queue_end;
+        break;
+      case MusicPlay::At::queue_notes:
+        if (play.queued == play.notes.count) {
+          play.at = MusicPlay::At::next_command;
+          break;
+        }
+        if (const auto retry_s = queue_entry(pc, play.notes.entries[play.queued]))
+          return Step::until(*retry_s);
+        ++play.queued;
+        break;
+      case MusicPlay::At::queue_end:
+        play.at = MusicPlay::At::done;
+        if (!pc.music().background) return Step::until(queue_end_s(pc));
+        break;
+      case MusicPlay::At::done:
+        return Step::finished();
+    }
+  }
+}
+
 void play_music(Pc& pc, std::string_view text) {
-  QueueSink sink(pc);
-  parse_music(text, pc.music(), sink);
-  if (!pc.music().background) wait_for_queue_end(pc);
+  MusicPlay play;
+  pc.run_steps([&] { return step(pc, text, play); });
+}
+
+TonePlay tone_play(int16_t frequency, float duration) {
+  return {.at = TonePlay::At::start, .frequency = frequency, .duration = duration, .entry = {}};
+}
+
+Step step(Pc& pc, TonePlay& tone) {
+  for (;;) {
+    switch (tone.at) {
+      case TonePlay::At::start:
+        if (tone.frequency < 0 || (tone.frequency >= 1 && tone.frequency <= 36))
+          raise_error(illegal_function_call);
+        if (tone.duration < 0 || tone.duration >= 65536.0f) raise_error(illegal_function_call);
+        if (tone.duration == 0) {
+          pc.speaker().silence(pc.now_s());
+          return Step::finished();
+        }
+        tone.at = TonePlay::At::after_queue_end;
+        if (!pc.music().background) return Step::until(queue_end_s(pc));
+        break;
+      case TonePlay::At::after_queue_end: {
+        const long units = std::min(std::lround(std::nearbyint(tone.duration * 22.0f)), 65535L);
+        if (units == 0) return Step::finished();
+        tone.entry = {tone.frequency != 0, static_cast<uint16_t>(std::min(units * 3 / 2, 65535L)),
+                      static_cast<uint16_t>(tone.frequency)};
+        tone.at = TonePlay::At::queue_entry;
+        break;
+      }
+      case TonePlay::At::queue_entry:
+        if (const auto retry_s = queue_entry(pc, tone.entry)) return Step::until(*retry_s);
+        return Step::finished();
+    }
+  }
 }
 
 void sound_tone(Pc& pc, int16_t frequency, float duration) {
-  if (frequency < 0 || (frequency >= 1 && frequency <= 36)) raise_error(illegal_function_call);
-  if (duration < 0 || duration >= 65536.0f) raise_error(illegal_function_call);
-  if (duration == 0) {
-    pc.speaker().silence(pc.now_s());
-    return;
-  }
-  if (!pc.music().background) wait_for_queue_end(pc);
-  const long units = std::min(std::lround(std::nearbyint(duration * 22.0f)), 65535L);
-  if (units == 0) return;
-  const NoteEntry entry{frequency != 0, static_cast<uint16_t>(std::min(units * 3 / 2, 65535L)),
-                        static_cast<uint16_t>(frequency)};
-  queue_entry(pc, entry);
+  TonePlay tone = tone_play(frequency, duration);
+  pc.run_steps([&] { return step(pc, tone); });
 }

@@ -104,7 +104,9 @@ void Pc::wait_ended() {
   keyboard_.advance(backend_.now_s(), memory_);
 }
 
-void Pc::wait_for_retrace() { wait_until(refresh_time_s(refresh_index(now_s()) + 1)); }
+void Pc::wait_for_retrace() { wait_until(next_retrace_s()); }
+
+double Pc::next_retrace_s() { return refresh_time_s(refresh_index(now_s()) + 1); }
 
 void Pc::note_idle_poll() {
   if (++idle_polls_ >= idle_poll_limit) wait_for_retrace();

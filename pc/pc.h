@@ -78,6 +78,7 @@ class Pc {
   void out_port(uint16_t port, uint8_t value);
   uint8_t in_port(uint16_t port);
   void wait_for_retrace();  // returns at the next display refresh
+  double next_retrace_s();  // when that is: a stepped routine's wait for the retrace
 
   // --- Keys, clock, random numbers ---------------------------------------------------
   std::string read_key();  // 0, 1 or 2 bytes; never waits

@@ -146,6 +146,31 @@ std::string quiet_problem(bool hello, bool channel_open, double limit_s) {
 
 double next_refresh_s(Pc& pc) { return pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1); }
 
+// The words the child said, answered one by one, and then those it says meanwhile, until
+// none are left: the time a key wait is to be answered by a refresh passing, else none.
+std::optional<double> answer_words(Pc& pc, ProgramInProgress& run) {
+  for (;;) {
+    while (run.words_next < run.words_count) {
+      const char word = run.words[run.words_next++];
+      if (word == hello_byte) run.hello = true;
+      if (word == waiting_byte) {
+        // One wait for a key, answered: by a key from the ring, else by one refresh passing
+        // (which may bring one). The child wrote its output before it asked.
+        run.output.show();
+        if (!run.keys.pass_one_key(pc.memory())) return next_refresh_s(pc);
+      }
+      run.last_word_host_s = host_seconds();
+    }
+    if (!run.channel_open) return std::nullopt;
+    const ptrdiff_t n = run.child->read_key_waits(run.words);
+    if (n == 0) return std::nullopt;
+    // A closed channel is the end of the handshake, not something to read again.
+    run.channel_open = n != ChildProgram::end_of_output;
+    run.words_count = n > 0 ? size_t(n) : 0;
+    run.words_next = 0;
+  }
+}
+
 // A child that said hello gets virtual time only at its key waits. Until the hello, no time
 // passes. A child that lets the quiet limit pass without a word of the handshake (before its
 // hello, or from one wait to the next) has broken it off; so has one that closes the channel
@@ -157,25 +182,7 @@ std::optional<double> go_on_key_waits(Pc& pc, ProgramInProgress& run, std::strin
   const double quiet_limit_s = pc.backend().child_quiet_limit_s();
   for (;;) {
     if (run.reading_words) {
-      while (run.words_next < run.words_count) {
-        const char word = run.words[run.words_next++];
-        if (word == hello_byte) run.hello = true;
-        if (word == waiting_byte) {
-          // One wait for a key, answered: by a key from the ring, else by one refresh passing
-          // (which may bring one). The child wrote its output before it asked.
-          run.output.show();
-          if (!run.keys.pass_one_key(pc.memory())) return next_refresh_s(pc);
-        }
-        run.last_word_host_s = host_seconds();
-      }
-      ptrdiff_t n = 0;
-      if (run.channel_open && (n = child.read_key_waits(run.words)) != 0) {
-        // A closed channel is the end of the handshake, not something to read again.
-        run.channel_open = n != ChildProgram::end_of_output;
-        run.words_count = n > 0 ? size_t(n) : 0;
-        run.words_next = 0;
-        continue;
-      }
+      if (const std::optional<double> t_s = answer_words(pc, run)) return t_s;
       run.reading_words = false;
     }
     if (child.ended()) return std::nullopt;

@@ -16,25 +16,48 @@ constexpr int caption_colour = 190;
 constexpr float blink_interval_s = 0.4f;
 constexpr float display_time_s = 4.0f;
 
-void draw_caption(Game& game, const std::string& wave_line, int colour) {
+void draw_caption(Game& game, int colour) {
   draw_text(game.pc, game.assets.font, caption_x, caption_y, "Get Ready", colour);
-  draw_text(game.pc, game.assets.font, caption_x, caption_y + 8, wave_line, colour);
+  draw_text(game.pc, game.assets.font, caption_x, caption_y + 8,
+            "Wave " + number_text(game.field.wave), colour);
 }
 
 }  // namespace
 
-void get_ready_screen(Game& game) {
-  const std::string wave_line = "Wave " + number_text(game.field.wave);
-  bool visible = true;
-  // The time slot is not reset here: a screen ended early by a key leaves it armed, so the next
-  // wave's caption ends after one pass.
-  while (true) {
-    if (interval_elapsed(game, timer_slot::get_ready_blink, blink_interval_s) == 1)
-      visible = !visible;
-    draw_caption(game, wave_line, visible ? caption_colour : 0);
-    if (interval_elapsed(game, timer_slot::get_ready_time, display_time_s) == 1) break;
-    if (poll_key(game.pc) != 0) break;
-    game.pc.wait_for_retrace();  // once a refresh: the blink and the end keep their times
+// The time slot is not reset here: a screen ended early by a key leaves it armed, so the next
+// wave's caption ends after one pass.
+Step step(Game& game, GetReady& screen) {
+  for (;;) {
+    switch (screen.at) {
+      case GetReady::At::blink: {
+        if (interval_elapsed(game, timer_slot::get_ready_blink, blink_interval_s) == 1)
+          screen.visible = !screen.visible;
+        draw_caption(game, screen.visible ? caption_colour : 0);
+        if (interval_elapsed(game, timer_slot::get_ready_time, display_time_s) == 1) {
+          screen.at = GetReady::At::done;
+          break;
+        }
+        const KeyPoll poll = poll_key_once(game.pc);
+        if (poll.key != 0) {
+          screen.at = GetReady::At::done;
+          break;
+        }
+        screen.at = GetReady::At::retrace;
+        if (poll.wait_until_s) return Step::until(*poll.wait_until_s);
+        break;
+      }
+      case GetReady::At::retrace:
+        // Once a refresh: the blink and the end keep their times.
+        screen.at = GetReady::At::blink;
+        return Step::until(game.pc.next_retrace_s());
+      case GetReady::At::done:
+        draw_caption(game, 0);
+        return Step::finished();
+    }
   }
-  draw_caption(game, wave_line, 0);
+}
+
+void get_ready_screen(Game& game) {
+  GetReady screen;
+  game.pc.run_steps([&] { return step(game, screen); });
 }

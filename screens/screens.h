@@ -1,10 +1,22 @@
 #pragma once
 // The screens around play: the image-set menu, the title screen, the get-ready caption.
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "services/keys.h"
 
 struct Game;
 
 std::string choose_image_set(Game& game, std::string_view pattern);
 void title_screen(Game& game);
 void get_ready_screen(Game& game);
+
+// get_ready_screen as a stepped routine: the caption blinking once a refresh until its time
+// is up or a key is pressed.
+struct GetReady {
+  enum class At : uint8_t { blink, retrace, done };
+  At at = At::blink;
+  bool visible = true;
+};
+Step step(Game& game, GetReady& screen);

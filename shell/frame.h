@@ -1,6 +1,10 @@
 #pragma once
 // One frame of play, in its fixed order. The frame loop runs play_frame; the two halves are
 // there for a caller that must act between the moves and the hits (a test's marksman).
+#include <cstdint>
+
+#include "gameplay/play_steps.h"
+
 struct Game;
 
 // Polls the key, then both halves; false when Esc ended the play.
@@ -9,3 +13,29 @@ bool play_frame(Game& game);
 void move_bombs_invaders_ship(Game& game);
 // Hits of every kind, then the cannon and its shot.
 void settle_hits_cannon_shot(Game& game);
+
+// The halves and the frame as stepped routines.
+struct FrameMoves {
+  enum class At : uint8_t { start, march, ship };
+  At at = At::start;
+  MarchFormation march{};
+  ShipUpdate ship{};
+};
+Step step(Game& game, FrameMoves& moves);
+
+struct FrameHits {
+  enum class At : uint8_t { collisions, cannon };
+  At at = At::collisions;
+  CollisionPass collisions{};
+  CannonUpdate cannon{};
+};
+Step step(Game& game, FrameHits& hits);
+
+// Done at the frame's end; game.last_key is then Esc when Esc ended the play.
+struct FramePlay {
+  enum class At : uint8_t { poll, after_poll, moves, hits };
+  At at = At::poll;
+  FrameMoves moves{};
+  FrameHits hits{};
+};
+Step step(Game& game, FramePlay& frame);

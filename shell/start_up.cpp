@@ -29,20 +29,18 @@ void load_chosen_image_set(Game& game, StartUp& start) {
   start.title = title_screen_start(game);
 }
 
-}  // namespace
-
-Step step(Game& game, StartUp& start) {
+// The text screens: the check, the pause after a warning, the instructions and their key.
+Step step_text_screens(Game& game, StartUp& start) {
   Pc& pc = game.pc;
   for (;;) {
     switch (start.at) {
       case StartUp::At::support_check:
         if (const Step s = step(pc, start.check); !s.done()) return s;
+        start.at = StartUp::At::instructions;
         if (start.check.warned == 1) {
           pc.print_text("Press any key to continue", true);
           start.key = KeyWait{};
           start.at = StartUp::At::warning_key;
-        } else {
-          start.at = StartUp::At::instructions;
         }
         break;
       case StartUp::At::warning_key:
@@ -60,7 +58,18 @@ Step step(Game& game, StartUp& start) {
         enter_graphics_screen(game);
         start.repeat_rate = RepeatRateSetUp{};
         start.at = StartUp::At::repeat_rate;
-        break;
+        return Step::finished();
+      default:
+        return Step::finished();
+    }
+  }
+}
+
+// The graphics screen's set-up, the menu and the title, up to the playfield.
+Step step_graphics_start(Game& game, StartUp& start) {
+  Pc& pc = game.pc;
+  for (;;) {
+    switch (start.at) {
       case StartUp::At::repeat_rate:
         if (const Step s = step(pc, start.repeat_rate); !s.done()) return s;
         make_timer_slots(game);
@@ -81,11 +90,20 @@ Step step(Game& game, StartUp& start) {
         if (const Step s = step(game, start.title); !s.done()) return s;
         setup_playfield(game);
         start.at = StartUp::At::done;
-        break;
-      case StartUp::At::done:
+        return Step::finished();
+      default:
         return Step::finished();
     }
   }
+}
+
+}  // namespace
+
+Step step(Game& game, StartUp& start) {
+  if (start.at < StartUp::At::repeat_rate) {
+    if (const Step s = step_text_screens(game, start); !s.done()) return s;
+  }
+  return step_graphics_start(game, start);
 }
 
 void start_up(Game& game) {

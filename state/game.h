@@ -15,6 +15,9 @@ struct Game {
   explicit Game(Pc& machine) : pc(machine) {}
   Pc& pc;
   int16_t last_key = 0;
+  // The play has come to its game over (the last cannon lost, or the formation landed): the
+  // frame's routines end where they stand, and the run goes on to the game over.
+  bool game_over = false;
   int16_t screen_max_x = 0;
   int16_t screen_max_y = 0;
   TimerSlots slots;

@@ -1,6 +1,6 @@
 // zorbalon in a web page. "play" runs the game on the page's clock with its keys and sound,
-// as often as the player asks; "simulate" runs it in virtual time with zorbsim's options
-// and key script, handing the screens it is asked for to the page (the page's test mode).
+// as often as the player asks; "simulate" runs it in virtual time with the headless run's
+// options and key script, handing the screens it is asked for to the page (the page's test mode).
 #include <emscripten.h>
 
 #include <fstream>
@@ -11,13 +11,13 @@
 
 #include "seam/errors.h"
 #include "backends/headless/headless_backend.h"
+#include "backends/headless/headless_options.h"
 #include "pc/pc.h"
 #include "settings/player_settings.h"
 #include "backends/web/web_audio.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_screen.h"
 #include "shell/zorbalon.h"
-#include "zorbsim/options.h"
 #include "keyscript/script.h"
 
 namespace {
@@ -29,7 +29,7 @@ EM_JS(void, zorb_screen_taken, (int refresh), { Module.zorb.screenTaken(refresh)
 EM_JS(void, zorb_simulation_done, (const char* outcome),
       { Module.zorb.simulationDone(UTF8ToString(outcome)); });
 
-[[noreturn]] void play(const SimOptions& options) {
+[[noreturn]] void play(const HeadlessOptions& options) {
   for (;;) {
     WebBackend backend(options.clock_s, options.date,
                        options.dir + "/" + std::string(player_settings_file_name));
@@ -46,7 +46,7 @@ EM_JS(void, zorb_simulation_done, (const char* outcome),
   }
 }
 
-int simulate(const SimOptions& options) {
+int simulate(const HeadlessOptions& options) {
   std::vector<ScriptEvent> events;
   if (!options.script.empty()) {
     std::ifstream in(options.script, std::ios::binary);
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   const bool simulating = !args.empty() && args.front() == "simulate";
   if (!args.empty()) args.erase(args.begin());
   try {
-    const SimOptions options = parse_options(args);
+    const HeadlessOptions options = parse_headless_options(args);
     if (simulating) return simulate(options);
     play(options);
   } catch (const std::exception& error) {

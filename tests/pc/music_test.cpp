@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
 #include "seam/errors.h"
 #include "tests/support/test_machine.h"
 
@@ -59,6 +64,39 @@ TEST_F(MusicTest, AFullQueueWaitsForRoomNoteByNote) {
   EXPECT_EQ(speaker.pending(pc.now_s()), Speaker::capacity);
   sound_tone(pc, 100, 1);  // background, yet the queue is still full: one more entry's wait
   EXPECT_NEAR(waited_ticks(), 6 * 16 + 15, 1e-6);
+}
+
+// A string's play stands in its record alone: a second machine that runs, at every wait, a
+// byte copy of the first one's record queues the same entries at the same times.
+TEST(MusicPlay, ACopyTakenAtAnyWaitGoesOnWhereTheStringStood) {
+  static_assert(std::is_trivially_copyable_v<MusicPlay>);
+  constexpr std::string_view text = "MB O0 L64 CDEFGABCDEFG ML CDEFGAB MS >CDEFGAB T200 L8 CEG";
+  TestMachine a, b;
+  MusicPlay play;
+  int waits = 0;
+  for (;;) {
+    MusicPlay copy;
+    std::memcpy(&copy, &play, sizeof copy);
+    const Step sa = step(a.pc, text, play);
+    const Step sb = step(b.pc, text, copy);
+    ASSERT_EQ(sa.done(), sb.done());
+    if (sa.done()) break;
+    ASSERT_EQ(sa.until_s(), sb.until_s());
+    a.pc.wait_until(sa.until_s());
+    b.pc.wait_until(sb.until_s());
+    ++waits;
+  }
+  EXPECT_GT(waits, 5);  // the queue filled, so the string was left and taken up again
+  std::vector<Speaker::Scheduled> ea(64), eb(64);
+  ea.resize(a.pc.speaker().entries_since(0, ea));
+  eb.resize(b.pc.speaker().entries_since(0, eb));
+  ASSERT_EQ(ea.size(), 2u * 12 + 7 + 2u * 7 + 2u * 3);  // a tone and a rest, legato a tone
+  ASSERT_EQ(ea.size(), eb.size());
+  for (size_t i = 0; i < ea.size(); ++i) {
+    EXPECT_EQ(ea[i].entry.frequency_hz, eb[i].entry.frequency_hz) << i;
+    EXPECT_EQ(ea[i].entry.ticks, eb[i].entry.ticks) << i;
+    EXPECT_EQ(ea[i].start_s, eb[i].start_s) << i;
+  }
 }
 
 TEST_F(MusicTest, ToneLengthsRestsAndSilence) {

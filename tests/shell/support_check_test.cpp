@@ -141,3 +141,31 @@ TEST(FileExists, OrdinaryFilesOnly) {
   };
   for (auto [name, expected] : cases) EXPECT_EQ(file_exists(machine.pc, name), expected) << name;
 }
+
+// Stepped, the check stands waiting for the program at the checker's key wait: a state a save
+// must refuse, as the checker's process is no plain data. Once it has ended the machine
+// holds nothing of it, and the folder for its result is gone.
+TEST_F(SupportCheck, WaitingForTheCheckerUntilItEnds) {
+  fs::remove(machine.dir / "VINTO.IMG");  // the checker then waits for a key
+  SupportFileCheck check;
+  Step s = step(machine.pc, check);
+  ASSERT_FALSE(s.done());
+  EXPECT_TRUE(machine.pc.waiting_for_program());
+  EXPECT_EQ(check.at, SupportFileCheck::At::checker_running);
+  const auto own_folders = [&] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(machine.dir))
+      n += entry.path().filename().string().starts_with(std::string(".") + RESULT_FILE_NAME);
+    return n;
+  };
+  EXPECT_EQ(own_folders(), 1) << "the result folder lives while the checker runs";
+  machine.press(scan::space, ' ');
+  for (int waits = 0; !s.done() && waits < int(refresh_budget); ++waits) {
+    machine.pc.wait_until(s.until_s());
+    s = step(machine.pc, check);
+  }
+  ASSERT_TRUE(s.done());
+  EXPECT_FALSE(machine.pc.waiting_for_program());
+  EXPECT_EQ(machine.pc.program_in_progress(), nullptr);
+  EXPECT_EQ(own_folders(), 0);
+}

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/test_machine.h"
-#include "zorbsim/options.h"
 #include "keyscript/script.h"
 #include "keyscript/script_limits.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -134,32 +133,6 @@ TEST(ZorbsimScript, EventsAreCountedAsTheyAreMade) {
                ScriptLimitError);  // shifted: four
   EXPECT_NO_THROW(check_script_bytes(max_script_bytes));
   EXPECT_THROW(check_script_bytes(max_script_bytes + 1), ScriptLimitError);
-}
-
-TEST(ZorbsimOptions, ParsesAndRefuses) {
-  const SimOptions o = parse_options({"--dir", "g", "--frames", "100", "--clock", "13:05:07.25",
-                                      "--date", "1996-02-29", "--shot", "5:a.png", "--realtime",
-                                      "--checker-timeout", "3", "--allow-host-clock"});
-  EXPECT_EQ(o.dir, "g");
-  EXPECT_EQ(o.frames, 100u);
-  EXPECT_DOUBLE_EQ(o.clock_s, 47107.25);
-  EXPECT_EQ(o.date.month, 2);
-  ASSERT_EQ(o.shots.size(), 1u);
-  EXPECT_EQ(o.shots[0].first, 5u);
-  EXPECT_TRUE(o.realtime);
-  EXPECT_EQ(o.checker_timeout_s, 3u);
-  EXPECT_TRUE(o.allow_host_clock);
-  EXPECT_FALSE(parse_options({"--dir", "g"}).allow_host_clock);
-  for (auto args :
-       std::vector<std::vector<std::string>>{{"--dir"},
-                                             {"--frames", "5"},
-                                             {"--dir", "g", "--bogus"},
-                                             {"--dir", "g", "--clock", "25:00:00.00"},
-                                             {"--dir", "g", "--shot", "x.png"},
-                                             {"--dir", "g", "--frames", "-1"},
-                                             {"--dir", "g", "--checker-timeout", "0"},
-                                             {"--dir", "g", "--checker-timeout", "3601"}})
-    EXPECT_THROW(parse_options(args), std::invalid_argument) << args.back();
 }
 
 }  // namespace

@@ -1,91 +1,63 @@
 #include "zorbsim/options.h"
 
-#include <charconv>
-#include <cstdio>
+#include <array>
 #include <stdexcept>
 
 namespace {
 
-uint64_t whole_number(const std::string& text, const std::string& option, uint64_t max) {
-  uint64_t value = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc{} || ptr != text.data() + text.size() || value > max)
-    throw std::invalid_argument(option + " takes a whole number up to " + std::to_string(max) +
-                                ", not \"" + text + "\"");
-  return value;
-}
+using Option = CommandOption<SimOptions>;
 
-double parse_clock(const std::string& text) {
-  int h = 0, m = 0, s = 0, c = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%2d:%2d:%2d.%2d%c", &h, &m, &s, &c, &tail) != 4 || h > 23 ||
-      m > 59 || s > 59 || h < 0 || m < 0 || s < 0 || c < 0 || text.size() != 11)
-    throw std::invalid_argument("--clock takes HH:MM:SS.CC, not \"" + text + "\"");
-  return ((h * 60 + m) * 60 + s) + c / 100.0;
-}
+constexpr std::array zorbsim_own_options = {
+    Option{"--user-dir", "DIR", "the player's own folder, laid over DIR (below)",
+           [](SimOptions& o, std::string_view, const std::string& value) { o.user_dir = value; }},
+    Option{"--text", "FILE", "the text screen at the end, as plain lines",
+           [](SimOptions& o, std::string_view, const std::string& value) { o.text = value; }},
+    Option{"--wav", "FILE", "the speaker's sound, as a 48 kHz mono 16-bit WAV",
+           [](SimOptions& o, std::string_view, const std::string& value) { o.wav = value; }},
+    Option{"--trace", "FILE", "a JSON line of the game's state after every frame",
+           [](SimOptions& o, std::string_view, const std::string& value) { o.trace = value; }},
+    Option{"--player", "COMMAND", "keys from COMMAND (by /bin/sh), fed each trace line",
+           [](SimOptions& o, std::string_view, const std::string& value) { o.player = value; }},
+    Option{"--fame-log", "FILE", "the hall of fame at each start, each game's score",
+           [](SimOptions& o, std::string_view, const std::string& value) { o.fame_log = value; }},
+    Option{"--realtime", "", "also keep to the host clock (pacing measurements)",
+           [](SimOptions& o, std::string_view, const std::string&) { o.realtime = true; }},
+    Option{"--checker-timeout", "SECONDS", "host seconds the checker may go quiet (10; below)",
+           [](SimOptions& o, std::string_view name, const std::string& value) {
+             o.checker_timeout_s = whole_number_option(name, value, 3600);
+             if (o.checker_timeout_s == 0)
+               throw std::invalid_argument(std::string(name) + " takes at least 1 second");
+           }},
+    Option{"--allow-host-clock", "", "a checker leaving virtual time goes on (below)",
+           [](SimOptions& o, std::string_view, const std::string&) { o.allow_host_clock = true; }},
+};
 
-Backend::Date parse_date(const std::string& text) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || text.size() != 10 ||
-      y < 1980 || y > 2099 || m < 1 || m > 12 || d < 1 || d > 31)
-    throw std::invalid_argument("--date takes YYYY-MM-DD (1980-2099), not \"" + text + "\"");
-  return {y, m, d};
-}
+constexpr auto zorbsim_option_table =
+    joined_options(headless_option_table<SimOptions>(), zorbsim_own_options);
+
+const char* const zorbsim_about =
+    "Runs the game headless in DIR (with --user-dir, that folder is laid over DIR as\n"
+    "an installed game's player folder: it takes every write).\n";
+
+const char* const zorbsim_details =
+    "A script line is REFRESH VERB [ARG]: REFRESH counts display refreshes from the\n"
+    "start, +N from the previous line; the verbs are key NAME, down NAME, up NAME and\n"
+    "type TEXT; a NAME is a printable character or one of space enter esc backspace\n"
+    "tab up down left right delete home end capslock f1 ... f12 shift rshift ctrl\n"
+    "rctrl alt ralt (the r- names are the right-hand keys), or keys joined by +\n"
+    "(shift+a, ctrl+c).\n"
+    "The checker the game runs gets virtual time at its key waits, so a run repeats\n"
+    "byte for byte. One that does not say hello, or goes --checker-timeout seconds\n"
+    "(10) of host time without waiting for a key or ending, is stopped and the run\n"
+    "ends with an error; with --allow-host-clock it goes on by the host clock\n"
+    "instead, with a warning that the run may not repeat.\n";
 
 }  // namespace
 
+std::span<const CommandOption<SimOptions>> zorbsim_options() { return zorbsim_option_table; }
+
 SimOptions parse_options(const std::vector<std::string>& args) {
-  SimOptions options;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
-      return args[++i];
-    };
-    if (arg == "--dir")
-      options.dir = value();
-    else if (arg == "--user-dir")
-      options.user_dir = value();
-    else if (arg == "--script")
-      options.script = value();
-    else if (arg == "--frames")
-      options.frames = whole_number(value(), arg, 100'000'000);
-    else if (arg == "--clock")
-      options.clock_s = parse_clock(value());
-    else if (arg == "--date")
-      options.date = parse_date(value());
-    else if (arg == "--text")
-      options.text = value();
-    else if (arg == "--wav")
-      options.wav = value();
-    else if (arg == "--trace")
-      options.trace = value();
-    else if (arg == "--player")
-      options.player = value();
-    else if (arg == "--fame-log")
-      options.fame_log = value();
-    else if (arg == "--realtime")
-      options.realtime = true;
-    else if (arg == "--checker-timeout") {
-      options.checker_timeout_s = whole_number(value(), arg, 3600);
-      if (options.checker_timeout_s == 0)
-        throw std::invalid_argument("--checker-timeout takes at least 1 second");
-    } else if (arg == "--allow-host-clock")
-      options.allow_host_clock = true;
-    else if (arg == "--shot") {
-      const std::string& shot = value();
-      const size_t colon = shot.find(':');
-      if (colon == std::string::npos || colon + 1 == shot.size())
-        throw std::invalid_argument("--shot takes N:FILE.png, not \"" + shot + "\"");
-      options.shots.emplace_back(whole_number(shot.substr(0, colon), "--shot", 100'000'000),
-                                 shot.substr(colon + 1));
-    } else {
-      throw std::invalid_argument("unknown option \"" + arg + "\"");
-    }
-  }
-  if (options.dir.empty()) throw std::invalid_argument("--dir DIR is required");
-  return options;
+  return parse_command_line(zorbsim_options(), args);
 }
 
 std::vector<std::string> option_warnings(const SimOptions& options) {
@@ -99,20 +71,8 @@ std::vector<std::string> option_warnings(const SimOptions& options) {
   return warnings;
 }
 
-const char* const zorbsim_usage =
-    "usage: zorbsim --dir DIR [--user-dir DIR] [--script FILE] [--frames N]\n"
-    "               [--clock HH:MM:SS.CC] [--date YYYY-MM-DD] [--shot N:FILE.png]...\n"
-    "               [--text FILE] [--wav FILE] [--trace FILE] [--realtime]\n"
-    "               [--checker-timeout SECONDS] [--allow-host-clock]\n"
-    "       zorbsim --version | --help\n"
-    "Runs the game headless in DIR (with --user-dir, that folder is laid over DIR as an\n"
-    "installed game's player folder: it takes every write). A script line is REFRESH VERB [ARG]:\n"
-    "REFRESH counts display refreshes from the start, +N from the previous line; the verbs are\n"
-    "key NAME, down NAME, up NAME and type TEXT; a NAME is a printable character or one of\n"
-    "space enter esc backspace tab up down left right delete home end f1 ... f12 shift ctrl\n"
-    "rctrl alt ralt (the r- names are the right-hand keys).\n"
-    "The checker the game runs gets virtual time at its key waits, so a run repeats byte for\n"
-    "byte. One that does not say hello, or goes --checker-timeout seconds (10) of host time\n"
-    "without waiting for a key or ending, is stopped and the run ends with an error; with\n"
-    "--allow-host-clock it goes on by the host clock instead, with a warning that the run may\n"
-    "not repeat.\n";
+std::string zorbsim_usage() {
+  return command_line_synopsis("zorbsim", zorbsim_options()) +
+         "       zorbsim --version | --help\n" + zorbsim_about + "Options:\n" +
+         command_line_option_lines(zorbsim_options()) + zorbsim_details;
+}

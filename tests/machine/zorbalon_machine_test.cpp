@@ -1,0 +1,104 @@
+// The game stepped a refresh at a time against the game run blocking on the headless
+// backend, as zorbsim runs it: from power-on through the checker, the screens, play, a game
+// over and its hall of fame to the restart, the same picture and the same sound at every
+// refresh, and the same table on disk.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "backends/headless/headless_backend.h"
+#include "devices/speaker.h"
+#include "keyscript/script.h"
+#include "pc/pc.h"
+#include "shell/zorbalon.h"
+#include "shell/zorbalon_machine.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+constexpr double sample_rate = 48000;
+
+struct Refresh {
+  std::array<uint8_t, screen_width * screen_height> pixels;
+  std::array<DacColour, 256> dac;
+  std::array<TextCell, text_columns * text_rows> cells;
+  std::vector<int16_t> sound;  // the samples up to this refresh
+  bool operator==(const Refresh&) const = default;
+};
+
+Refresh capture(const Display& display, Speaker& speaker, uint64_t refresh, uint64_t& samples) {
+  Refresh r{display.pixels(), display.dac(), display.cells(), {}};
+  const auto until = uint64_t(std::floor(double(refresh) / Pc::refresh_hz * sample_rate));
+  r.sound.resize(size_t(until - samples));
+  speaker.render(double(samples) / sample_rate, sample_rate, r.sound);
+  samples = until;
+  return r;
+}
+
+// Through the screens into play, the cannon left under the bombs, then Enter now and then
+// for the game over's caption, the name entry and the hall of fame.
+std::vector<ScriptEvent> keys_to_a_game_over() {
+  std::string script;
+  for (int r = 100; r <= 600; r += 100) script += std::to_string(r) + " key enter\n";
+  script += "610 down alt\n641 up alt\n";
+  for (int r = 3000; r <= 9000; r += 400) script += std::to_string(r) + " type Al\n+2 key enter\n";
+  return parse_script(script);
+}
+
+constexpr uint64_t refreshes = 9500;
+
+std::vector<Refresh> blocking_run(const std::filesystem::path& folder,
+                                  const std::vector<ScriptEvent>& keys) {
+  HeadlessBackend backend(12 * 3600.0, Backend::Date{2026, 3, 7});
+  backend.child_key_waits = true;  // the checker on virtual time, as zorbsim runs it
+  backend.last_refresh = refreshes;
+  for (const ScriptEvent& event : keys) backend.schedule(event.refresh, event.key);
+  Pc pc(backend, ModuleName::zorbalon, folder);
+  std::vector<Refresh> seen;
+  uint64_t samples = 0;
+  backend.on_refresh = [&](uint64_t refresh) {
+    seen.push_back(capture(pc.display(), pc.speaker(), refresh, samples));
+  };
+  EXPECT_THROW(zorbalon_program(pc), SimulationStopped);
+  return seen;
+}
+
+std::vector<Refresh> stepped_run(const std::filesystem::path& folder,
+                                 const std::vector<ScriptEvent>& keys) {
+  std::map<uint64_t, std::vector<KeyEvent>> by_refresh;
+  for (const ScriptEvent& event : keys) by_refresh[event.refresh].push_back(event.key);
+  MachineSetup setup;
+  setup.own_folder = folder;
+  setup.date = Backend::Date{2026, 3, 7};
+  ZorbalonMachine machine(setup);
+  std::vector<Refresh> seen;
+  uint64_t samples = 0;
+  const std::vector<KeyEvent> none;
+  while (machine.refresh() < refreshes && !machine.ended()) {
+    const auto found = by_refresh.find(machine.refresh());
+    machine.step(found == by_refresh.end() ? none : found->second);
+    seen.push_back(capture(machine.display(), machine.speaker(), machine.refresh(), samples));
+  }
+  return seen;
+}
+
+TEST(ZorbalonMachine, SteppedARefreshAtATimeItPlaysAsTheBlockingGame) {
+  TestMachine blocking_folder, stepped_folder;
+  copy_game_folder(blocking_folder.dir);
+  copy_game_folder(stepped_folder.dir);
+  const std::vector<ScriptEvent> keys = keys_to_a_game_over();
+  const std::vector<Refresh> blocking = blocking_run(blocking_folder.dir, keys);
+  const std::vector<Refresh> stepped = stepped_run(stepped_folder.dir, keys);
+  ASSERT_EQ(blocking.size(), refreshes);
+  ASSERT_GE(stepped.size(), blocking.size());
+  for (size_t i = 0; i < blocking.size(); ++i)
+    ASSERT_TRUE(stepped[i] == blocking[i]) << "refresh " << i + 1;
+  const std::string table = blocking_folder.read_file("zorbfame.scr");
+  EXPECT_EQ(table.size(), 690u) << "the run should reach the hall of fame";
+  EXPECT_EQ(stepped_folder.read_file("zorbfame.scr"), table);
+}
+
+}  // namespace

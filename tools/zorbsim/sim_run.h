@@ -1,0 +1,64 @@
+#pragma once
+// One zorbsim run: the headless machine with its key script, and the outputs it owns (the
+// screenshots, the WAV, the trace, the fame log, the player), from start-up to the outcome.
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/headless/headless_backend.h"
+#include "keyscript/script.h"
+#include "pc/pc.h"
+#include "zorbsim/fame_log.h"
+#include "zorbsim/options.h"
+#include "zorbsim/player.h"
+#include "zorbsim/wav_recorder.h"
+
+struct Game;
+
+// What zorbsim says when it refuses a run or cannot finish one; it then ends with status 2.
+struct SimRefused {
+  std::string message;
+};
+
+// Refuses folders that are not there, a screenshot into a folder that is not, and a key
+// script that cannot be read or parsed; returns the script's events. Warns on stderr about
+// options that do nothing.
+std::vector<ScriptEvent> checked_inputs(const SimOptions& options);
+
+class SimRun {
+ public:
+  // Sets up the machine and opens every output; throws SimRefused.
+  SimRun(const SimOptions& options, std::vector<ScriptEvent> events);
+  SimRun(const SimRun&) = delete;
+  SimRun& operator=(const SimRun&) = delete;
+
+  // Plays until the program ends, the refreshes are spent or it reports an error, then
+  // writes the WAV and the text screen and prints the outcome. Returns the exit status;
+  // throws SimRefused.
+  int play();
+
+ private:
+  void schedule_keys(std::vector<ScriptEvent> events);
+  void on_refresh(uint64_t refresh);
+  void on_frame(const Game& game);
+  // Each start of the program, the first and every restart: counted, its table logged.
+  void program_started(Pc& pc);
+  // "ended REFRESH STATUS", "stopped REFRESH" or "error REFRESH".
+  std::string outcome_of_run();
+  void write_final_outputs();
+
+  const SimOptions options_;
+  HeadlessBackend backend_;
+  std::optional<Pc> pc_;
+  std::multimap<uint64_t, std::string> shots_;
+  WavRecorder wav_;
+  std::ofstream trace_;
+  std::optional<FameLog> fame_log_;
+  std::unique_ptr<Player> player_;
+  int program_start_ = 0;  // 1 for the first start, one more at every restart after a game
+  bool error_reported_ = false;
+};
