@@ -173,8 +173,10 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
 
   MachineSetup& setup = c.setup;
   setup = MachineSetup{};
-  setup.shared_folder = game && game->path ? fs::path(game->path).parent_path() : shipped_folder();
-  if (setup.shared_folder.empty()) {
+  // Absolute: the programs the machine runs start in the player's folder.
+  setup.shared_folder = fs::absolute(game && game->path ? fs::path(game->path).parent_path()
+                                                        : shipped_folder());
+  if (!(game && game->path) && shipped_folder().empty()) {
     say(RETRO_LOG_ERROR, "no game folder: load an image set of one (zorbalon.img)");
     return false;
   }
@@ -185,7 +187,7 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     say(RETRO_LOG_ERROR, "the front end gives no save folder for the hall of fame");
     return false;
   }
-  setup.own_folder = saves / "zorbalon";
+  setup.own_folder = fs::absolute(saves / "zorbalon");
   std::error_code error;
   fs::create_directories(setup.own_folder, error);
   if (error) {

@@ -46,8 +46,9 @@ CFG
 write_config "$ra/retroarch.cfg"
 retroarch_run() { dbus-run-session -- retroarch --config "$ra/retroarch.cfg" -L "$core" "$game/zorbalon.img" "$@"; }
 
-# 1. A fixed number of frames and the screenshot of the last, against zorbsim's.
-frames=300
+# 1. A fixed number of frames and the screenshot of the last, against zorbsim's: at a refresh
+# when the text screen's blinking cursor is off, as zorbsim's screenshots leave it out.
+frames=304
 retroarch_run --max-frames=$frames --max-frames-ss --max-frames-ss-path="$work/retroarch.png" \
   > "$work/ra1.log" 2>&1 || { tail -20 "$work/ra1.log"; fail "retroarch did not run the core"; }
 [ -s "$work/retroarch.png" ] || fail "retroarch wrote no screenshot"
