@@ -251,7 +251,7 @@ def golden_run():
     keys = [f"{r} key enter" for r in range(350, 851, 100)]
     for r in range(1500, frames + 1, 600):
         keys += [f"{r} key enter", f"{r} up ctrl", f"{r} up alt"]
-    player = f"python3 {os.path.join(scenarios, 'soak_aim.py')} 1"
+    player = f"python3 {os.path.join(scenarios, 'lib', 'soak_aim.py')} 1"
     with run_folder("golden") as work:
         folder = game_folder(work, "game")
         return run_zorbsim(folder, keys, frames, [800, 5000, 12000, 20000, 30000, frames], work,
@@ -266,14 +266,14 @@ def soak_run(seed, refreshes=10000):
     if seed % 4 == 3:
         frames = refreshes * 8
         aimed = ["--aimed"]
-        extra = ["--player", f"python3 {os.path.join(scenarios, 'soak_aim.py')} {seed}"]
+        extra = ["--player", f"python3 {os.path.join(scenarios, 'lib', 'soak_aim.py')} {seed}"]
     with run_folder(f"soak{seed}") as work:
         folder = game_folder(work, "game", linked=True)
-        table = subprocess.run(["python3", os.path.join(scenarios, "soak_table.py"), str(seed)],
+        table = subprocess.run(["python3", os.path.join(scenarios, "soak", "soak_table.py"), str(seed)],
                                capture_output=True, check=True).stdout
         with open(os.path.join(folder, "zorbfame.scr"), "wb") as f:
             f.write(table)
-        keys = subprocess.run(["python3", os.path.join(scenarios, "soak_keys.py"), str(seed),
+        keys = subprocess.run(["python3", os.path.join(scenarios, "lib", "soak_keys.py"), str(seed),
                                str(frames)] + aimed, capture_output=True, text=True,
                               check=True).stdout.splitlines()
         shots = [frames // 4, frames // 2, frames * 3 // 4, frames]
