@@ -48,16 +48,17 @@ bool all_zeros(std::span<const uint8_t> bytes) {
 
 void Memory::save(ByteWriter& out) const {
   const auto ram = std::span<const uint8_t>(bytes_);
+  const size_t count_at = out.size();
+  out.u16(0);  // the count, filled in once the pages are known
   uint16_t count = 0;
-  for (uint32_t page = 0; page < ram_pages; ++page)
-    if (!all_zeros(ram.subspan(page * page_bytes, page_bytes))) ++count;
-  out.u16(count);
   for (uint32_t page = 0; page < ram_pages; ++page) {
     auto bytes = ram.subspan(page * page_bytes, page_bytes);
     if (all_zeros(bytes)) continue;
     out.u16(uint16_t(page));
     out.bytes(bytes);
+    ++count;
   }
+  out.patch_u16(count_at, count);
 }
 
 Memory::SavedPages Memory::read_saved(ByteReader& in) {

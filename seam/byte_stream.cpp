@@ -37,6 +37,11 @@ void ByteWriter::end_section(size_t mark) {
   for (int i = 0; i < 4; ++i) out_[mark + size_t(i)] = uint8_t(length >> (8 * i));
 }
 
+void ByteWriter::patch_u16(size_t at, uint16_t value) {
+  out_.at(at) = uint8_t(value);
+  out_.at(at + 1) = uint8_t(value >> 8);
+}
+
 uint64_t ByteReader::get(int byte_count) {
   if (remaining() < size_t(byte_count)) throw BlobRefused("the saved machine ends early");
   uint64_t value = 0;

@@ -50,6 +50,8 @@ class ByteWriter {
   void end_section(size_t mark);
 
   size_t size() const { return out_.size(); }
+  // Writes over two bytes already written at `at` (a count known only afterwards).
+  void patch_u16(size_t at, uint16_t value);
 
  private:
   void put(uint64_t value, int byte_count);

@@ -49,6 +49,12 @@ std::string machine_blob_build() {
 
 std::vector<uint8_t> save_machine(const Pc& pc, const Game& game) {
   std::vector<uint8_t> blob;
+  save_machine(pc, game, blob);
+  return blob;
+}
+
+void save_machine(const Pc& pc, const Game& game, std::vector<uint8_t>& blob) {
+  blob.clear();
   blob.reserve(128 * 1024);
   ByteWriter out(blob);
   out.bytes(std::span(reinterpret_cast<const uint8_t*>(magic.data()), magic.size()));
@@ -59,7 +65,6 @@ std::vector<uint8_t> save_machine(const Pc& pc, const Game& game) {
   save_game_state(out, game);
   out.end_section(mark);
   out.u64(blob_digest(blob));
-  return blob;
 }
 
 void load_machine(std::span<const uint8_t> blob, Pc& pc, Game& game) {

@@ -19,6 +19,9 @@ constexpr uint32_t machine_blob_format = 1;
 std::string machine_blob_build();
 
 std::vector<uint8_t> save_machine(const Pc& pc, const Game& game);
+// The same into `blob`, whose room is kept from one call to the next (a front end that
+// saves every frame allocates nothing once it has room).
+void save_machine(const Pc& pc, const Game& game, std::vector<uint8_t>& blob);
 // Takes the saved machine up into pc and game; a blob from another build, a cut or damaged
 // one, or one whose open files cannot be opened again, is refused (BlobRefused, saying why)
 // and pc and game are as they were.
