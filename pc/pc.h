@@ -152,6 +152,8 @@ class Pc {
   // opening the saved files again; restore_state sets the backend's clock (BlobRefused, with
   // nothing changed, where it cannot be set) and then takes the rest up.
   struct Saved;
+  // Refused (BlobRefused) while a program run by run_command has not ended: part of where
+  // the machine stands is then that program's.
   void save_state(ByteWriter& out) const;
   std::unique_ptr<Saved> read_state(ByteReader& in) const;
   void restore_state(Saved& saved);
@@ -175,6 +177,7 @@ class Pc {
   uint16_t data_top_ = 0x100;
   bool game_in_play_ = false;
   bool typing_wanted_ = false;
+  bool program_running_ = false;  // run_command is waiting for another program
   uint32_t idle_polls_ = 0;
   uint64_t last_empty_poll_refresh_ = UINT64_MAX;
   uint16_t dta_offset_ = 0;

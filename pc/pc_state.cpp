@@ -41,6 +41,10 @@ Pc::Saved::Saved(const DosDisk& disk_now) : disk(disk_now.current_directory()) {
 }
 
 void Pc::save_state(ByteWriter& out) const {
+  if (program_running_)
+    throw BlobRefused(
+        "The machine is waiting for the program it runs; it can be saved when "
+        "that program has ended.");
   section(out, clock_tag, [&] {
     const double now = backend_.now_s();
     out.f64(now);

@@ -221,6 +221,11 @@ void Pc::run_command(std::string_view command_line, const std::vector<std::strin
   if (command_line.size() > max_command_line) raise_error(illegal_function_call);
   CommandWords words = split_command(command_line);
   if (words.program.empty()) return;  // no command: nothing to run
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{program_running_};
+  program_running_ = true;
   std::filesystem::path path = program_path(disk(), words.program);
 
   const bool key_waits = backend_.children_on_virtual_time();

@@ -18,6 +18,7 @@ constexpr uint32_t machine_blob_format = 1;
 // The build a blob must come from: its version and the layout of what it saves.
 std::string machine_blob_build();
 
+// Refused (BlobRefused, saying why) while the machine waits for a program it runs.
 std::vector<uint8_t> save_machine(const Pc& pc, const Game& game);
 // The same into `blob`, whose room is kept from one call to the next (a front end that
 // saves every frame allocates nothing once it has room).

@@ -165,3 +165,23 @@ TEST(MachineBlobRefusal, AFileNameThatLeavesTheFolderIsRefused) {
 }
 
 }  // namespace
+
+TEST(MachineBlobRefusal, NoSaveWhileTheMachineWaitsForAProgram) {
+  TestMachine m;
+  Game game(m.pc);
+  m.write_file("sleeper", "#!/bin/sh\nsleep 0.3\n");
+  std::filesystem::permissions(m.dir / "sleeper", std::filesystem::perms::owner_all);
+  std::string refusal;
+  m.backend.on_refresh = [&](uint64_t) {
+    if (!refusal.empty()) return;
+    try {
+      (void)save_machine(m.pc, game);
+    } catch (const BlobRefused& refused) {
+      refusal = refused.what();
+    }
+  };
+  m.pc.run_command("sleeper");
+  m.backend.on_refresh = nullptr;
+  EXPECT_NE(refusal.find("waiting for the program it runs"), std::string::npos) << refusal;
+  EXPECT_FALSE(save_machine(m.pc, game).empty());  // once it has ended
+}
