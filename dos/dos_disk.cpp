@@ -298,7 +298,7 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
     raise_error("Path/File access error");
   std::FILE* file = nullptr;
   if (mode == FileMode::input && !l.found) raise_error("File not found");
-  const fs::path path = l.found ? *l.found : l.directory / l.leaf;
+  const fs::path path = l.found.value_or(l.directory / l.leaf);
   switch (mode) {
     case FileMode::input:
       file = std::fopen(path.c_str(), "rb");
