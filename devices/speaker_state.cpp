@@ -47,7 +47,6 @@ void Speaker::load(ByteReader& in) {
   std::lock_guard lock(mutex_);
   Timeline& t = *timeline_;
   RenderState& r = *render_;
-  t = Timeline{};
   t.first_id = in.u64();
   t.first_pending = in.u64();
   t.end_id = in.u64();
