@@ -113,6 +113,9 @@ uint64_t blob_digest(std::span<const uint8_t> bytes) {
     for (int l = 0; l < 4; ++l) {
       uint64_t word;
       std::memcpy(&word, bytes.data() + i + 8 * size_t(l), 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      word = __builtin_bswap64(word);  // words little-endian, so the digest is the same anywhere
+#endif
       lane[l] = mix(lane[l], word);
     }
   }
