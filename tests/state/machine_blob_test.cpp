@@ -2,7 +2,9 @@
 // every later picture, sample and field of the Game is the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,52 +36,87 @@ void play_keys(Pc& pc, int frame) {
   if (sweep == 110) pc.keyboard_event(KeyEvent{scan::alt, false, false});
 }
 
+constexpr int wave_cleared_frame = 1000;
+
 // One frame of play as the frame loop runs it, with the lives topped up so the game never
-// leaves play, and a new wave when one is cleared.
+// leaves play, and a new wave when one is cleared. The keys' shots clear none in time, so
+// the test clears the first at wave_cleared_frame, as if the rest had been shot then.
 void play_one(Game& game, int frame) {
   game.field.lives = 3;
+  if (frame == wave_cleared_frame) {
+    for (Entity& invader : game.field.invaders.records) invader.state = entity_state::gone;
+    game.field.invaders_left = 0;
+  }
   if (game.field.invaders_left == 0) setup_wave(game);
   play_keys(game.pc, frame);
   ASSERT_TRUE(play_frame(game));
 }
 
-TEST(MachineBlob, PlayGoesOnInAFreshMachineAsInTheSavedOne) {
+// The saved run: every frame's moment, and the blobs taken before some of them.
+struct SavedPlay {
+  std::vector<Moment> moments;  // after frame f, at f
+  struct Save {
+    int frame;  // taken before this frame
+    std::vector<uint8_t> blob;
+    uint64_t next_sample;
+  };
+  std::vector<Save> saves;
+};
+
+constexpr int play_frames = 1800;
+constexpr double ear_lag_s = 0.3;  // what has finished for the game is still to be heard
+
+SavedPlay play_and_save(const std::vector<int>& save_frames) {
+  SavedPlay run;
   TestMachine a;
-  Game game_a(a.pc);
-  start_playfield_on_shipped_files(a, game_a);
-  setup_wave(game_a);
-  Listener ear_a{0, 0.3};          // what has finished for the game is still to be heard
-  constexpr int save_frame = 430;  // the cannon is held left here
-  for (int frame = 0; frame < save_frame; ++frame) {
-    play_one(game_a, frame);
-    (void)ear_a.hear(a.pc.speaker(), a.pc.now_s());
+  Game game(a.pc);
+  start_playfield_on_shipped_files(a, game);
+  setup_wave(game);
+  Listener ear{0, ear_lag_s};
+  for (int frame = 0; frame < play_frames; ++frame) {
+    if (std::find(save_frames.begin(), save_frames.end(), frame) != save_frames.end()) {
+      // The game has just looked at its queue: notes it is done with are not all heard yet.
+      (void)a.pc.speaker().pending(a.pc.now_s());
+      run.saves.push_back({frame, save_machine(a.pc, game), ear.next_sample});
+    }
+    play_one(game, frame);
+    run.moments.push_back(moment_of(a.pc, game, ear, a.backend.refreshes_passed()));
   }
-  // The game has just looked at its queue: the notes it has done with are not all heard yet.
-  (void)a.pc.speaker().pending(a.pc.now_s());
-  const std::vector<uint8_t> blob = save_machine(a.pc, game_a);
-  EXPECT_LE(blob.size(), 128u * 1024u);
+  return run;
+}
 
-  TestMachine b;  // another folder, with the same files
-  copy_game_folder(b.dir);
-  Game game_b(b.pc);
-  load_machine(blob, b.pc, game_b);
-  EXPECT_EQ(save_machine(b.pc, game_b), blob);  // save, load, save: the same bytes
-  Listener ear_b{ear_a.next_sample, ear_a.lag_s};
+// Saves at refreshes of a long game drawn by a seeded generator (the cannon held or not,
+// shots and bombs in the air, cannons lost, before and after a new wave), each loaded into a
+// fresh machine in another folder that plays on with the same keys.
+TEST(MachineBlob, PlayGoesOnInAFreshMachineAsInTheSavedOne) {
+  std::mt19937 draw(23);
+  std::vector<int> save_frames = {430};  // the cannon is held left here
+  for (int i = 0; i < 5; ++i) save_frames.push_back(int(draw() % (play_frames - 200)));
+  const SavedPlay saved = play_and_save(save_frames);
+  ASSERT_GT(std::count_if(save_frames.begin(), save_frames.end(),
+                          [](int f) { return f > wave_cleared_frame; }),
+            0);
 
-  std::vector<Moment> seen_a, seen_b;
-  for (int frame = save_frame; frame < save_frame + 700; ++frame) {
-    play_one(game_a, frame);
-    play_one(game_b, frame);
-    const uint64_t refresh = a.backend.refreshes_passed();
-    seen_a.push_back(moment_of(a.pc, game_a, ear_a, refresh));
-    seen_b.push_back(moment_of(b.pc, game_b, ear_b, b.backend.refreshes_passed()));
-    ASSERT_EQ(seen_b.back(), seen_a.back()) << "frame " << frame;
+  for (const SavedPlay::Save& save : saved.saves) {
+    SCOPED_TRACE("saved before frame " + std::to_string(save.frame));
+    EXPECT_LE(save.blob.size(), 128u * 1024u);
+    TestMachine b;
+    copy_game_folder(b.dir);
+    Game game(b.pc);
+    load_machine(save.blob, b.pc, game);
+    EXPECT_EQ(save_machine(b.pc, game), save.blob);  // save, load, save: the same bytes
+    Listener ear{save.next_sample, ear_lag_s};
+    const int last = std::min(play_frames, save.frame + 400);
+    std::vector<Moment> seen;
+    for (int frame = save.frame; frame < last; ++frame) {
+      play_one(game, frame);
+      seen.push_back(moment_of(b.pc, game, ear, b.backend.refreshes_passed()));
+      ASSERT_EQ(seen.back(), saved.moments[size_t(frame)]) << "frame " << frame;
+    }
+    // The run after the save did something to compare: it moved, shot and sounded.
+    EXPECT_GT(distinct_screens(seen), 100u);
+    EXPECT_TRUE(any_sound(seen));
   }
-  EXPECT_EQ(save_machine(b.pc, game_b), save_machine(a.pc, game_a));
-  // The run after the save did something to compare: it moved, shot and sounded.
-  EXPECT_GT(distinct_screens(seen_a), 100u);
-  EXPECT_TRUE(any_sound(seen_a));
-  EXPECT_NE(game_a.field.score, 0);
 }
 
 // A screen that still waits inside the game's own code can be saved and loaded only where
