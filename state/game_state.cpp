@@ -107,6 +107,9 @@ void save_game_state(ByteWriter& out, const Game& game) {
   Playfield& field = const_cast<Playfield&>(game.field);
   each_entity(field, [&](const Entity& e) { save_entity(out, e); });
   save_value(out, playfield_numbers(field));
+  out.boolean(game.game_over);
+  out.u32(uint32_t(game.image_set_names.size()));
+  for (const std::string& name : game.image_set_names) out.text(name);
 }
 
 std::unique_ptr<SavedGame> read_game_state(ByteReader& in) {
@@ -125,6 +128,12 @@ std::unique_ptr<SavedGame> read_game_state(ByteReader& in) {
   each_entity(saved->field, [&](Entity& e) { e = load_entity(in); });
   auto numbers = playfield_numbers(saved->field);
   load_value(in, numbers);
+  saved->game_over = in.boolean();
+  // The menu lists the sets of one folder: a DOS name is 12 characters.
+  constexpr uint32_t most_names = 4096;
+  const uint32_t names = in.u32();
+  if (names > most_names) throw BlobRefused("the saved image-set list is too long");
+  for (uint32_t i = 0; i < names; ++i) saved->image_set_names.push_back(in.text(12));
   return saved;
 }
 
@@ -135,4 +144,6 @@ void apply_game_state(SavedGame& saved, Game& game) {
   game.slots = std::move(saved.slots);
   game.assets = saved.assets;
   game.field = saved.field;
+  game.game_over = saved.game_over;
+  game.image_set_names = std::move(saved.image_set_names);
 }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view magic = "ZORBBLOB";
 constexpr uint32_t game_tag = section_tag("GAME");
+constexpr uint32_t program_tag = section_tag("PROG");
 constexpr size_t digest_bytes = 8;
 // A blob this large is none of ours (ours stay near 100 KB).
 constexpr size_t largest_blob = 16u << 20;
@@ -54,6 +55,11 @@ std::vector<uint8_t> save_machine(const Pc& pc, const Game& game) {
 }
 
 void save_machine(const Pc& pc, const Game& game, std::vector<uint8_t>& blob) {
+  save_machine(pc, game, blob, nullptr);
+}
+
+void save_machine(const Pc& pc, const Game& game, std::vector<uint8_t>& blob,
+                  const ProgramSaver& save_program) {
   blob.clear();
   blob.reserve(128 * 1024);
   ByteWriter out(blob);
@@ -64,10 +70,20 @@ void save_machine(const Pc& pc, const Game& game, std::vector<uint8_t>& blob) {
   const size_t mark = out.begin_section(game_tag);
   save_game_state(out, game);
   out.end_section(mark);
+  if (save_program) {
+    const size_t program = out.begin_section(program_tag);
+    save_program(out);
+    out.end_section(program);
+  }
   out.u64(blob_digest(blob));
 }
 
 void load_machine(std::span<const uint8_t> blob, Pc& pc, Game& game) {
+  load_machine(blob, pc, game, nullptr);
+}
+
+void load_machine(std::span<const uint8_t> blob, Pc& pc, Game& game,
+                  const ProgramReader& read_program) {
   refuse_unless(blob.size() <= largest_blob, "This is not a saved Zorbalon machine.");
   ByteReader in(blob);
   refuse_unless(in.remaining() >= magic.size() &&
@@ -93,9 +109,16 @@ void load_machine(std::span<const uint8_t> blob, Pc& pc, Game& game) {
     ByteReader game_part = sections.section(game_tag);
     auto saved_game = read_game_state(game_part);
     game_part.expect_end();
+    std::function<void()> take_up_program;
+    if (read_program) {
+      ByteReader program_part = sections.section(program_tag);
+      take_up_program = read_program(program_part);
+      program_part.expect_end();
+    }
     sections.expect_end();
     pc.restore_state(*saved_pc);  // refuses, changing nothing, before it takes anything up
     apply_game_state(*saved_game, game);
+    if (take_up_program) take_up_program();
   } catch (const BlobRefused& refused) {
     throw BlobRefused(std::string("The saved machine cannot be loaded: ") + refused.what() + ".");
   }

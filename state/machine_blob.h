@@ -4,6 +4,7 @@
 // in a digest of all before it. It holds no pointer, handle or host path: a machine loaded
 // from it in another process goes on exactly as the saved one would have.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,3 +28,13 @@ void save_machine(const Pc& pc, const Game& game, std::vector<uint8_t>& blob);
 // one, or one whose open files cannot be opened again, is refused (BlobRefused, saying why)
 // and pc and game are as they were.
 void load_machine(std::span<const uint8_t> blob, Pc& pc, Game& game);
+
+// The same with the program's own part: where its stepped routines stand. save_program
+// writes it; read_program reads it (refusing bad bytes with BlobRefused) and hands back what
+// takes it up, which runs only once the Pc and the Game are taken up.
+using ProgramSaver = std::function<void(ByteWriter&)>;
+using ProgramReader = std::function<std::function<void()>(ByteReader&)>;
+void save_machine(const Pc& pc, const Game& game, std::vector<uint8_t>& blob,
+                  const ProgramSaver& save_program);
+void load_machine(std::span<const uint8_t> blob, Pc& pc, Game& game,
+                  const ProgramReader& read_program);
