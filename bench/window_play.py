@@ -38,7 +38,7 @@ def xdotool(*args):
 
 def close_window(wid):
     """Sends what a window manager's close button sends; the game ends as when closed."""
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "scenarios", "close_window.py")
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "scenarios", "lib", "close_window.py")
     subprocess.run([sys.executable, script, str(wid)], check=True)
 
 

@@ -169,3 +169,59 @@ std::string_view Display::row_text(int row, std::array<char, text_columns + 1>& 
   buffer[size_t(end)] = 0;
   return std::string_view(buffer.data(), size_t(end));
 }
+
+namespace {
+
+void save_colour(ByteWriter& out, DacColour c) {
+  out.u8(c.red);
+  out.u8(c.green);
+  out.u8(c.blue);
+}
+
+DacColour load_colour(ByteReader& in) {
+  DacColour c;
+  c.red = in.u8();
+  c.green = in.u8();
+  c.blue = in.u8();
+  return c;
+}
+
+}  // namespace
+
+void Display::save(ByteWriter& out) const {
+  out.enumeration(mode_);
+  out.bytes(pixels_);
+  for (DacColour c : dac_) save_colour(out, c);
+  out.u8(dac_index_);
+  out.i32(dac_component_);
+  save_colour(out, dac_latch_);
+  out.u8(dac_read_index_);
+  out.i32(dac_read_component_);
+  for (TextCell cell : cells_) {
+    out.u8(cell.character);
+    out.u8(cell.attribute);
+  }
+  out.i32(cursor_row_);
+  out.i32(cursor_column_);
+  out.u8(attribute_);
+}
+
+void Display::load(ByteReader& in) {
+  mode_ = in.enumeration(VideoMode::graphics);
+  auto pixels = in.bytes(pixels_.size());
+  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  for (DacColour& c : dac_) c = load_colour(in);
+  dac_index_ = in.u8();
+  dac_component_ = in.i32_within(0, 2);
+  dac_latch_ = load_colour(in);
+  dac_read_index_ = in.u8();
+  dac_read_component_ = in.i32_within(0, 2);
+  for (TextCell& cell : cells_) {
+    cell.character = in.u8();
+    cell.attribute = in.u8();
+  }
+  cursor_row_ = in.i32_within(0, text_rows - 1);
+  // A full row leaves the cursor one past its end until the next character wraps it.
+  cursor_column_ = in.i32_within(0, text_columns);
+  attribute_ = in.u8();
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "seam/byte_stream.h"
 #include "seam/types.h"
 
 struct TextCell {
@@ -58,6 +59,11 @@ class Display {
   void set_cursor(int row, int column);
   void write_text(std::string_view text);  // put_character for every byte
   std::string_view row_text(int row, std::array<char, text_columns + 1>& buffer) const;
+
+  // Every register and cell; load checks what it reads and is for a fresh display (a
+  // refused blob may leave it half read).
+  void save(ByteWriter& out) const;
+  void load(ByteReader& in);
 
  private:
   void scroll_up();

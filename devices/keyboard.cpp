@@ -274,3 +274,46 @@ std::optional<std::pair<uint8_t, uint8_t>> Keyboard::take_entry(Memory& memory) 
   memory.set_bios_word(bios_key_head, next_slot(head));
   return std::pair<uint8_t, uint8_t>{uint8_t(word & 0xFF), uint8_t(word >> 8)};
 }
+
+void Keyboard::save(ByteWriter& out) const {
+  out.boolean(awaiting_rate_);
+  out.f64(repeat_delay_s_);
+  out.f64(repeat_interval_s_);
+  for (bool held :
+       {left_ctrl_, right_ctrl_, left_alt_, right_alt_, left_shift_, right_shift_, caps_lock_held_})
+    out.boolean(held);
+  out.boolean(held_.has_value());
+  const KeyEvent key = held_.value_or(KeyEvent{});
+  out.u8(key.scan_code);
+  out.boolean(key.extended);
+  out.boolean(key.down);
+  out.u8(uint8_t(key.layout_character));
+  out.u8(uint8_t(key.layout_shifted));
+  out.f64(next_repeat_s_);
+}
+
+void Keyboard::load(ByteReader& in, double now_s) {
+  awaiting_rate_ = in.boolean();
+  repeat_delay_s_ = in.f64();
+  repeat_interval_s_ = in.f64();
+  // A repeat that never moves on would hold the machine in one moment for ever.
+  if (!(repeat_interval_s_ >= 0.01 && repeat_interval_s_ <= 10) ||
+      !(repeat_delay_s_ >= 0 && repeat_delay_s_ <= 10))
+    throw BlobRefused("the saved keyboard repeats at no rate");
+  for (bool* held : {&left_ctrl_, &right_ctrl_, &left_alt_, &right_alt_, &left_shift_,
+                     &right_shift_, &caps_lock_held_})
+    *held = in.boolean();
+  const bool holding = in.boolean();
+  KeyEvent key;
+  key.scan_code = in.u8();
+  key.extended = in.boolean();
+  key.down = in.boolean();
+  key.layout_character = char(in.u8());
+  key.layout_shifted = char(in.u8());
+  held_.reset();
+  if (holding) held_ = key;
+  next_repeat_s_ = in.f64();
+  // Repeats are caught up one at a time: an hour of them is more than any wait leaves.
+  if (holding && !(next_repeat_s_ >= now_s - 3600 && next_repeat_s_ <= now_s + 3600))
+    throw BlobRefused("the saved keyboard's next repeat is far from the clock");
+}

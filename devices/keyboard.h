@@ -59,6 +59,11 @@ class Keyboard {
   // Takes the entry at the head, if any.
   static std::optional<std::pair<uint8_t, uint8_t>> take_entry(Memory& memory);
 
+  // The typematic settings, the held keys and the repeat; load is for a fresh keyboard, in
+  // a machine whose clock reads now_s.
+  void save(ByteWriter& out) const;
+  void load(ByteReader& in, double now_s);
+
  private:
   std::optional<std::pair<uint8_t, uint8_t>> bios_entry(const KeyEvent& key, bool caps_lock) const;
   void update_flags(Memory& memory) const;

@@ -5,6 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
+
+#include "seam/byte_stream.h"
 
 constexpr uint16_t bios_data_segment = 0x40;
 constexpr uint16_t rom_font_segment = 0xFFA6;  // with offset 14: linear 0xFFA6E
@@ -44,6 +48,18 @@ class Memory {
 
   // A window onto the program's data segment, bounds-checked: empty when it would leave it.
   std::span<uint8_t> data(uint16_t offset, uint32_t length);
+
+  // Saved as the RAM's pages that are not all zeros; the ROM is the same in every machine.
+  static constexpr uint32_t page_bytes = 1024;
+  static constexpr uint32_t ram_pages = 0xF0000 / page_bytes;
+  void save(ByteWriter& out) const;
+  // Loading takes two steps, so a blob refused later changes nothing: the pages are read and
+  // checked (they stay views into the blob), then taken up once the whole machine has been.
+  struct SavedPages {
+    std::vector<std::pair<uint16_t, std::span<const uint8_t>>> pages;
+  };
+  static SavedPages read_saved(ByteReader& in);
+  void restore(const SavedPages& saved);
 
  private:
   std::array<uint8_t, size> bytes_{};

@@ -2,6 +2,8 @@
 // The music-string settings, kept for the whole run and reset only by a restart.
 #include <cstdint>
 
+#include "seam/byte_stream.h"
+
 enum class Articulation { normal, legato, staccato };
 
 struct MusicState {
@@ -11,3 +13,7 @@ struct MusicState {
   Articulation articulation = Articulation::normal;
   bool background = false;
 };
+
+void save_music_state(ByteWriter& out, const MusicState& music);
+// Refuses settings the music strings could never have set.
+MusicState load_music_state(ByteReader& in);

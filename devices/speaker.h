@@ -8,6 +8,8 @@
 #include <mutex>
 #include <span>
 
+#include "seam/byte_stream.h"
+
 struct NoteEntry {
   bool is_tone = false;       // false: a rest
   uint16_t ticks = 0;         // length in ticks of 2,048 / 1,193,180 s
@@ -49,6 +51,13 @@ class Speaker {
   // they are kept), oldest first, as many as fit in out; returns how many were copied.
   size_t entries_since(double from_s, std::span<Scheduled> out);
 
+  // The entries still to play or to render, and the audio side's wave and filters. Entries
+  // both sides are done with are left out (entries_since no longer finds them).
+  void save(ByteWriter& out) const;
+  // For a fresh speaker; swap_state then hands what it read to the machine's own.
+  void load(ByteReader& in);
+  void swap_state(Speaker& other);
+
  private:
   struct Timeline;     // every entry still of interest, in time order, fixed size
   struct RenderState;  // the audio side's clock, wave phase and filters
@@ -57,7 +66,7 @@ class Speaker {
   // up to it are zeros without working them out (audio side, under the lock).
   bool at_rest_through(double end_s);
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::unique_ptr<Timeline> timeline_;
   std::unique_ptr<RenderState> render_;
 };

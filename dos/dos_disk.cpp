@@ -113,6 +113,15 @@ int output_refusal(int fd) {
   return 0;
 }
 
+// A file of records, read and written through its channel, as a plain file of its folder: a
+// link in its place is refused.
+std::FILE* open_for_records(const fs::path& path) {
+  const int fd = open_plain_file(path.parent_path(), path.filename().string(), O_RDWR | O_CREAT);
+  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "r+b");
+  if (fd >= 0 && !file) ::close(fd);
+  return file;
+}
+
 // A new, empty text file as a plain file of its folder (nullptr with errno set when it cannot
 // be had): a link in its place, or a hard link to another file, ends the program naming it.
 std::FILE* open_for_output(const fs::path& path) {
@@ -288,26 +297,21 @@ void DosDisk::open_file(std::string_view name, int channel, FileMode mode, int r
       !(mode == FileMode::output && fs::is_symlink(*l.found, ec)))  // refused below, by name
     raise_error("Path/File access error");
   std::FILE* file = nullptr;
+  if (mode == FileMode::input && !l.found) raise_error("File not found");
+  const fs::path path = l.found.value_or(l.directory / l.leaf);
   switch (mode) {
     case FileMode::input:
-      if (!l.found) raise_error("File not found");
-      file = std::fopen(l.found->c_str(), "rb");
+      file = std::fopen(path.c_str(), "rb");
       break;
     case FileMode::output:
-      file = open_for_output(l.found ? *l.found : l.directory / l.leaf);
+      file = open_for_output(path);
       break;
-    case FileMode::record: {
-      // Records are written through this channel: a link in the file's place is refused.
-      const fs::path path = l.found ? *l.found : l.directory / l.leaf;
-      const int fd =
-          open_plain_file(path.parent_path(), path.filename().string(), O_RDWR | O_CREAT);
-      file = fd < 0 ? nullptr : ::fdopen(fd, "r+b");
-      if (fd >= 0 && !file) ::close(fd);
+    case FileMode::record:
+      file = open_for_records(path);
       break;
-    }
   }
   if (!file) raise_errno(errno);
-  channels_[size_t(channel)] = Channel{file, mode, record_length};
+  channels_[size_t(channel)] = Channel{file, mode, record_length, path};
 }
 
 void DosDisk::close_file(int channel) {
@@ -442,6 +446,8 @@ uint16_t DosDisk::handle_open(std::string_view name, uint16_t access_mode, uint1
     if (handles_[h]) continue;
     handles_[h] = std::fopen(l.found->c_str(), how);
     if (!handles_[h]) return dos_error_for_errno(errno);
+    handle_paths_[h] = *l.found;
+    handle_writable_[h] = (access_mode & 3) != 0;
     handle = uint16_t(h);
     return 0;
   }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "seam/byte_stream.h"
+
 enum class FileMode { input, output, record };
 
 class DosDisk {
@@ -60,6 +62,14 @@ class DosDisk {
   uint16_t handle_seek(uint16_t handle, uint8_t method, int32_t offset, uint32_t& position);
   uint16_t handle_close(uint16_t handle);
 
+  // The open files by name (within the current directory) and position, and the search in
+  // progress. load opens them again in a fresh disk on the same folder, refusing a name that
+  // leaves the folder or a file that is gone; swap_open_files then hands them to the
+  // machine's own disk (the other closes what it gets back when it is dropped).
+  void save(ByteWriter& out) const;
+  void load(ByteReader& in);
+  void swap_open_files(DosDisk& other);
+
   // The error report's message for a host errno.
   static const char* message_for_errno(int error_number);
   // Whether a host name has an 8.3 DOS form, and that form in upper case.
@@ -71,6 +81,7 @@ class DosDisk {
     std::FILE* file = nullptr;
     FileMode mode = FileMode::input;
     int record_length = 0;
+    std::filesystem::path path;  // to open it again in a machine loaded from a save
   };
   Channel& open_channel(int channel);
 
@@ -78,6 +89,8 @@ class DosDisk {
   std::filesystem::path shared_;
   std::array<Channel, 16> channels_{};
   std::array<std::FILE*, 20> handles_{};
+  std::array<std::filesystem::path, 20> handle_paths_{};
+  std::array<bool, 20> handle_writable_{};
   std::vector<std::string> search_results_;
   size_t search_next_ = 0;
 };

@@ -30,6 +30,14 @@ class MachineClock final : public Backend {
   Date start_date() override { return date_; }
   bool children_on_virtual_time() override { return children_on_virtual_time_; }
 
+  bool resume_clock(double now_s, uint64_t /*refreshes*/, double start_time_of_day_s,
+                    Date date) override {
+    now_s_ = now_s;  // the stepper keeps the refreshes itself
+    start_tod_s_ = start_time_of_day_s;
+    date_ = date;
+    return true;
+  }
+
   void set_now_s(double t_s) { now_s_ = t_s; }
 
  private:

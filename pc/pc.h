@@ -164,6 +164,18 @@ class Pc {
   void set_typing_wanted(bool wanted) { typing_wanted_ = wanted; }
   bool typing_wanted() const { return typing_wanted_; }
 
+  // --- Saving the whole machine (pc_state.cpp) -----------------------------------------
+  // Every device, the disk's open files, the Pc's own fields and the clock. Loading takes
+  // two steps so a refused blob changes nothing: read_state reads and checks all of it,
+  // opening the saved files again; restore_state sets the backend's clock (BlobRefused, with
+  // nothing changed, where it cannot be set) and then takes the rest up.
+  struct Saved;
+  // Refused (BlobRefused) while a program run by run_command has not ended: part of where
+  // the machine stands is then that program's.
+  void save_state(ByteWriter& out) const;
+  std::unique_ptr<Saved> read_state(ByteReader& in) const;
+  void restore_state(Saved& saved);
+
   // Delay calibration (reset by a restart).
   int32_t loops_per_tick = 0;
   float tick_mark = 0;

@@ -2,6 +2,7 @@
 // The seam between the virtual PC and the real machine. A backend keeps the machine's
 // time, waits, delivers input and shows the screen; the rest of the program never knows
 // which one it runs on.
+#include <cstdint>
 #include <string_view>
 
 class MachinePort;
@@ -20,6 +21,13 @@ class Backend {
     int year = 1995, month = 12, day = 11;
   };
   virtual Date start_date() = 0;
+  // A saved machine taken up again: from here the clock reads now_s, `refreshes` refreshes
+  // have passed, and the machine was switched on at that time of day and date. False, with
+  // nothing changed, where this backend's clock cannot be set.
+  virtual bool resume_clock(double /*now_s*/, uint64_t /*refreshes*/,
+                            double /*start_time_of_day_s*/, Date /*date*/) {
+    return false;
+  }
   // Whether a program the machine runs gets virtual time by the key-wait handshake
   // (key_wait_handshake.h) rather than by the host clock.
   virtual bool children_on_virtual_time() { return false; }

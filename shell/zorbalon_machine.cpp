@@ -1,11 +1,16 @@
 #include "shell/zorbalon_machine.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "machine/machine_clock.h"
 #include "machine/refresh_stepper.h"
 #include "pc/pc.h"
 #include "pc/program.h"
+#include "seam/byte_stream.h"
 #include "shell/zorbalon_run.h"
 #include "state/game.h"
+#include "state/machine_blob.h"
 
 struct ZorbalonMachine::Parts {
   explicit Parts(const MachineSetup& setup)
@@ -56,6 +61,58 @@ Speaker& ZorbalonMachine::speaker() { return parts_->pc.speaker(); }
 bool ZorbalonMachine::game_in_play() const { return parts_->pc.game_in_play(); }
 bool ZorbalonMachine::typing_wanted() const { return parts_->pc.typing_wanted(); }
 
-// PENDING: the machine's bytes come with the blob's merge.
-std::vector<uint8_t> ZorbalonMachine::save() const { return {}; }
-std::optional<std::string> ZorbalonMachine::load(std::span<const uint8_t>) { return "not yet"; }
+namespace {
+
+// The program's records are plain bytes (trivially copyable, checked where they are
+// declared); their sizes lead the section, so another build's layout is refused, not misread.
+template <class Record>
+void save_bytes(ByteWriter& out, const Record& record) {
+  static_assert(std::is_trivially_copyable_v<Record>);
+  out.u32(uint32_t(sizeof(Record)));
+  out.bytes(std::span(reinterpret_cast<const uint8_t*>(&record), sizeof(Record)));
+}
+
+template <class Record>
+Record load_bytes(ByteReader& in) {
+  if (in.u32() != sizeof(Record)) throw BlobRefused("the program's records have another layout");
+  Record record;
+  const std::span<const uint8_t> bytes = in.bytes(sizeof(Record));
+  std::memcpy(&record, bytes.data(), sizeof(Record));
+  return record;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ZorbalonMachine::save() const {
+  std::vector<uint8_t> blob;
+  save(blob);
+  return blob;
+}
+
+void ZorbalonMachine::save(std::vector<uint8_t>& blob) const {
+  const Parts& p = *parts_;
+  save_machine(p.pc, *p.game, blob, [&](ByteWriter& out) {
+    save_bytes(out, p.run);
+    save_bytes(out, p.life);
+    save_bytes(out, p.stepper.state());
+  });
+}
+
+std::optional<std::string> ZorbalonMachine::load(std::span<const uint8_t> bytes) {
+  Parts& p = *parts_;
+  try {
+    load_machine(bytes, p.pc, *p.game, [&](ByteReader& in) -> std::function<void()> {
+      const auto run = load_bytes<ZorbalonRun>(in);
+      const auto life = load_bytes<ProgramLife>(in);
+      const auto stepper = load_bytes<StepperState>(in);
+      return [&p, run, life, stepper] {
+        p.run = run;
+        p.life = life;
+        p.stepper.restore(stepper);
+      };
+    });
+  } catch (const BlobRefused& refused) {
+    return std::string(refused.what());
+  }
+  return std::nullopt;
+}

@@ -44,9 +44,12 @@ class ZorbalonMachine {
   bool game_in_play() const;
   bool typing_wanted() const;
 
-  // The whole machine as bytes, and back; load leaves the machine as it was and says why
-  // when the bytes are refused (another build's, cut short, changed).
+  // The whole machine as bytes (state/machine_blob.h, with where the program's stepped
+  // routines stand), and back. A save is refused (BlobRefused, saying why) while the machine
+  // waits for a program it runs; load leaves the machine as it was and says why when the
+  // bytes are refused (another build's, cut short, damaged).
   std::vector<uint8_t> save() const;
+  void save(std::vector<uint8_t>& blob) const;  // into room kept from one call to the next
   std::optional<std::string> load(std::span<const uint8_t> bytes);
 
  private:

@@ -25,6 +25,20 @@ void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) {
   keys_.insert(later, {refresh, key});
 }
 
+bool HeadlessBackend::resume_clock(double now_s, uint64_t refreshes, double start_time_of_day_s,
+                                   Date date) {
+  now_s_ = now_s;
+  refresh_ = refreshes;
+  start_tod_s_ = start_time_of_day_s;
+  date_ = date;
+  host_origin_s_ = -1;
+  next_key_ =
+      size_t(std::upper_bound(keys_.begin(), keys_.end(), refreshes,
+                              [](uint64_t r, const auto& entry) { return r < entry.first; }) -
+             keys_.begin());
+  return true;
+}
+
 void HeadlessBackend::child_on_host_clock(std::string_view program, std::string_view problem) {
   std::string what = std::string(program) + " " + std::string(problem);
   if (!allow_host_clock_children) throw ChildLeftVirtualTime{std::move(what)};

@@ -31,6 +31,9 @@ class HeadlessBackend : public Backend {
   void wait_until(MachinePort& machine, double t_s) override;
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
+  // Keys scheduled for the refreshes still to come are delivered as before.
+  bool resume_clock(double now_s, uint64_t refreshes, double start_time_of_day_s,
+                    Date date) override;
   bool children_on_virtual_time() override { return child_key_waits; }
   double child_quiet_limit_s() override { return quiet_child_limit_s; }
   void child_on_host_clock(std::string_view program, std::string_view problem) override;

@@ -15,6 +15,7 @@
 #include "backends/picture/picture.h"
 #include "devices/display.h"
 #include "devices/speaker.h"
+#include "seam/byte_stream.h"
 #include "shell/zorbalon_machine.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +41,7 @@ struct Core {
   int width = 320, height = 200;
   uint64_t samples_sent = 0;  // at sample_rate since power-on
   std::vector<int16_t> mono, stereo;
+  std::vector<uint8_t> state;  // room kept for saves: run-ahead saves every frame
 };
 
 Core& core() {
@@ -174,8 +176,8 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
   MachineSetup& setup = c.setup;
   setup = MachineSetup{};
   // Absolute: the programs the machine runs start in the player's folder.
-  setup.shared_folder = fs::absolute(game && game->path ? fs::path(game->path).parent_path()
-                                                        : shipped_folder());
+  setup.shared_folder =
+      fs::absolute(game && game->path ? fs::path(game->path).parent_path() : shipped_folder());
   if (!(game && game->path) && shipped_folder().empty()) {
     say(RETRO_LOG_ERROR, "no game folder: load an image set of one (zorbalon.img)");
     return false;
@@ -236,14 +238,22 @@ constexpr size_t state_bytes = 256 * 1024;
 RETRO_API size_t retro_serialize_size(void) { return core().machine ? state_bytes : 0; }
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
-  const std::vector<uint8_t> bytes = core().machine->save();
-  if (bytes.size() + sizeof(uint64_t) * 2 > size) return false;
-  // The core's own counters first, then the machine.
-  const uint64_t header[2] = {core().samples_sent, bytes.size()};
+  Core& c = core();
+  if (!c.machine) return false;
+  try {
+    c.machine->save(c.state);
+  } catch (const BlobRefused& refused) {
+    // While the checker runs (the first refreshes) there is no state to save.
+    say(RETRO_LOG_WARN, std::string("no state now: ") + refused.what());
+    return false;
+  }
+  // The core's own counter first, then the machine.
+  const uint64_t header[2] = {c.samples_sent, c.state.size()};
+  if (sizeof(header) + c.state.size() > size) return false;
   std::memcpy(data, header, sizeof(header));
-  std::memcpy(static_cast<uint8_t*>(data) + sizeof(header), bytes.data(), bytes.size());
-  std::memset(static_cast<uint8_t*>(data) + sizeof(header) + bytes.size(), 0,
-              size - sizeof(header) - bytes.size());
+  std::memcpy(static_cast<uint8_t*>(data) + sizeof(header), c.state.data(), c.state.size());
+  std::memset(static_cast<uint8_t*>(data) + sizeof(header) + c.state.size(), 0,
+              size - sizeof(header) - c.state.size());
   return true;
 }
 
@@ -253,6 +263,7 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
   std::memcpy(header, data, sizeof(header));
   if (header[1] > size - sizeof(header)) return false;
   const auto* bytes = static_cast<const uint8_t*>(data) + sizeof(header);
+  if (!core().machine) return false;
   if (auto refusal = core().machine->load({bytes, size_t(header[1])})) {
     say(RETRO_LOG_WARN, "state not loaded: " + *refusal);
     return false;

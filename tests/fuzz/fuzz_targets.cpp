@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_targets.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "pc/music.h"
 #include "dos/text_forms.h"
 #include "state/game.h"
+#include "state/machine_blob.h"
 #include "support/test_machine.h"
 #include "keyscript/script.h"
 
@@ -115,6 +117,30 @@ int fuzz_checksum(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int fuzz_machine_blob(const uint8_t* data, size_t size) {
+  TestMachine& m = machine();
+  Game game(m.pc);
+  std::vector<uint8_t> blob(data + (size > 0), data + size);
+  if (size > 0 && (data[0] & 1)) {
+    std::vector<uint8_t> sealed;
+    ByteWriter out(sealed);
+    for (char c : std::string_view("ZORBBLOB")) out.u8(uint8_t(c));
+    out.u32(machine_blob_format);
+    out.text(machine_blob_build());
+    out.bytes(blob);
+    out.u64(blob_digest(sealed));
+    blob = std::move(sealed);
+  }
+  const std::vector<uint8_t> before = save_machine(m.pc, game);
+  try {
+    load_machine(blob, m.pc, game);
+  } catch (const BlobRefused&) {
+    // A refused blob leaves the machine as it was, to the byte.
+    if (save_machine(m.pc, game) != before) std::abort();
+  }
+  return 0;
+}
+
 FuzzTarget fuzz_target_named(std::string_view name) {
   struct Entry {
     std::string_view name;
@@ -127,6 +153,7 @@ FuzzTarget fuzz_target_named(std::string_view name) {
       {"parse_number", fuzz_parse_number},
       {"script", fuzz_script},
       {"checksum", fuzz_checksum},
+      {"machine_blob", fuzz_machine_blob},
   };
   for (const Entry& e : targets)
     if (e.name == name) return e.target;

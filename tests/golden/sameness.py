@@ -121,6 +121,18 @@ def table_as_folder(folder):
     os.mkdir(os.path.join(folder, "zorbfame.scr"))
 
 
+def shared_game_folder(folder):
+    open(os.path.join(folder, ".shared-game-folder"), "w").close()
+    player = os.path.join(os.path.dirname(folder), "player")
+    os.mkdir(player)
+    with open(os.path.join(folder, "zorbalon.img"), "rb") as f:
+        image_set = bytearray(f.read())
+    image_set[700] = ord("Z")
+    with open(os.path.join(player, "zorbalon.img"), "wb") as f:
+        f.write(image_set)
+    low_table(player)
+
+
 def player_set(folder):
     shutil.copy(os.path.join(folder, "VINTO.IMG"), os.path.join(folder, "mine.img"))
 
@@ -173,14 +185,22 @@ CASES = {
         OVER + 3000, [OVER - 100, OVER + 100, OVER + 460, OVER + 610, OVER + 630, OVER + 650,
                       OVER + 750, OVER + 1000, OVER + 2000, OVER + 2900]),
     # A score the table does not take: the hall of fame's view runs out by itself, and the
-    # game starts over.
+    # game starts over (at 11684, which the hall-of-fame log records) into a second game.
     "fame_view_runs_out": (
-        None, PARK + [f"{OVER + 450} key enter"], 14000,
-        [OVER + 300, OVER + 500, OVER + 2000, OVER + 8000, OVER + 8800, 12500, 13900]),
+        None, PARK + [f"{OVER + 450} key enter"] + later(STARTUP, 11700)
+        + keys_every(12400, 15000, 9, "key space"), 16000,
+        [OVER + 300, OVER + 500, OVER + 2000, OVER + 8000, OVER + 8800, 12500, 13900, 15900]),
     # A hall-of-fame file that cannot be opened ends in an error report.
     "error_report": (
         table_as_folder, PARK + NAME_KEYS, OVER + 1500, [OVER + 100, OVER + 500]),
+    # An installed game: a shared folder, and the player's own that takes every write (a
+    # changed image set of the player's, which the checker warns of, and the table).
+    "installed_player_folder": (
+        shared_game_folder, ["150 key space"] + later(PARK + NAME_KEYS, 100), OVER + 1600,
+        [100, 400, OVER + 200, OVER + 800]),
 }
+# The cases whose setup makes a player's folder beside the game folder (zorbsim --user-dir).
+PLAYER_FOLDER_CASES = {"installed_player_folder"}
 
 
 def run_zorbsim(folder, keys, refreshes, shots, work, extra=()):
@@ -216,7 +236,11 @@ def scripted_case(name):
         folder = game_folder(work, "game")
         if setup:
             setup(folder)
-        return run_zorbsim(folder, keys, refreshes, shots, work, COMMON)
+        if name not in PLAYER_FOLDER_CASES:
+            return run_zorbsim(folder, keys, refreshes, shots, work, COMMON)
+        player = os.path.join(work, "player")
+        lines = run_zorbsim(folder, keys, refreshes, shots, work, COMMON + ["--user-dir", player])
+        return lines + ["player's files " + folder_digests(player)]
 
 
 # --- tallyr by hand ----------------------------------------------------------------------------
@@ -251,7 +275,7 @@ def golden_run():
     keys = [f"{r} key enter" for r in range(350, 851, 100)]
     for r in range(1500, frames + 1, 600):
         keys += [f"{r} key enter", f"{r} up ctrl", f"{r} up alt"]
-    player = f"python3 {os.path.join(scenarios, 'soak_aim.py')} 1"
+    player = f"python3 {os.path.join(scenarios, 'lib', 'soak_aim.py')} 1"
     with run_folder("golden") as work:
         folder = game_folder(work, "game")
         return run_zorbsim(folder, keys, frames, [800, 5000, 12000, 20000, 30000, frames], work,
@@ -266,14 +290,14 @@ def soak_run(seed, refreshes=10000):
     if seed % 4 == 3:
         frames = refreshes * 8
         aimed = ["--aimed"]
-        extra = ["--player", f"python3 {os.path.join(scenarios, 'soak_aim.py')} {seed}"]
+        extra = ["--player", f"python3 {os.path.join(scenarios, 'lib', 'soak_aim.py')} {seed}"]
     with run_folder(f"soak{seed}") as work:
         folder = game_folder(work, "game", linked=True)
-        table = subprocess.run(["python3", os.path.join(scenarios, "soak_table.py"), str(seed)],
+        table = subprocess.run(["python3", os.path.join(scenarios, "soak", "soak_table.py"), str(seed)],
                                capture_output=True, check=True).stdout
         with open(os.path.join(folder, "zorbfame.scr"), "wb") as f:
             f.write(table)
-        keys = subprocess.run(["python3", os.path.join(scenarios, "soak_keys.py"), str(seed),
+        keys = subprocess.run(["python3", os.path.join(scenarios, "lib", "soak_keys.py"), str(seed),
                                str(frames)] + aimed, capture_output=True, text=True,
                               check=True).stdout.splitlines()
         shots = [frames // 4, frames // 2, frames * 3 // 4, frames]

@@ -1,6 +1,6 @@
 #!/bin/bash
 # One seeded game of at least five waves, summed: the key script passes the start-up screens, then
-# the aimed player (tests/scenarios/soak_aim.py, through zorbsim's --player) walks, dodges
+# the aimed player (tests/scenarios/lib/soak_aim.py, through zorbsim's --player) walks, dodges
 # and fires from what each frame's trace line shows. Its trace and last screen are digested
 # and compared with waves.txt, so any change to how the game plays shows as a changed digest.
 # The player answers what it sees, not a timetable, so a game whose rules change (four bombs,
@@ -23,7 +23,7 @@ frames=36000
   for r in $(seq 1500 600 "$frames"); do printf '%s key enter\n%s up ctrl\n%s up alt\n' "$r" "$r" "$r"; done
 } > "$work/keys.txt"
 run_sim "$frames" --dir "$(game_copy game)" --script "$work/keys.txt" \
-  --player "python3 $here/../scenarios/soak_aim.py $player_seed" \
+  --player "python3 $here/../scenarios/lib/soak_aim.py $player_seed" \
   --clock 12:00:00.00 --date 2026-12-20 --trace "$work/trace.jsonl" --shot "$frames:$work/last.png"
 
 python3 - "$work/trace.jsonl" "$work/last.png" > "$work/waves.txt" <<'PY'

@@ -13,6 +13,7 @@
 #include "devices/speaker.h"
 #include "keyscript/script.h"
 #include "pc/pc.h"
+#include "seam/byte_stream.h"
 #include "shell/zorbalon.h"
 #include "shell/zorbalon_machine.h"
 #include "tests/support/test_machine.h"
@@ -99,6 +100,95 @@ TEST(ZorbalonMachine, SteppedARefreshAtATimeItPlaysAsTheBlockingGame) {
   const std::string table = blocking_folder.read_file("zorbfame.scr");
   EXPECT_EQ(table.size(), 690u) << "the run should reach the hall of fame";
   EXPECT_EQ(stepped_folder.read_file("zorbfame.scr"), table);
+}
+
+// A machine and its folder, stepped by the keys of a script.
+struct Stepped {
+  explicit Stepped(const std::filesystem::path& folder) : machine(setup_for(folder)) {}
+  static MachineSetup setup_for(const std::filesystem::path& folder) {
+    MachineSetup setup;
+    setup.own_folder = folder;
+    setup.date = Backend::Date{2026, 3, 7};
+    return setup;
+  }
+  Refresh step(const std::map<uint64_t, std::vector<KeyEvent>>& keys) {
+    static const std::vector<KeyEvent> none;
+    const auto found = keys.find(machine.refresh());
+    machine.step(found == keys.end() ? none : found->second);
+    return capture(machine.display(), machine.speaker(), machine.refresh(), samples);
+  }
+  ZorbalonMachine machine;
+  uint64_t samples = 0;
+};
+
+std::map<uint64_t, std::vector<KeyEvent>> by_refresh(const std::vector<ScriptEvent>& keys) {
+  std::map<uint64_t, std::vector<KeyEvent>> map;
+  for (const ScriptEvent& event : keys) map[event.refresh].push_back(event.key);
+  return map;
+}
+
+TEST(ZorbalonMachine, ALoadedMachineGoesOnAsTheSavedOne) {
+  const auto keys = by_refresh(keys_to_a_game_over());
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  Stepped saved(folder.dir);
+  // In the menu, the title's fades, play with a bomb falling, the explosion, the caption,
+  // the name entry with a key held, the hall of fame.
+  for (uint64_t at : {250u, 560u, 1200u, 2400u, 3050u, 3403u, 4300u, 7000u}) {
+    while (saved.machine.refresh() < at) saved.step(keys);
+    const std::vector<uint8_t> blob = saved.machine.save();
+    ASSERT_LE(blob.size(), 128u * 1024u);
+    // The loaded machine plays in a copy of the folder as it is now.
+    TestMachine other;
+    std::filesystem::copy(folder.dir, other.dir,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    Stepped loaded(other.dir);
+    ASSERT_EQ(loaded.machine.load(blob), std::nullopt) << "at refresh " << at;
+    loaded.samples = saved.samples;
+    EXPECT_EQ(loaded.machine.save(), blob) << "save, load, save at refresh " << at;
+    for (int i = 0; i < 240; ++i) {
+      const Refresh expected = saved.step(keys);
+      ASSERT_TRUE(loaded.step(keys) == expected)
+          << "saved at " << at << ", refresh " << saved.machine.refresh();
+    }
+    EXPECT_EQ(other.read_file("zorbfame.scr"), folder.read_file("zorbfame.scr"));
+  }
+}
+
+TEST(ZorbalonMachine, ARefusedLoadLeavesTheMachineAsItWas) {
+  const auto keys = by_refresh(keys_to_a_game_over());
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  Stepped machine(folder.dir);
+  while (machine.machine.refresh() < 1500) machine.step(keys);
+  std::vector<uint8_t> blob = machine.machine.save();
+  while (machine.machine.refresh() < 1600) machine.step(keys);
+  const std::vector<uint8_t> before = machine.machine.save();
+  std::vector<uint8_t> cut(blob.begin(), blob.begin() + std::ptrdiff_t(blob.size() / 2));
+  std::vector<uint8_t> changed = blob;
+  changed[changed.size() - 100] ^= 0x20;  // in the program's records
+  for (const auto& bad : {cut, changed}) {
+    const auto refusal = machine.machine.load(bad);
+    ASSERT_NE(refusal, std::nullopt);
+    EXPECT_NE(refusal->find("saved machine"), std::string::npos) << *refusal;
+    EXPECT_EQ(machine.machine.save(), before);
+  }
+}
+
+TEST(ZorbalonMachine, NoSaveWhileTheCheckerRuns) {
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  // A support file missing: the checker says so and waits for a key, a program of its own.
+  std::filesystem::remove(folder.dir / "zorbalon.fnt");
+  Stepped machine(folder.dir);
+  for (int i = 0; i < 50; ++i) machine.step({});
+  EXPECT_THROW((void)machine.machine.save(), BlobRefused);
+  std::map<uint64_t, std::vector<KeyEvent>> key;
+  for (const ScriptEvent& e : parse_script("0 key space\n"))
+    key[machine.machine.refresh()].push_back(e.key);
+  for (int i = 0; i < 50; ++i) machine.step(key);
+  EXPECT_NO_THROW((void)machine.machine.save()) << "once the checker has ended";
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// Blobs a machine must refuse, leaving the running machine as it was; and the open files a
+// loaded machine takes up again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gameplay/gameplay.h"
+#include "shell/frame.h"
+#include "state/game.h"
+#include "state/machine_blob.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+std::string refusal_of(const std::vector<uint8_t>& blob, Pc& pc, Game& game) {
+  try {
+    load_machine(blob, pc, game);
+  } catch (const BlobRefused& refused) {
+    return refused.what();
+  }
+  return "";
+}
+
+// A game in play for `frames` frames on a machine of its own.
+struct Playing {
+  explicit Playing(int frames, ModuleName module = ModuleName::zorbalon) : m(module) {
+    start_playfield_on_shipped_files(m, game);
+    setup_wave(game);
+    for (int frame = 0; frame < frames; ++frame) {
+      if (frame % 7 == 0) m.press(scan::space, ' ');
+      play_frame(game);
+    }
+  }
+  TestMachine m;
+  Game game{m.pc};
+  std::vector<uint8_t> saved() const { return save_machine(m.pc, game); }
+};
+
+// The blob with its digest made good again, as one that was damaged before it was sealed.
+std::vector<uint8_t> resealed(std::vector<uint8_t> blob) {
+  const size_t body = blob.size() - 8;
+  const uint64_t digest = blob_digest(std::span(blob).first(body));
+  for (int i = 0; i < 8; ++i) blob[body + size_t(i)] = uint8_t(digest >> (8 * i));
+  return blob;
+}
+
+// Where the section `tag` begins (its tag), walking the header and the sections before it.
+size_t section_at(const std::vector<uint8_t>& blob, std::string_view tag) {
+  ByteReader in(blob);
+  (void)in.bytes(8);
+  (void)in.u32();
+  (void)in.text(256);
+  while (in.remaining() > 8) {
+    const size_t at = blob.size() - in.remaining();
+    if (in.u32() == section_tag(tag)) return at;
+    (void)in.bytes(in.u32());
+  }
+  return 0;
+}
+
+TEST(MachineBlobRefusal, CutDamagedOrForeignBlobsLeaveTheMachineAsItWas) {
+  const std::vector<uint8_t> blob = Playing(200).saved();
+  Playing target(90);
+  const std::vector<uint8_t> before = target.saved();
+
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    std::string says;
+  };
+  std::vector<Case> cases;
+  for (size_t length : {size_t(0), size_t(5), size_t(8), size_t(12), size_t(40), blob.size() / 2,
+                        blob.size() - 9, blob.size() - 1}) {
+    cases.push_back({"cut to " + std::to_string(length),
+                     std::vector<uint8_t>(blob.begin(), blob.begin() + std::ptrdiff_t(length)),
+                     length < 8 ? "not a saved Zorbalon machine" : ""});
+  }
+  for (size_t at = 60; at < blob.size(); at += 4999) {
+    auto damaged = blob;
+    damaged[at] ^= 0x10;
+    cases.push_back({"byte " + std::to_string(at) + " changed", damaged, "damaged"});
+  }
+  auto other_magic = blob;
+  other_magic[0] = 'X';
+  cases.push_back({"another magic", other_magic, "not a saved Zorbalon machine"});
+  auto other_format = blob;
+  other_format[8] = uint8_t(machine_blob_format + 1);
+  cases.push_back({"another format", other_format, "saved in format 2; this build reads format 1"});
+  auto other_build = blob;
+  other_build[20] ^= 1;  // within the build's name
+  cases.push_back({"another build", other_build, "saved by another build"});
+  cases.push_back({"a tallyr machine", Playing(0, ModuleName::tallyr).saved(), "other program"});
+  // Damage sealed in, in the last section: every part before it reads well.
+  auto bad_game = blob;
+  const size_t game = section_at(blob, "GAME");
+  ASSERT_GT(game, 0u);
+  bad_game[game + 8 + 6 + 2] = 0x7F;  // the timer slots' count, past last_key and the limits
+  cases.push_back({"a game with too many slots", resealed(bad_game), "too many timer slots"});
+  auto bad_display = blob;
+  const size_t display = section_at(blob, "DISP");
+  bad_display[display + 8] = 9;  // no such video mode
+  cases.push_back({"an unknown video mode", resealed(bad_display), "where 0 to 1 belong"});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string refusal = refusal_of(c.bytes, target.m.pc, target.game);
+    EXPECT_NE(refusal, "");
+    EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+    ASSERT_EQ(target.saved(), before);
+  }
+  EXPECT_EQ(refusal_of(blob, target.m.pc, target.game), "");
+  EXPECT_EQ(target.saved(), blob);
+}
+
+TEST(MachineBlobRefusal, OpenFilesGoOnFromTheirPlaceInAnotherFolder) {
+  TestMachine a;
+  Game game_a(a.pc);
+  a.write_file("NUMS.TXT", "1 2 3 4 5 6");
+  DosDisk& disk_a = a.pc.disk();
+  disk_a.open_file("nums.txt", 1, FileMode::input);
+  disk_a.open_file("LOG.TXT", 2, FileMode::output);
+  EXPECT_EQ(disk_a.read_number(1), 1);
+  EXPECT_EQ(disk_a.read_number(1), 2);
+  disk_a.write_text(2, "before,");
+  const std::vector<uint8_t> blob = save_machine(a.pc, game_a);
+  const std::string blob_text(blob.begin(), blob.end());
+  EXPECT_EQ(blob_text.find(a.dir.string()), std::string::npos);  // names, never the host's paths
+
+  TestMachine b;
+  Game game_b(b.pc);
+  b.write_file("NUMS.TXT", a.read_file("NUMS.TXT"));
+  const std::vector<uint8_t> before = save_machine(b.pc, game_b);
+  EXPECT_NE(refusal_of(blob, b.pc, game_b).find("LOG.TXT cannot be opened again"),
+            std::string::npos);
+  EXPECT_EQ(save_machine(b.pc, game_b), before);
+
+  b.write_file("LOG.TXT", a.read_file("LOG.TXT"));
+  ASSERT_EQ(refusal_of(blob, b.pc, game_b), "");
+  for (TestMachine* m : {&a, &b}) {
+    EXPECT_EQ(m->pc.disk().read_number(1), 3);
+    m->pc.disk().write_text(2, "after");
+    m->pc.disk().close_all();
+  }
+  EXPECT_EQ(b.read_file("LOG.TXT"), "before,after");
+  EXPECT_EQ(a.read_file("LOG.TXT"), "before,after");
+}
+
+TEST(MachineBlobRefusal, AFileNameThatLeavesTheFolderIsRefused) {
+  TestMachine a;
+  Game game_a(a.pc);
+  a.write_file("NUMS.TXT", "1");
+  a.pc.disk().open_file("NUMS.TXT", 1, FileMode::input);
+  std::vector<uint8_t> blob = save_machine(a.pc, game_a);
+  // The saved name's bytes turned into "../NUMS.TX".
+  const std::string blob_text(blob.begin(), blob.end());
+  const size_t name = blob_text.find("NUMS.TXT");
+  ASSERT_NE(name, std::string::npos);
+  const std::string outside = "../NUMS.T";
+  std::copy(outside.begin(), outside.end(), blob.begin() + std::ptrdiff_t(name));
+  TestMachine b;
+  Game game_b(b.pc);
+  EXPECT_NE(refusal_of(resealed(blob), b.pc, game_b).find("outside its folder"), std::string::npos);
+}
+
+}  // namespace
+
+TEST(MachineBlobRefusal, NoSaveWhileTheMachineWaitsForAProgram) {
+  TestMachine m;
+  Game game(m.pc);
+  m.write_file("sleeper", "#!/bin/sh\nsleep 0.3\n");
+  std::filesystem::permissions(m.dir / "sleeper", std::filesystem::perms::owner_all);
+  std::string refusal;
+  m.backend.on_refresh = [&](uint64_t) {
+    if (!refusal.empty()) return;
+    try {
+      (void)save_machine(m.pc, game);
+    } catch (const BlobRefused& refused) {
+      refusal = refused.what();
+    }
+  };
+  m.pc.run_command("sleeper");
+  m.backend.on_refresh = nullptr;
+  EXPECT_NE(refusal.find("waiting for the program it runs"), std::string::npos) << refusal;
+  EXPECT_FALSE(save_machine(m.pc, game).empty());  // once it has ended
+}
