@@ -3,7 +3,7 @@
 # same key script gives the same pictures and the same sound as zorbsim, from power-on
 # through the checker, the screens and play to a game over and its hall of fame; and a state
 # saved in play goes on, in a second instance of the core, exactly as the unbroken run.
-source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/../lib/common.bash"
 
 core=${ZORB_LIBRETRO_CORE:-}
 front_end=${ZORB_RETRO_FRONT_END:-}
@@ -22,8 +22,10 @@ done
 
 mkdir -p "$work/saves"
 "$front_end" "$core" "$(game_copy core)/zorbalon.img" "$work/saves" --script "$work/keys.txt" \
-  --frames $frames "${front_end_shots[@]}" --wav "$work/core.wav" ||
-  fail "the front end could not play the core"
+  --frames $frames "${front_end_shots[@]}" --wav "$work/core.wav" --state-at 2400 \
+  > "$work/front_end.txt" || { cat "$work/front_end.txt"; fail "the front end could not play the core, or its state"; }
+grep -q "state at refresh 2400: the same run" "$work/front_end.txt" ||
+  fail "a state loaded into a second core did not play on as the first: $(cat "$work/front_end.txt")"
 "$ZORBSIM" --dir "$(game_copy sim)" --script "$work/keys.txt" --frames $frames \
   "${zorbsim_shots[@]}" --wav "$work/zorbsim.wav" > /dev/null
 

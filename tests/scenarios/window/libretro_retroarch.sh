@@ -3,7 +3,7 @@
 # runs a fixed number of frames and takes a screenshot that matches zorbsim's picture of the
 # same refresh; saves and loads a state through its command interface; and plays, by keys
 # sent to its window, to a game over whose hall of fame lands in its save folder.
-source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/../lib/common.bash"
 
 core=${ZORB_LIBRETRO_CORE:-}
 [ -n "$core" ] && [ -f "$core" ] || skip "this build has no libretro core (Debian: retroarch-dev)"
@@ -19,7 +19,12 @@ fi
 
 game=$(game_copy game)
 ra=$work/ra
-mkdir -p "$ra/saves" "$ra/states" "$ra/system" "$ra/shots"
+mkdir -p "$ra/saves" "$ra/states" "$ra/system" "$ra/shots" "$ra/cores" "$ra/info"
+# As installed: the core in the front end's core folder, its info file beside the others
+# (RetroArch offers save states only to a core whose info file it has read).
+cp "$core" "$ra/cores/"
+cp "$ZORB_SOURCE_DIR/packaging/libretro/zorbalon_libretro.info" "$ra/info/"
+core=$ra/cores/$(basename "$core")
 port=$((20000 + RANDOM % 20000))
 write_config() {  # FILE
   cat > "$1" <<CFG
@@ -41,6 +46,9 @@ input_hold_fast_forward = "nul"
 input_toggle_fast_forward = "nul"
 input_pause_toggle = "nul"
 input_menu_toggle = "f1"
+libretro_directory = "$ra/cores"
+libretro_info_path = "$ra/info"
+fastforward_ratio = "0.0"
 CFG
 }
 write_config "$ra/retroarch.cfg"
@@ -94,5 +102,34 @@ kill -0 $ra_pid 2>/dev/null || { tail -20 "$work/ra2.log"; fail "retroarch stopp
 command QUIT > /dev/null
 for _ in $(seq 50); do kill -0 $ra_pid 2>/dev/null || break; sleep 0.1; done
 kill $ra_pid 2>/dev/null || true
+grep -q 'Loading state' "$work/ra2.log" || fail "retroarch did not load the state"
 grep -qi "failed to load state\|state not loaded" "$work/ra2.log" && fail "retroarch could not load the state"
 echo "a state saved ($(stat -c %s "$state") bytes) and loaded through the command interface"
+
+# 3. Played by keys sent to RetroArch's window (Enter is the pad's Start and the keyboard's
+# Enter at once, which the core takes as one key), fast-forwarded, to a game over: the cannon
+# waits under the bombs, Enter passes the screens, the game over, the name entry and the
+# hall of fame, whose table lands in RetroArch's save folder.
+retroarch_run --verbose > "$work/ra3.log" 2>&1 &
+ra_pid=$!
+wid=
+for _ in $(seq 100); do
+  wid=$(xdotool search --name RetroArch 2>/dev/null | head -1)
+  [ -n "$wid" ] && break
+  sleep 0.1
+done
+[ -n "$wid" ] || fail "no RetroArch window"
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+command FAST_FORWARD > /dev/null
+table=$ra/saves/zorbalon/zorbfame.scr
+for _ in $(seq 300); do
+  [ -f "$table" ] && break
+  xdotool key Return
+  sleep 0.2
+done
+command QUIT > /dev/null
+for _ in $(seq 50); do kill -0 $ra_pid 2>/dev/null || break; sleep 0.1; done
+kill $ra_pid 2>/dev/null || true
+[ -f "$table" ] || fail "no hall of fame in RetroArch's save folder after a minute of play"
+[ "$(stat -c %s "$table")" = 690 ] || fail "the hall of fame is $(stat -c %s "$table") bytes, not 690"
+echo "played to a game over: the hall of fame is in RetroArch's save folder"
