@@ -95,6 +95,27 @@ set(zorb_installed_files ${zorb_game_folder_files} ${zorb_built_install_files}
 set(zorb_install_dirs ${CMAKE_INSTALL_DATADIR}/metainfo ${CMAKE_INSTALL_MANDIR}/man6
     ${CMAKE_INSTALL_DATADIR}/icons/hicolor ${CMAKE_INSTALL_DATADIR}/doc/zorbalon
     ${CMAKE_INSTALL_DATADIR}/applications)
+# The libretro core goes where Debian's front ends look for cores and their info files
+# (RetroArch: libretro_directory, libretro_info_path); stripped, as the programs are.
+if(TARGET zorbalon_libretro)
+  # Debian's own folder for cores is multiarch (/usr/lib/x86_64-linux-gnu/libretro), whatever
+  # the prefix's library folder is called; a plugin there is loaded by path, never by ldconfig.
+  if(CMAKE_LIBRARY_ARCHITECTURE)
+    set(zorb_core_dir lib/${CMAKE_LIBRARY_ARCHITECTURE}/libretro)
+  else()
+    set(zorb_core_dir ${CMAKE_INSTALL_LIBDIR}/libretro)
+  endif()
+  set(zorb_core_info_dir ${CMAKE_INSTALL_DATADIR}/libretro/info)
+  set(zorb_shipped_core ${PROJECT_BINARY_DIR}/libretro/zorbalon_libretro.so)
+  add_custom_command(OUTPUT ${zorb_shipped_core}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/libretro
+    COMMAND ${CMAKE_STRIP} --strip-unneeded --remove-section=.comment -o ${zorb_shipped_core}
+            $<TARGET_FILE:zorbalon_libretro>
+    DEPENDS zorbalon_libretro VERBATIM)
+  add_custom_target(shipped_libretro_core ALL DEPENDS ${zorb_shipped_core})
+  list(APPEND zorb_install_dirs ${zorb_core_dir} ${zorb_core_info_dir})
+  list(APPEND zorb_installed_files ${zorb_shipped_core})
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/install_preflight.cmake.in
                ${zorb_install_out}/preflight.cmake @ONLY)
 install(SCRIPT ${zorb_install_out}/preflight.cmake)
@@ -116,6 +137,11 @@ endforeach()
 install(FILES ${zorb_install_out}/copyright ${zorb_install_out}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zorbalon)
 install(SCRIPT ${zorb_install_out}/entry_points.cmake)
+if(TARGET zorbalon_libretro)
+  install(FILES ${zorb_shipped_core} DESTINATION ${zorb_core_dir})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/libretro/zorbalon_libretro.info
+          DESTINATION ${zorb_core_info_dir})
+endif()
 
 # The Debian package: zorbalon_VERSION_amd64.deb.
 set(CPACK_PACKAGE_NAME zorbalon)
