@@ -18,8 +18,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   # ahead of the keys it sends. They run in the normal build, and so do the package test (a
   # real-time game too, and a package of a sanitized build is nobody's) and the browser
   # test, whose modules the sanitizers do not build; so do the save's planted faults, which
-  # build a plain copy of their own.
-  exclude=(-E '^scenario_(sdl_window|web_page|debian_package)|^save_fault_plants$')
+  # build a plain copy of their own; RetroArch cannot load a sanitized core (the sanitizer's
+  # runtime must come first in a program, and RetroArch is not built with it).
+  exclude=(-E '^scenario_(sdl_window|web_page|debian_package|libretro_retroarch)|^save_fault_plants$')
 fi
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
