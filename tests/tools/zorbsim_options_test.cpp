@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,17 +60,47 @@ const std::vector<std::string> options_in_use = {"--dir",
                                                  "--checker-timeout",
                                                  "--allow-host-clock"};
 
+bool is_name_character(char c) { return (c >= 'a' && c <= 'z') || c == '-'; }
+
+// The option an option line of the help describes ("  --name [ARG]  what it does"), or "".
+std::string described_option(const std::string& line) {
+  if (line.rfind("  --", 0) != 0) return "";
+  size_t end = 4;
+  while (end < line.size() && is_name_character(line[end])) ++end;
+  if (end == 4) return "";
+  size_t at = end;
+  // An argument: one space, then a word.
+  if (at + 1 < line.size() && line[at] == ' ' && line[at + 1] != ' ') {
+    at = line.find(' ', at + 1);
+    if (at == std::string::npos) return "";
+  }
+  // Then two spaces or more, and the description.
+  const size_t text = line.find_first_not_of(' ', at);
+  if (text == std::string::npos || text < at + 2) return "";
+  return line.substr(2, end - 2);
+}
+
+// Every "--name" the text speaks of.
+std::vector<std::string> options_named_in(const std::string& text) {
+  std::vector<std::string> names;
+  for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+    size_t end = at + 2;
+    if (end >= text.size() || text[end] < 'a' || text[end] > 'z') continue;
+    while (end < text.size() && is_name_character(text[end])) ++end;
+    names.push_back(text.substr(at, end - at));
+    at = end - 2;
+  }
+  return names;
+}
+
 TEST(ZorbsimOptions, EveryOptionTakenIsDescribedByTheHelp) {
   const std::string help = zorbsim_help();
   ASSERT_EQ(help.rfind("usage: zorbsim --dir DIR ", 0), 0u) << help;
   // The help's option lines, "  --name ARG   what it does", by name.
   std::map<std::string, std::string> described;
-  const std::regex option_line(R"(^  (--[a-z-]+)( \S+)?  +(\S.*)$)");
   std::istringstream lines(help);
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch match;
-    if (std::regex_match(line, match, option_line)) described[match[1]] = line;
-  }
+  for (std::string line; std::getline(lines, line);)
+    if (const std::string name = described_option(line); !name.empty()) described[name] = line;
   for (const std::string& name : options_in_use) {
     EXPECT_TRUE(parser_takes(name)) << name << " is no longer taken";
     EXPECT_TRUE(described.count(name)) << name << " is not in the help:\n" << help;
@@ -89,10 +118,7 @@ TEST(ZorbsimOptions, EveryOptionTakenIsDescribedByTheHelp) {
         << name << " is not in the synopsis";
   }
   // Nor does the help speak of an option the parser refuses.
-  const std::regex option_name(R"(--[a-z][a-z-]*)");
-  for (auto it = std::sregex_iterator(help.begin(), help.end(), option_name);
-       it != std::sregex_iterator(); ++it) {
-    const std::string name = it->str();
+  for (const std::string& name : options_named_in(help)) {
     if (name != "--version" && name != "--help") {
       EXPECT_TRUE(parser_takes(name)) << name;
     }
