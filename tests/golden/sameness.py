@@ -121,6 +121,18 @@ def table_as_folder(folder):
     os.mkdir(os.path.join(folder, "zorbfame.scr"))
 
 
+def shared_game_folder(folder):
+    open(os.path.join(folder, ".shared-game-folder"), "w").close()
+    player = os.path.join(os.path.dirname(folder), "player")
+    os.mkdir(player)
+    with open(os.path.join(folder, "zorbalon.img"), "rb") as f:
+        image_set = bytearray(f.read())
+    image_set[700] = ord("Z")
+    with open(os.path.join(player, "zorbalon.img"), "wb") as f:
+        f.write(image_set)
+    low_table(player)
+
+
 def player_set(folder):
     shutil.copy(os.path.join(folder, "VINTO.IMG"), os.path.join(folder, "mine.img"))
 
@@ -180,7 +192,14 @@ CASES = {
     # A hall-of-fame file that cannot be opened ends in an error report.
     "error_report": (
         table_as_folder, PARK + NAME_KEYS, OVER + 1500, [OVER + 100, OVER + 500]),
+    # An installed game: a shared folder, and the player's own that takes every write (a
+    # changed image set of the player's, which the checker warns of, and the table).
+    "installed_player_folder": (
+        shared_game_folder, ["150 key space"] + later(PARK + NAME_KEYS, 100), OVER + 1600,
+        [100, 400, OVER + 200, OVER + 800]),
 }
+# The cases whose setup makes a player's folder beside the game folder (zorbsim --user-dir).
+PLAYER_FOLDER_CASES = {"installed_player_folder"}
 
 
 def run_zorbsim(folder, keys, refreshes, shots, work, extra=()):
@@ -216,7 +235,11 @@ def scripted_case(name):
         folder = game_folder(work, "game")
         if setup:
             setup(folder)
-        return run_zorbsim(folder, keys, refreshes, shots, work, COMMON)
+        if name not in PLAYER_FOLDER_CASES:
+            return run_zorbsim(folder, keys, refreshes, shots, work, COMMON)
+        player = os.path.join(work, "player")
+        lines = run_zorbsim(folder, keys, refreshes, shots, work, COMMON + ["--user-dir", player])
+        return lines + ["player's files " + folder_digests(player)]
 
 
 # --- tallyr by hand ----------------------------------------------------------------------------
