@@ -194,7 +194,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zorb_default_settings() {
 
 // The page's timer: see PagePlay::step_to.
 extern "C" EMSCRIPTEN_KEEPALIVE double zorb_step(PagePlay* play, double page_ms, int most_steps) {
-  return play->step_to(page_ms, most_steps);
+  try {
+    return play->step_to(page_ms, most_steps);
+  } catch (const std::exception& error) {
+    // The machine cannot go on: the page says the game has ended rather than stand still.
+    std::fprintf(stderr, "zorbalon: %s\n", error.what());
+    zorb_program_ended(1);
+    return -1;
+  }
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void zorb_play_again(PagePlay* play, double page_ms) {
