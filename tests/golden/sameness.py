@@ -185,10 +185,11 @@ CASES = {
         OVER + 3000, [OVER - 100, OVER + 100, OVER + 460, OVER + 610, OVER + 630, OVER + 650,
                       OVER + 750, OVER + 1000, OVER + 2000, OVER + 2900]),
     # A score the table does not take: the hall of fame's view runs out by itself, and the
-    # game starts over.
+    # game starts over (at 11684, which the hall-of-fame log records) into a second game.
     "fame_view_runs_out": (
-        None, PARK + [f"{OVER + 450} key enter"], 14000,
-        [OVER + 300, OVER + 500, OVER + 2000, OVER + 8000, OVER + 8800, 12500, 13900]),
+        None, PARK + [f"{OVER + 450} key enter"] + later(STARTUP, 11700)
+        + keys_every(12400, 15000, 9, "key space"), 16000,
+        [OVER + 300, OVER + 500, OVER + 2000, OVER + 8000, OVER + 8800, 12500, 13900, 15900]),
     # A hall-of-fame file that cannot be opened ends in an error report.
     "error_report": (
         table_as_folder, PARK + NAME_KEYS, OVER + 1500, [OVER + 100, OVER + 500]),
