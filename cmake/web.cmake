@@ -1,5 +1,5 @@
-# The browser build (emcmake cmake): build-web/site holds the page, the game's module, the
-# checker's module and the support files, as plain static files.
+# The browser build (emcmake cmake): build-web/site holds the page, the game's module (the
+# checker runs inside it), the checker's table and the support files, as plain static files.
 set(ZORB_HOST_ZORBTOOL "" CACHE FILEPATH "zorbtool built for this machine: makes the support files and the sums")
 if(NOT ZORB_HOST_ZORBTOOL)
   message(FATAL_ERROR "the browser build needs -DZORB_HOST_ZORBTOOL=path/to/zorbtool (scripts/web.sh passes it)")
@@ -12,7 +12,7 @@ endif()
 set(ZORB_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${ZORB_SITE_DIR})
 
-# A browser starts no processes: the page's host services start the checker's module instead.
+# A browser starts no processes: the page runs the checker in-process (shell/web/main.cpp).
 get_target_property(zorb_host_srcs zorb_host SOURCES)
 list(FILTER zorb_host_srcs EXCLUDE REGEX ".*/host/posix_host_services\\.cpp$")
 list(APPEND zorb_host_srcs ${PROJECT_SOURCE_DIR}/backends/web/web_host_services.cpp)
@@ -38,10 +38,12 @@ set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sE
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain)
 
 add_executable(zorbalon_web ${PROJECT_SOURCE_DIR}/shell/web/main.cpp)
-# The page's test mode plays key scripts on the headless backend.
-target_link_libraries(zorbalon_web PRIVATE zorb_game zorb_web zorb_headless zorb_keyscript)
-target_link_options(zorbalon_web PRIVATE ${zorb_web_link_options} -sASYNCIFY=1 -sEXPORT_NAME=createZorbalon
-  -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill,_zorb_default_settings -lidbfs.js)
+# The page's test mode reads the headless run's options and key scripts.
+target_link_libraries(zorbalon_web PRIVATE zorb_game zorb_web zorb_headless zorb_keyscript zorb_checker_core)
+# The page steps the machine from its timer: nothing in the module waits, so no stack of
+# its own has to be kept across the browser's event loop.
+target_link_options(zorbalon_web PRIVATE ${zorb_web_link_options} -sEXPORT_NAME=createZorbalon
+  -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill,_zorb_default_settings,_zorb_step,_zorb_play_again -lidbfs.js)
 set_target_properties(zorbalon_web PROPERTIES OUTPUT_NAME zorbalon RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
 
 # The support files, as in the desktop folder.
@@ -53,20 +55,15 @@ add_custom_command(OUTPUT ${zorb_web_support_files}
   DEPENDS ${ZORB_HOST_ZORBTOOL} ${zorb_data_files}
   COMMENT "Building the support files from data/")
 
-# The checker's table: in the page's folder ZORBALON.EXE is the game's module.
+# The checker's table, the folder's TALLYR.EXE in the page: the sums of the module the page
+# runs (its ZORBALON.EXE is the bytes fetched and run, page.js) and of the support files.
+# It cannot be inside the module it sums; the checker in the module reads it.
 include(${PROJECT_SOURCE_DIR}/cmake/checker_table.cmake)
-set(zorb_web_sums ${PROJECT_BINARY_DIR}/generated/checked_files.inc)
-zorb_checker_table(${zorb_web_sums} TOOL ${ZORB_HOST_ZORBTOOL}
+zorb_checker_table(${ZORB_SITE_DIR}/tallyr.sums TOOL ${ZORB_HOST_ZORBTOOL}
   FILES ZORBALON.EXE=${ZORB_SITE_DIR}/zorbalon.wasm DEFAULT.PAL=${ZORB_SITE_DIR}/default.pal
         ZORBALON.FNT=${ZORB_SITE_DIR}/zorbalon.fnt VINTO.IMG=${ZORB_SITE_DIR}/VINTO.IMG
         ZORBALON.IMG=${ZORB_SITE_DIR}/zorbalon.img
   DEPENDS zorbalon_web ${zorb_web_support_files})
-
-add_executable(tallyr_web ${PROJECT_SOURCE_DIR}/checker/main.cpp ${zorb_web_sums})
-target_include_directories(tallyr_web PRIVATE ${PROJECT_BINARY_DIR}/generated)
-target_link_libraries(tallyr_web PRIVATE zorb_checker_core zorb_terminal)
-target_link_options(tallyr_web PRIVATE ${zorb_web_link_options} -sEXPORT_NAME=createTallyr)
-set_target_properties(tallyr_web PROPERTIES OUTPUT_NAME tallyr RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
 
 # The first screen's still of the title, from the game's own title screen.
 add_custom_command(OUTPUT ${ZORB_SITE_DIR}/title.png
@@ -86,7 +83,7 @@ foreach(page_file ${zorb_page_files})
     DEPENDS ${page_file})
   list(APPEND zorb_site_page_files ${ZORB_SITE_DIR}/${page_name})
 endforeach()
-add_custom_target(site ALL DEPENDS zorbalon_web tallyr_web ${zorb_web_support_files} ${zorb_site_page_files}
+add_custom_target(site ALL DEPENDS zorbalon_web ${ZORB_SITE_DIR}/tallyr.sums ${zorb_web_support_files} ${zorb_site_page_files}
   ${ZORB_SITE_DIR}/title.png)
 
 # The icons of the installed page, drawn as the desktop's are.
@@ -100,7 +97,7 @@ foreach(size 192 512)
 endforeach()
 
 # The service worker keeps every file of the site; its version changes with any of them.
-set(zorb_site_names zorbalon.js zorbalon.wasm tallyr.js tallyr.wasm title.png)
+set(zorb_site_names zorbalon.js zorbalon.wasm tallyr.sums title.png)
 foreach(site_file ${zorb_web_support_files} ${zorb_site_page_files} ${zorb_site_icons})
   get_filename_component(site_name ${site_file} NAME)
   list(APPEND zorb_site_names ${site_name})
@@ -109,7 +106,7 @@ list(JOIN zorb_site_names "|" zorb_site_name_text)
 add_custom_command(OUTPUT ${ZORB_SITE_DIR}/service-worker.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${ZORB_SITE_DIR} -DTEMPLATE=${PROJECT_SOURCE_DIR}/backends/web/service-worker.js.in
     -DOUT=${ZORB_SITE_DIR}/service-worker.js "-DFILES=${zorb_site_name_text}" -P ${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake
-  DEPENDS zorbalon_web tallyr_web ${ZORB_SITE_DIR}/title.png
+  DEPENDS zorbalon_web ${ZORB_SITE_DIR}/tallyr.sums ${ZORB_SITE_DIR}/title.png
     ${zorb_web_support_files} ${zorb_site_page_files} ${zorb_site_icons}
     ${PROJECT_SOURCE_DIR}/backends/web/service-worker.js.in ${PROJECT_SOURCE_DIR}/cmake/site_worker.cmake
   COMMENT "Writing the site's service worker" VERBATIM)

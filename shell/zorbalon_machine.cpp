@@ -3,8 +3,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "host/host_services.h"
 #include "machine/machine_clock.h"
 #include "machine/refresh_stepper.h"
+#include "pc/machine_port.h"
 #include "pc/pc.h"
 #include "pc/program.h"
 #include "seam/byte_stream.h"
@@ -15,7 +17,8 @@
 struct ZorbalonMachine::Parts {
   explicit Parts(const MachineSetup& setup)
       : clock(setup.start_time_of_day_s, setup.date, true),
-        pc(clock, ModuleName::zorbalon, setup.own_folder),
+        own_host(setup.host ? nullptr : make_host_services()),
+        pc(clock, ModuleName::zorbalon, setup.own_folder, setup.host ? *setup.host : *own_host),
         stepper(pc, clock) {
     pc.disk().set_shared_directory(setup.shared_folder);
     pc.start_notice = setup.start_notice;
@@ -35,6 +38,7 @@ struct ZorbalonMachine::Parts {
 
   // Programs the machine runs (the checker) go by virtual time, as under zorbsim.
   MachineClock clock;
+  std::unique_ptr<HostServices> own_host;
   Pc pc;
   RefreshStepper stepper;
   std::unique_ptr<Game> game;
@@ -58,6 +62,7 @@ bool ZorbalonMachine::ended() const { return parts_->stepper.state().done; }
 int ZorbalonMachine::exit_status() const { return parts_->life.status; }
 const Display& ZorbalonMachine::display() const { return parts_->pc.display(); }
 Speaker& ZorbalonMachine::speaker() { return parts_->pc.speaker(); }
+MachinePort& ZorbalonMachine::port() { return parts_->pc.port(); }
 bool ZorbalonMachine::game_in_play() const { return parts_->pc.game_in_play(); }
 bool ZorbalonMachine::typing_wanted() const { return parts_->pc.typing_wanted(); }
 

@@ -14,6 +14,8 @@
 #include "seam/backend.h"
 
 class Display;
+class HostServices;
+class MachinePort;
 class Speaker;
 
 struct MachineSetup {
@@ -22,6 +24,9 @@ struct MachineSetup {
   double start_time_of_day_s = 12 * 3600.0;
   Backend::Date date;
   std::vector<std::string> start_notice;
+  // Where the programs it runs are started (the edition's own when none is given); they
+  // must outlive the machine.
+  HostServices* host = nullptr;
 };
 
 class ZorbalonMachine {
@@ -41,6 +46,9 @@ class ZorbalonMachine {
 
   const Display& display() const;
   Speaker& speaker();
+  // Keys handed in through the port between two steps enter at the refresh the machine
+  // stands at, as those handed to step() do (a backend's PlayerKeys goes through it).
+  MachinePort& port();
   bool game_in_play() const;
   bool typing_wanted() const;
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
-#include "seam/backend.h"
 #include "devices/speaker.h"
 
 namespace {
@@ -28,7 +28,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zorb_audio_fill(WebAudio* audio, int sample
   audio->fill(samples, sample_rate);
 }
 
-WebAudio::WebAudio(Speaker& speaker, Backend& clock) : speaker_(speaker), clock_(clock) {
+WebAudio::WebAudio(Speaker& speaker, std::function<double()> now_s)
+    : speaker_(speaker), now_s_(std::move(now_s)) {
   zorb_audio_open(this, block_.data(), block_samples);
 }
 
@@ -36,7 +37,7 @@ WebAudio::~WebAudio() { zorb_audio_close(); }
 
 void WebAudio::fill(int samples, double sample_rate) {
   samples = std::clamp(samples, 0, block_samples);
-  const double now = clock_.now_s();
+  const double now = now_s_();
   const double wanted_s = now - latency_s;
   double pull = 0;
   if (!started_ || std::abs(wanted_s - next_s_) > resync_s) {

@@ -4,8 +4,8 @@
 // pulled back into step when the node's pace and the clock part.
 #include <array>
 #include <cstdint>
+#include <functional>
 
-class Backend;
 class Speaker;
 
 class WebAudio {
@@ -14,7 +14,9 @@ class WebAudio {
   // The node's block, and room for a late call of a busy page.
   static constexpr double latency_s = 0.06;
 
-  WebAudio(Speaker& speaker, Backend& clock);  // the page starts asking once sound is allowed
+  // now_s: the machine's time as the page's clock has it; the page starts asking once
+  // sound is allowed.
+  WebAudio(Speaker& speaker, std::function<double()> now_s);
   ~WebAudio();
   WebAudio(const WebAudio&) = delete;
   WebAudio& operator=(const WebAudio&) = delete;
@@ -24,7 +26,7 @@ class WebAudio {
 
  private:
   Speaker& speaker_;
-  Backend& clock_;
+  std::function<double()> now_s_;
   bool started_ = false;
   double next_s_ = 0;
   std::array<int16_t, block_samples> block_{};

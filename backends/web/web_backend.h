@@ -1,44 +1,41 @@
 #pragma once
-// The page's backend: the machine's clock is the page's clock, stopped while the page is
-// hidden (a background tab costs nothing and comes back where it was) and while a key has
-// paused the game; waits sleep in the browser's event loop, keys come from the page as PC
-// scan codes, and the screen is handed to the page at every display refresh that passes.
+// The page's side of a machine stepped from the page's timer: keys from the page as PC scan
+// codes through the player's bindings, the pause (the page's clock stands while a key has
+// paused the game), the screen handed to the page at each refresh the machine reaches, and
+// what the touch controls follow. It never waits: the page calls in, and it returns.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "seam/backend.h"
+#include "backends/web/web_screen.h"
 #include "devices/display.h"
 #include "settings/player_keys.h"
-#include "backends/web/web_screen.h"
 
-class WebBackend : public Backend {
+class MachinePort;
+
+class WebBackend {
  public:
   // settings_path: the player's settings file (zorbalon.cfg), whose keys count in play; read
   // now, and again whenever the page says it changed.
-  WebBackend(double start_time_of_day_s, Date date, std::string settings_path);
+  explicit WebBackend(std::string settings_path);
 
-  double now_s() override;
-  void wait_until(MachinePort& machine, double t_s) override;
-  double start_time_of_day_s() override { return start_tod_s_; }
-  Date start_date() override { return date_; }
-
-  // Shows the screen as it is now (the last picture, once the program has ended).
+  // Hands the keys the page has queued to the machine, at the refresh it stands at. Whether
+  // a pause key holds the game now: the page's clock then stands, and nothing is stepped.
+  bool deliver_keys(MachinePort& machine);
+  // The machine has reached refresh `refresh`: its screen goes to the page.
+  void refresh_reached(MachinePort& machine, uint64_t refresh);
+  // Shows the screen as it is now, whole (the last picture, once the program has ended).
   void show_now(MachinePort& machine);
 
  private:
-  void deliver_keys(MachinePort& machine);
   // Tells the page when play or the name entry begins or ends.
   void tell_machine_state(const MachinePort& machine);
   static KeyEvent unpacked(int packed);
   // The player's keys from the settings file; what it could not read is told to the page.
   void read_settings();
-  // Paused by a key: the clock stands, the page shows the screen dimmed with how to go on,
-  // until a pause key goes on.
-  void hold_while_paused(MachinePort& machine);
+  void pause_began(MachinePort& machine);
+  void pause_ended(MachinePort& machine);
 
-  double start_tod_s_;
-  Date date_;
   WebScreen screen_;
   uint64_t shown_refresh_ = 0;
   int told_state_ = 0;  // bit 0 in play, bit 1 typing wanted, as last told

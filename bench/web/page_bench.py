@@ -82,8 +82,8 @@ def main():
     query = sys.argv[3] if len(sys.argv) > 3 else ''
     raw, packed = size_line(site, 'zorbalon.wasm')
     print(f'module zorbalon.wasm: {raw / 1024:.0f} KB, {packed / 1024:.0f} KB gzipped (targets 1024 KB, 300 KB)')
-    raw_c, packed_c = size_line(site, 'tallyr.wasm')
-    print(f'module tallyr.wasm: {raw_c / 1024:.0f} KB, {packed_c / 1024:.0f} KB gzipped')
+    raw_j, packed_j = size_line(site, 'zorbalon.js')
+    print(f'module glue zorbalon.js: {raw_j / 1024:.0f} KB, {packed_j / 1024:.0f} KB gzipped')
     files = [size_line(site, n) for n in os.listdir(site) if os.path.isfile(os.path.join(site, n))]
     print(f'whole site: {sum(r for r, _ in files) / 1024:.0f} KB, {sum(g for _, g in files) / 1024:.0f} KB gzipped')
 
@@ -137,7 +137,7 @@ def main():
     parts = ', '.join(f'{kind} {100 * (kinds1[kind] - kinds0.get(kind, 0)) / (wall1 - wall0):.1f} %'
                       for kind in sorted(kinds1))
     print(f'  by process: {parts}')
-    print(f'wakes of the game\'s sleep: {wakes / (wall1 - wall0):.0f} a second')
+    print(f'wakes of the page\'s timer: {wakes / (wall1 - wall0):.0f} a second')
     busy = busy1 - busy0
     print(f'renderer main thread busy: {100 * busy / (wall1 - wall0):.1f} % (DevTools TaskDuration)')
     if errors:

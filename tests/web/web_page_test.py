@@ -12,8 +12,8 @@ web_page_test.py SITE_DIR ZORBSIM GAME_DIR   (the scenario web_page.sh builds th
    fame, and a name typed by code with Shift is saved as zorbsim saves it.
 3. An image set added through the page's file picker is listed by the menu as zorbsim lists
    it; chosen, its broken sprite gives the error report, and its key ends the game.
-4. A changed support file, or a changed module, gives the checker's warning on the page's
-   text screen.
+4. A changed support file, or a changed module (a section added, one byte changed), gives
+   the checker's warning on the page's text screen.
 The browser console shows no error throughout.
 """
 import json
@@ -542,6 +542,18 @@ def add_module_section(site):
         f.write(bytes([0, 3, 1, ord('x'), 42]))
 
 
+def change_module_byte(site):
+    # One letter of a message in the module's data: it still runs, one byte of it differs.
+    path = os.path.join(site, 'zorbalon.wasm')
+    data = bytearray(open(path, 'rb').read())
+    at = data.find(b'Illegal function call')
+    if at < 0:
+        fail('no message to change in the module')
+        return
+    data[at] ^= 0x01
+    open(path, 'wb').write(data)
+
+
 # The warning as zorbsim shows it for a changed palette (the same screen whichever file changed).
 palette_site = changed_site('palette_site', flip_palette_byte)
 folder = fresh_folder('changed_game')
@@ -555,6 +567,14 @@ with serve(changed_site('module_site', add_module_section)) as base, Browser() a
         print('a changed module gives the checker\'s warning: it sums the module that runs', flush=True)
     if console_errors(browser):
         fail(f'console errors with a changed module: {console_errors(browser)}')
+
+with serve(changed_site('module_byte_site', change_module_byte)) as base, Browser() as browser:
+    browser.open(site_url(base, clock=CLOCK, date=DATE, autostart=1))
+    browser.wait_for('window.zorbPage && window.zorbPage.pictures > 0', 20)
+    if canvas_becomes(browser, sim_rgba(149), 5, 'the checker\'s warning for one changed byte of the module'):
+        print('one changed byte of the module gives the checker\'s warning', flush=True)
+    if console_errors(browser):
+        fail(f'console errors with a changed module byte: {console_errors(browser)}')
 
 with serve(palette_site) as base, Browser() as browser:
     browser.open(site_url(base, clock=CLOCK, date=DATE, autostart=1))

@@ -1,6 +1,6 @@
 // The page around the game's module: the game folder (shipped files and the browser's
-// storage), the clock, keys by position, the canvas, the sound, and starting the checker's
-// module when the game runs it.
+// storage), the clock and the timer that steps the machine a refresh at a time, keys by
+// position, the canvas and the sound.
 'use strict';
 
 (() => {
@@ -8,8 +8,6 @@
   const folder = '/game';
   const supportFiles = ['default.pal', 'zorbalon.fnt', 'zorbalon.img', 'VINTO.IMG'];
   const fameFile = 'zorbfame.scr';
-  // The programs of the folder, and the module factory that runs each.
-  const programFactories = { 'TALLYR.EXE': () => window.createTallyr };
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
@@ -44,35 +42,27 @@
     stoppedAt = null;
   }
 
-  // A sleep wakes from a timer set a millisecond past its moment (timers count whole
-  // milliseconds), so it seldom wakes early: one timer a refresh. Only the last millisecond,
-  // if any, waits on posted messages, which come back at once (a chained timer that short
-  // would be held to 4 ms). Half a millisecond past woke early often enough to double the
-  // wakes (bench/web: 117-147 a second against 74-80). A key wakes it early. Spinning on messages for the last 2 ms instead (to wake
-  // within 0.05 ms) cost 1,600 tasks a second and twice the main thread's time (bench/web);
-  // a refresh noticed a millisecond late changes nothing on the screen.
-  let sleeper = null;
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => { if (sleeper) sleeper.wakeUp(); };
-  function sleepUntil(targetMs) {
-    return new Promise((resolve) => {
-      const s = { timer: 0, done: false };
-      s.finish = () => { if (s.done) return; s.done = true; clearTimeout(s.timer); sleeper = null; resolve(); };
-      s.step = () => {
-        s.timer = 0;
-        if (keys.length) return s.finish();
-        if (stoppedAt !== null) return;  // woken again by a key, or when the page is shown
-        const left = (targetMs - machineMs()) / speed;
-        if (left <= 0) return s.finish();
-        if (left > 1) s.timer = setTimeout(s.wakeUp, left + 1);
-        else channel.port2.postMessage(0);
-      };
-      s.wakeUp = () => { page.wakes += 1; s.step(); };  // counted for bench/web
-      sleeper = s;
-      s.step();
-    });
+  // The timer that steps the machine: set a millisecond past the next refresh's moment
+  // (timers count whole milliseconds), so it seldom wakes early: one timer a refresh. A late
+  // one steps the refreshes due, a bounded number of them (more on a faster clock). While
+  // the clock stands (hidden, paused) it is not set; a key or the page shown again sets it.
+  let play = 0, tickTimer = 0, nextRefreshMs = 0;
+  const mostSteps = 8 * speed;
+  function tick() {
+    tickTimer = 0;
+    if (!play) return;
+    page.wakes += 1;  // counted for bench/web
+    const next = module._zorb_step(play, machineMs(), mostSteps);
+    if (next < 0) { endedPlay = play; play = 0; return; }
+    nextRefreshMs = next;
+    setTick();
   }
-  const wake = () => { if (sleeper) sleeper.finish(); };
+  function setTick() {
+    if (!play || tickTimer || stoppedAt !== null) return;
+    tickTimer = setTimeout(tick, Math.max(0, (nextRefreshMs - machineMs()) / speed) + 1);
+  }
+  // A key while the clock stands goes in at once: it may be the one that ends a pause.
+  const wake = () => { if (play && !tickTimer && !stops.has('hidden')) tickTimer = setTimeout(tick, 0); };
 
   // --- The screen: each picture with the boxes it changed, the newest drawn at the next
   // animation frame; by a worker where the browser can hand it the canvas (?painter=page:
@@ -193,21 +183,16 @@
   // A touch lets the sound start only when it ends (touch.js).
   page.resumeSound = () => { if (audioContext && audioContext.state === 'suspended' && !stops.has('hidden')) audioContext.resume(); };
 
-  // --- The checker: its own module, run on a copy of the folder (programs.js). ----------
-  let programOutput = [];
-  async function runProgram(path, argumentText, dir) {
-    const factory = programFactories[path.split('/').pop().toUpperCase()];
-    const run = await window.zorbRunProgram(module.FS, factory && factory(), path, argumentText, dir);
-    programOutput = run.output;
-    return run.status;
-  }
-
   // --- What the module calls (Module.zorb). --------------------------------------------
-  let playAgainResolve = null, screenTaking = Promise.resolve();
+  let ended = false, endedPlay = 0, screenTaking = Promise.resolve(), persisting = Promise.resolve();
   const zorb = {
-    machineMs,
     nextKey: () => (keys.length ? keys.shift() : -1),
-    sleepUntil,
+    // The game is on: the page's timer steps it from now on.
+    playing(handle) {
+      play = handle;
+      nextRefreshMs = machineMs();
+      setTick();
+    },
     present(pointer, width, height, boxes) {
       screenPainter.present(pointer, width, height, Array.from(boxes));
       page.pictures += 1;
@@ -221,6 +206,7 @@
       if (on) stopClock('paused');
       else startClock('paused');
       page.paused = Boolean(on);
+      setTick();
     },
     // The settings file read at a start or after a save (settings.js shows what it said).
     settingsRead(problems) {
@@ -229,12 +215,6 @@
     },
     openAudio(handle, block, capacity) { audio = { handle, block, capacity }; },
     closeAudio() { audio = null; },
-    runProgram,
-    takeProgramOutput(out, capacity) {
-      const n = Math.min(capacity, programOutput.length);
-      module.HEAPU8.set(programOutput.splice(0, n), out);
-      return n;
-    },
     programEnded(status) {
       screenPainter.draw();
       page.state = 'ended';
@@ -242,8 +222,8 @@
       notice.textContent = 'The game has ended. Press Enter or the button to play again.';
       notice.hidden = false;
       playAgain.hidden = false;
+      ended = true;
     },
-    waitForPlayAgain: () => new Promise((resolve) => { playAgainResolve = resolve; }),
     screenTaken(refresh) {
       screenTaking = screenPainter.pixels().then((shot) => { page.shots[refresh] = shot; });
     },
@@ -253,19 +233,26 @@
       page.typingWanted = typing;
       window.dispatchEvent(new Event('zorbmachinestate'));
     },
+    // A save made durable: the folder goes to the browser's storage, one write after another.
+    persist() {
+      persisting = persisting.then(() => new Promise((resolve) => module.FS.syncfs(false, (error) => {
+        if (error) console.warn('the folder could not be stored', error);
+        resolve();
+      })));
+    },
     simulationDone(outcome) {
-      // Said once the last screenshot is in.
-      screenTaking.then(() => { page.outcome = outcome; page.state = 'ended'; });
+      // Said once the last screenshot is in and the folder stored.
+      Promise.all([screenTaking, persisting]).then(() => { page.outcome = outcome; page.state = 'ended'; });
     },
   };
   function startAgain() {
-    if (!playAgainResolve) return;
+    if (!ended) return;
+    ended = false;
     notice.hidden = true;
     playAgain.hidden = true;
     page.state = 'running';
-    const resolve = playAgainResolve;
-    playAgainResolve = null;
-    resolve();
+    module._zorb_play_again(endedPlay, machineMs());
+    zorb.playing(endedPlay);
   }
   playAgain.addEventListener('click', startAgain);
 
@@ -286,7 +273,7 @@
       if (!event.repeat && startGame) startGame();
       return;
     }
-    if (playAgainResolve) {
+    if (ended) {
       if (event.code === 'Enter' || event.code === 'NumpadEnter') startAgain();
       return;
     }
@@ -300,7 +287,7 @@
     const packed = packKey(event, false);
     if (packed === null) return;
     event.preventDefault();  // no menu from a lone Alt
-    if (!started || playAgainResolve) return;
+    if (!started || ended) return;
     keys.push(packed);
     wake();
   });
@@ -309,7 +296,7 @@
     const down = (packed >> 9) & 1, enter = (packed & 0xFF) === 0x1C;
     if (!started) {
       if (down && startGame) startGame();
-    } else if (playAgainResolve) {
+    } else if (ended) {
       if (down && enter) startAgain();
     } else {
       keys.push(packed);
@@ -330,7 +317,7 @@
     } else {
       startClock('hidden');
       if (audioContext) audioContext.resume();
-      if (sleeper) sleeper.step();
+      setTick();
     }
   });
   window.addEventListener('resize', layout);
@@ -383,7 +370,7 @@
     const simulate = params.has('simulate');
     const script = params.get('script');
     const [game, checker, scriptText, ...support] = await Promise.all([
-      fetchBytes('zorbalon.wasm'), fetchBytes('tallyr.wasm'),
+      fetchBytes('zorbalon.wasm'), fetchBytes('tallyr.sums'),
       script ? fetchBytes(script) : Promise.resolve(null), ...supportFiles.map(fetchBytes)]);
     module = await window.createZorbalon({
       // The bytes fetched are both the module that runs and the folder's ZORBALON.EXE.
@@ -408,7 +395,8 @@
     page.module = module;  // tests read and write the folder through it
     window.zorbImageSets.show();
     page.machineMs = machineMs;
-    let args = ['play', ...clockArguments()];
+    const playArguments = () => ['play', ...clockArguments(), '--at', String(machineMs())];
+    let args = null;
     if (simulate) {
       args = ['simulate', ...clockArguments(), '--frames', params.get('frames') || '1000'];
       if (script) args.push('--script', '/keys.txt');
@@ -423,7 +411,7 @@
       stage.classList.remove('welcoming');
       page.state = 'running';
       if (!simulate) startSound();
-      module.callMain(args);
+      module.callMain(args || playArguments());
     };
     if (simulate || params.has('autostart')) startGame();
     else {

@@ -1,0 +1,141 @@
+#include "checker/in_process_tallyr.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+#include "checker/checker_table.h"
+#include "checker/tallyr.h"
+#include "dos/game_folder.h"
+#include "host/key_wait_handshake.h"
+#include "host/result_file.h"
+#include "machine/machine_clock.h"
+#include "pc/pc.h"
+#include "pc/program.h"
+
+namespace {
+
+std::string variable(const std::vector<std::string>& environment, std::string_view name) {
+  const std::string prefix = std::string(name) + "=";
+  for (const std::string& entry : environment)
+    if (entry.starts_with(prefix)) return entry.substr(prefix.size());
+  return {};
+}
+
+class InProcessTallyr final : public ChildProgram {
+ public:
+  InProcessTallyr(std::vector<int32_t> table, const std::filesystem::path& folder,
+                  const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment)
+      : clock_(12 * 3600.0, Backend::Date{}),
+        pc_(clock_, ModuleName::tallyr, folder),
+        table_(std::move(table)) {
+    pc_.disk().set_shared_directory(variable(environment, shared_folder_variable));
+    pc_.terminal_mirror = [this](std::string_view bytes) {
+      for (char c : bytes) output_ += c == '\0' ? ' ' : c;
+    };
+    for (const std::string& word : arguments)
+      pc_.command_tail += (pc_.command_tail.empty() ? "" : " ") + word;
+    std::filesystem::path result_folder = variable(environment, result_folder_variable);
+    if (!result_folder.is_absolute()) result_folder.clear();
+    setting_ = tallyr_setting(table_, result_folder);
+    words_ += hello_byte;
+    run();
+  }
+
+  ptrdiff_t read_output(std::span<char> into) override {
+    const size_t n = std::min(into.size(), output_.size() - output_read_);
+    std::copy_n(output_.data() + output_read_, n, into.data());
+    output_read_ += n;
+    if (n == 0 && status_) return end_of_output;
+    return ptrdiff_t(n);
+  }
+
+  bool send_key(std::span<const uint8_t> bytes) override {
+    if (status_ || bytes.empty()) return false;
+    // A two-byte key is a zero and its scan code; a byte alone is its character.
+    if (bytes.size() == 2 && bytes[0] == 0)
+      pc_.port().type_entry(0, bytes[1]);
+    else
+      pc_.port().type_entry(bytes[0], 0);
+    go_on();
+    return true;
+  }
+  bool input_unread() override { return !status_ && pc_.port().key_waiting(); }
+
+  ptrdiff_t read_key_waits(std::span<char> into) override {
+    const size_t n = std::min(into.size(), words_.size());
+    std::copy_n(words_.data(), n, into.data());
+    words_.erase(0, n);
+    return ptrdiff_t(n);
+  }
+  void answer_key_wait() override { go_on(); }
+  void end_key_waits() override {}
+  std::optional<int> ended() override { return status_; }
+  bool wait(int, WaitFor what) override { return what.end && status_.has_value(); }
+
+ private:
+  // Runs to the checker's next key wait (telling the machine it waits) or to its end.
+  void run() {
+    const Step s = step(
+        pc_, life_, [&] { return step_tallyr(pc_, setting_, run_); }, [&] { run_ = TallyrRun{}; });
+    if (s.done()) {
+      status_ = life_.status;
+      return;
+    }
+    wake_s_ = s.until_s();
+    words_ += waiting_byte;
+  }
+  // A key wait answered, by a key in the ring or a refresh passed: on from where it waited.
+  void go_on() {
+    if (status_) return;
+    if (wake_s_ > clock_.now_s()) clock_.set_now_s(wake_s_);
+    pc_.wait_ended();
+    run();
+  }
+
+  MachineClock clock_;
+  Pc pc_;
+  std::vector<int32_t> table_;
+  TallyrSetting setting_;
+  TallyrRun run_;
+  ProgramLife life_;
+  double wake_s_ = 0;
+  std::string words_;
+  std::string output_;
+  size_t output_read_ = 0;
+  std::optional<int> status_;
+};
+
+}  // namespace
+
+std::optional<std::vector<int32_t>> checker_table_from_text(std::string_view text) {
+  std::array<std::string, checker_file_count> names;
+  std::array<CheckedFile, checker_file_count> files{};
+  std::istringstream lines{std::string(text)};
+  std::string line;
+  size_t count = 0;
+  while (std::getline(lines, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::array<char, 16> name{};
+    int32_t sum = 0;
+    char end = 0;
+    if (count == checker_file_count ||
+        std::sscanf(line.c_str(), " {\"%15[^\"]\", %d}%c", name.data(), &sum, &end) != 3 ||
+        end != ',')
+      return std::nullopt;
+    names[count] = name.data();
+    files[count] = {names[count], sum};
+    ++count;
+  }
+  if (count != checker_file_count) return std::nullopt;
+  return checker_table(files);
+}
+
+std::unique_ptr<ChildProgram> start_in_process_tallyr(std::vector<int32_t> table,
+                                                      const std::filesystem::path& folder,
+                                                      const std::vector<std::string>& arguments,
+                                                      const std::vector<std::string>& environment) {
+  return std::make_unique<InProcessTallyr>(std::move(table), folder, arguments, environment);
+}
