@@ -113,6 +113,7 @@ if(TARGET zorbalon_libretro)
             $<TARGET_FILE:zorbalon_libretro>
     DEPENDS zorbalon_libretro VERBATIM)
   add_custom_target(shipped_libretro_core ALL DEPENDS ${zorb_shipped_core})
+  add_dependencies(install_files shipped_libretro_core)  # play.sh builds what the install copies
   list(APPEND zorb_install_dirs ${zorb_core_dir} ${zorb_core_info_dir})
   list(APPEND zorb_installed_files ${zorb_shipped_core})
 endif()
