@@ -243,10 +243,14 @@ std::string seal_recording(const RecordingHeader& header, std::string_view event
   return text += body;
 }
 
+std::string code_events(const Recording& recording) {
+  ByteWriter events;
+  write_body(events, recording);
+  return events.bytes();
+}
+
 std::string write_recording(const Recording& recording) {
-  ByteWriter body;
-  write_body(body, recording);
-  return seal_recording(recording.header, body.bytes());
+  return seal_recording(recording.header, code_events(recording));
 }
 
 Recording read_recording(std::string_view bytes) {
