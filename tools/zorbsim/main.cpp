@@ -62,6 +62,27 @@ std::string fame_file_json(Pc& pc) {
   return text + "\"";
 }
 
+// The key events of the script file `script` (none without one), or why it is refused.
+std::optional<std::string> read_script_events(const std::string& script,
+                                              std::vector<ScriptEvent>& events) {
+  if (script.empty()) return std::nullopt;
+  std::string text;
+  try {
+    text = read_script_file(script);
+  } catch (const ScriptFileError& error) {
+    return error.message;
+  }
+  try {
+    check_script_bytes(text.size());
+    events = parse_script(text);
+  } catch (const ScriptError& error) {
+    return script + " line " + std::to_string(error.line) + ": " + error.message;
+  } catch (const ScriptLimitError& error) {
+    return script + ": " + error.message;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,22 +140,8 @@ int main(int argc, char** argv) {
       return fail("cannot write the screenshot " + path + ": no such folder");
   }
   std::vector<ScriptEvent> events;
-  if (!options.script.empty()) {
-    std::string text;
-    try {
-      text = read_script_file(options.script);
-    } catch (const ScriptFileError& error) {
-      return fail(error.message);
-    }
-    try {
-      check_script_bytes(text.size());
-      events = parse_script(text);
-    } catch (const ScriptError& error) {
-      return fail(options.script + " line " + std::to_string(error.line) + ": " + error.message);
-    } catch (const ScriptLimitError& error) {
-      return fail(options.script + ": " + error.message);
-    }
-  }
+  if (const std::optional<std::string> refused = read_script_events(options.script, events))
+    return fail(*refused);
 
   HeadlessBackend backend(options.clock_s, options.date);
   // In refresh order, so the backend only appends; the script's own copy goes at once.
