@@ -15,6 +15,7 @@ int fuzz_checksum(const uint8_t* data, size_t size);
 // The first byte's low bit: 0 loads the rest as a whole blob; 1 seals the rest as a blob's
 // sections (this build's header before, the digest after), so the fuzzer reaches the parts.
 int fuzz_machine_blob(const uint8_t* data, size_t size);
+int fuzz_recording(const uint8_t* data, size_t size);
 
 using FuzzTarget = int (*)(const uint8_t*, size_t);
 // The target of a name ("image_loader", ...), or nullptr.

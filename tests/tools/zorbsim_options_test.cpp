@@ -58,7 +58,11 @@ const std::vector<std::string> options_in_use = {"--dir",
                                                  "--fame-log",
                                                  "--realtime",
                                                  "--checker-timeout",
-                                                 "--allow-host-clock"};
+                                                 "--allow-host-clock",
+                                                 "--record",
+                                                 "--replay",
+                                                 "--verify",
+                                                 "--info"};
 
 bool is_name_character(char c) { return (c >= 'a' && c <= 'z') || c == '-'; }
 
@@ -194,6 +198,55 @@ TEST(ZorbsimOptions, RefusalsSayWhatIsWrong) {
        "--checker-timeout takes a whole number up to 3600, not \"3601\""},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal_of(c.args), c.message);
+}
+
+TEST(ZorbsimOptions, ARecordingsRunTakesOnlyWhatItDoesNotHold) {
+  const SimOptions info = parse_options({"--info", "r.zrec"});
+  EXPECT_EQ(info.info, "r.zrec");
+  EXPECT_TRUE(info.dir.empty());
+  EXPECT_EQ(parse_options({"--dir", "g", "--record", "r.zrec"}).record, "r.zrec");
+  const SimOptions replay = parse_options(
+      {"--dir", "g", "--user-dir", "u", "--replay", "r.zrec", "--shot", "5:a.png", "--trace", "t"});
+  EXPECT_EQ(replay.replay, "r.zrec");
+  EXPECT_EQ(replay.shots.size(), 1u);
+  EXPECT_EQ(parse_options({"--dir", "g", "--verify", "r.zrec"}).verify, "r.zrec");
+  // A value that is spelt as an option is a value still.
+  EXPECT_EQ(parse_options({"--dir", "--frames", "--replay", "r.zrec"}).dir, "--frames");
+
+  const std::string holds = ": the recording holds the run's input";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--replay", "r.zrec"}, "--dir DIR is required"},
+      {{"--info", "r.zrec", "--frames", "3"}, "--info FILE takes no other options"},
+      {{"--dir", "g", "--info", "r.zrec"}, "--info FILE takes no other options"},
+      {{"--info", "r.zrec", "--frames", "x"},
+       "--frames takes a whole number up to 100000000, not \"x\""},
+      {{"--dir", "g", "--replay", "r", "--verify", "v"},
+       "--replay and --verify cannot be used together"},
+      {{"--dir", "g", "--replay", "r", "--script", "s"},
+       "--script cannot be used with --replay" + holds},
+      {{"--dir", "g", "--replay", "r", "--player", "p"},
+       "--player cannot be used with --replay" + holds},
+      {{"--dir", "g", "--verify", "r", "--frames", "5"},
+       "--frames cannot be used with --verify" + holds},
+      {{"--dir", "g", "--clock", "08:00:00.00", "--verify", "r"},
+       "--clock cannot be used with --verify" + holds},
+      {{"--dir", "g", "--replay", "r", "--date", "2001-05-06"},
+       "--date cannot be used with --replay" + holds},
+      {{"--dir", "g", "--replay", "r", "--record", "n"},
+       "--record cannot be used with --replay" + holds},
+      {{"--dir", "g", "--replay", "r", "--realtime"},
+       "--realtime cannot be used with --replay" + holds},
+      {{"--dir", "g", "--verify", "r", "--allow-host-clock"},
+       "--allow-host-clock cannot be used with --verify" + holds},
+      {{"--dir", "g", "--record", "r", "--realtime"},
+       "--record cannot be used with --realtime: the checker would go by the host clock, so the "
+       "recording could not be replayed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusal_of(c.args), c.message) << c.args.back();
 }
 
 TEST(HeadlessOptions, ThePageTakesTheRunsOptionsAndNoneOfZorbsims) {

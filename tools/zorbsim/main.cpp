@@ -3,10 +3,12 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/info_options.h"
 #include "zorbsim/options.h"
+#include "zorbsim/recorded_run.h"
 #include "zorbsim/sim_run.h"
 
 namespace {
@@ -26,8 +28,10 @@ int main(int argc, char** argv) {
   } catch (const std::invalid_argument& error) {
     return fail(error.what());
   }
+  if (!options.info.empty()) return print_recording_info(options.info);
   try {
-    SimRun run(options, checked_inputs(options));
+    SimInputs inputs = checked_inputs(options);
+    SimRun run(options, std::move(inputs));
     return run.play();
   } catch (const SimRefused& refused) {
     return fail(refused.message);

@@ -20,6 +20,10 @@ struct SimOptions : HeadlessOptions {
   // Whether a checker that breaks off the key-wait handshake may go on by the host clock (the
   // run may then not repeat) rather than end the run with an error.
   bool allow_host_clock = false;
+  std::string record;  // write the run's recording here
+  std::string replay;  // play this recording instead of a script
+  std::string verify;  // replay this recording quietly and say what score it reaches
+  std::string info;    // print this recording's header
 };
 
 // Every option zorbsim takes, in the order the help shows them.

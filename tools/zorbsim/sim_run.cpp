@@ -6,8 +6,10 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "halloffame/fame_records.h"
 #include "keyscript/script_limits.h"
 #include "pc/program.h"
+#include "recording/replay_host_services.h"
 #include "shell/zorbalon.h"
 #include "state/game.h"
 #include "zorbsim/screenshot.h"
@@ -48,28 +50,36 @@ std::vector<ScriptEvent> read_key_script(const std::string& path) {
 
 }  // namespace
 
-std::vector<ScriptEvent> checked_inputs(const SimOptions& options) {
+SimInputs checked_inputs(SimOptions& options) {
   std::error_code ec;
   if (!fs::is_directory(options.dir, ec)) throw SimRefused{"no such folder: " + options.dir};
   if (!options.user_dir.empty() && !fs::is_directory(options.user_dir, ec))
     throw SimRefused{"no such folder: " + options.user_dir};
+  SimInputs inputs;
+  try {
+    inputs.recording = std::make_unique<RunRecording>(options);
+  } catch (const RecordingError& error) {
+    throw SimRefused{error.what()};
+  }
   for (const std::string& warning : option_warnings(options))
     std::cerr << "zorbsim: warning: " << warning << "\n";
   for (const auto& [refresh, path] : options.shots) {
     if (!fs::is_directory(fs::absolute(path).parent_path(), ec))
       throw SimRefused{"cannot write the screenshot " + path + ": no such folder"};
   }
-  return read_key_script(options.script);
+  inputs.events = read_key_script(options.script);
+  return inputs;
 }
 
-SimRun::SimRun(const SimOptions& options, std::vector<ScriptEvent> events)
+SimRun::SimRun(const SimOptions& options, SimInputs inputs)
     : options_(options),
+      recording_(std::move(inputs.recording)),
       backend_(options.clock_s, options.date),
       shots_(options.shots.begin(), options.shots.end()) {
-  schedule_keys(std::move(events));
+  schedule_keys(std::move(inputs.events));
   const bool user_folder = !options_.user_dir.empty();
   pc_.emplace(backend_, ModuleName::zorbalon,
-              fs::absolute(user_folder ? options_.user_dir : options_.dir));
+              fs::absolute(user_folder ? options_.user_dir : options_.dir), recording_->host());
   if (user_folder) pc_->disk().set_shared_directory(fs::absolute(options_.dir));
   backend_.on_refresh = [this](uint64_t refresh) { on_refresh(refresh); };
   if (!options_.trace.empty()) {
@@ -90,6 +100,7 @@ void SimRun::schedule_keys(std::vector<ScriptEvent> events) {
     return a.refresh < b.refresh;
   });
   for (const ScriptEvent& event : events) backend_.schedule(event.refresh, event.key);
+  recording_->attach(backend_);
   backend_.last_refresh = options_.frames;
   backend_.realtime = options_.realtime;
   backend_.child_key_waits = !options_.realtime;
@@ -129,6 +140,7 @@ std::string SimRun::outcome_of_run() {
                .on_frame = [this](const Game& game) { on_frame(game); },
                .on_game_over =
                    [this](const Game& game) {
+                     recording_->game_over(game.field.score, fame_date(*pc_));
                      fame_log_->game_over(program_start_, backend_.refreshes_passed(),
                                           game.field.score);
                    },
@@ -146,6 +158,8 @@ std::string SimRun::outcome_of_run() {
   } catch (const ErrorReported&) {
     error_reported_ = true;
     return "error " + std::to_string(backend_.refreshes_passed());
+  } catch (const ReplayDiverged& diverged) {
+    throw SimRefused{recording_->diverged(backend_.refreshes_passed(), diverged.what())};
   } catch (const std::exception& error) {  // a screenshot or the trace could not be written
     throw SimRefused{error.what()};
   }
@@ -166,6 +180,8 @@ void SimRun::write_final_outputs() {
 int SimRun::play() {
   const std::string outcome = outcome_of_run();
   write_final_outputs();
+  if (const std::optional<int> status = recording_->finish(backend_.refreshes_passed(), outcome))
+    return *status;
   if (error_reported_) {
     std::cout << pc_->last_error_report << "\n" << outcome << std::endl;
     return 1;

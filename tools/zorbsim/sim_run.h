@@ -15,6 +15,7 @@
 #include "zorbsim/fame_log.h"
 #include "zorbsim/options.h"
 #include "zorbsim/player.h"
+#include "zorbsim/recorded_run.h"
 #include "zorbsim/wav_recorder.h"
 
 struct Game;
@@ -24,21 +25,28 @@ struct SimRefused {
   std::string message;
 };
 
-// Refuses folders that are not there, a screenshot into a folder that is not, and a key
-// script that cannot be read or parsed; returns the script's events. Warns on stderr about
-// options that do nothing.
-std::vector<ScriptEvent> checked_inputs(const SimOptions& options);
+// What a run is given besides its options.
+struct SimInputs {
+  std::vector<ScriptEvent> events;          // the key script's
+  std::unique_ptr<RunRecording> recording;  // what the run records or replays
+};
+
+// Refuses folders that are not there, a recording that cannot be replayed on them, a
+// screenshot into a folder that is not, and a key script that cannot be read or parsed;
+// returns the script's events and the run's recording. A replay's recording gives `options`
+// its clock, date, length and player's folder. Warns on stderr about options that do nothing.
+SimInputs checked_inputs(SimOptions& options);
 
 class SimRun {
  public:
   // Sets up the machine and opens every output; throws SimRefused.
-  SimRun(const SimOptions& options, std::vector<ScriptEvent> events);
+  SimRun(const SimOptions& options, SimInputs inputs);
   SimRun(const SimRun&) = delete;
   SimRun& operator=(const SimRun&) = delete;
 
   // Plays until the program ends, the refreshes are spent or it reports an error, then
-  // writes the WAV and the text screen and prints the outcome. Returns the exit status;
-  // throws SimRefused.
+  // writes the WAV, the text screen and the recording, and prints the outcome (for --verify,
+  // the scores the replay reached). Returns the exit status; throws SimRefused.
   int play();
 
  private:
@@ -47,11 +55,13 @@ class SimRun {
   void on_frame(const Game& game);
   // Each start of the program, the first and every restart: counted, its table logged.
   void program_started(Pc& pc);
-  // "ended REFRESH STATUS", "stopped REFRESH" or "error REFRESH".
+  // "ended REFRESH STATUS", "stopped REFRESH" or "error REFRESH"; a replay that went astray
+  // is refused, with where.
   std::string outcome_of_run();
   void write_final_outputs();
 
   const SimOptions options_;
+  std::unique_ptr<RunRecording> recording_;
   HeadlessBackend backend_;
   std::optional<Pc> pc_;
   std::multimap<uint64_t, std::string> shots_;
