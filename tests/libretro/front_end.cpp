@@ -22,6 +22,7 @@
 
 #include "backends/libretro/retro_input.h"
 #include "keyscript/script.h"
+#include "zorbsim/wav_recorder.h"
 
 namespace fs = std::filesystem;
 
@@ -161,27 +162,6 @@ void write_ppm(const Output& out, const std::string& path) {
   if (!file) throw std::runtime_error("cannot write " + path);
 }
 
-void write_wav(const std::vector<int16_t>& samples, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const auto data_bytes = uint32_t(samples.size() * 2);
-  out.write("RIFF", 4);
-  u32(36 + data_bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(48000);
-  u32(48000 * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(data_bytes);
-  out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(data_bytes));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
@@ -266,7 +246,7 @@ int play(int argc, char** argv) {
     std::fprintf(stderr, "the loaded state's sound differs\n");
     same = false;
   }
-  if (!wav.empty()) write_wav(core.out.samples, wav);
+  if (!wav.empty()) write_mono_wav(core.out.samples, 48000, wav);
   if (copy)
     std::printf("state at refresh %llu: %s\n", static_cast<unsigned long long>(state_at),
                 same ? "the same run" : "a different run");

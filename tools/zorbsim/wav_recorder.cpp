@@ -15,23 +15,27 @@ void WavRecorder::catch_up(Speaker& speaker, double now_s) {
                  std::span<int16_t>(samples_).subspan(start));
 }
 
-void WavRecorder::write(const std::string& path) const {
+void write_mono_wav(const std::vector<int16_t>& samples, uint32_t rate, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t data_bytes = uint32_t(samples_.size() * 2);
+  const uint32_t data_bytes = uint32_t(samples.size() * 2);
   out.write("RIFF", 4);
   u32(36 + data_bytes);
   out.write("WAVEfmt ", 8);
   u32(16);
   u16(1);
   u16(1);
-  u32(sample_rate);
-  u32(sample_rate * 2);
+  u32(rate);
+  u32(rate * 2);
   u16(2);
   u16(16);
   out.write("data", 4);
   u32(data_bytes);
-  out.write(reinterpret_cast<const char*>(samples_.data()), std::streamsize(data_bytes));
+  out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(data_bytes));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void WavRecorder::write(const std::string& path) const {
+  write_mono_wav(samples_, sample_rate, path);
 }

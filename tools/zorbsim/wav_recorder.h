@@ -6,6 +6,9 @@
 
 class Speaker;
 
+// Writes mono 16-bit samples as a WAV at `rate` samples a second; throws std::runtime_error.
+void write_mono_wav(const std::vector<int16_t>& samples, uint32_t rate, const std::string& path);
+
 class WavRecorder {
  public:
   static constexpr int sample_rate = 48000;
