@@ -1,6 +1,7 @@
 // zorbalon_libretro: the game behind the libretro API, stepped one display refresh a frame.
 // The API is a set of free functions over the one core a front end has loaded, so the core
 // lives in one object reached from them; nothing else in the game is global.
+#include <dlfcn.h>
 #include <libretro.h>
 
 #include <cmath>
@@ -64,14 +65,18 @@ fs::path front_end_folder(unsigned which) {
   return {};
 }
 
-// The shipped files when the front end gives no content: the installed game folder, or the
-// build's beside this core.
+// The shipped files when the front end gives no content: the installed game folder, found
+// from this core's own place (PREFIX/lib/ARCH/libretro beside PREFIX/lib/games/zorbalon),
+// or the build's game folder for a core run from the build.
 fs::path shipped_folder() {
   std::error_code error;
-#ifdef ZORB_INSTALLED_GAME_FOLDER
-  if (fs::exists(fs::path(ZORB_INSTALLED_GAME_FOLDER) / "zorbalon.img", error))
-    return ZORB_INSTALLED_GAME_FOLDER;
-#endif
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<const void*>(&shipped_folder), &self) && self.dli_fname) {
+    const fs::path installed =
+        fs::path(self.dli_fname).parent_path() / ".." / ".." / "games" / "zorbalon";
+    if (fs::exists(installed / "zorbalon.img", error))
+      return fs::weakly_canonical(installed, error);
+  }
 #ifdef ZORB_BUILD_GAME_FOLDER
   if (fs::exists(fs::path(ZORB_BUILD_GAME_FOLDER) / "zorbalon.img", error))
     return ZORB_BUILD_GAME_FOLDER;
