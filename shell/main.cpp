@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     Pc pc(backend, ModuleName::zorbalon, folder.own);
     pc.disk().set_shared_directory(folder.shared);
     pc.start_notice = folder.notice;
-    auto refresh_log = RefreshLog::from_environment(backend.now_s());
+    auto refresh_log = RefreshLog::from_environment(backend.paced_now_s());
     if (refresh_log) {
       backend.on_refresh = [&](uint64_t refresh, double host_s) {
         refresh_log->shown(pc.display(), refresh, host_s);
