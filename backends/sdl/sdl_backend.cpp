@@ -12,6 +12,7 @@
 #include "backends/sdl/event_wait.h"
 #include "backends/sdl/gamepads.h"
 #include "backends/sdl/play_keyboard.h"
+#include "backends/sdl/refresh_hold.h"
 #include "backends/sdl/scan_codes.h"
 #include "backends/sdl/sdl_screen.h"
 #include "backends/sdl/window_driver.h"
@@ -39,6 +40,7 @@ SdlBackend::SdlBackend(const PlayerSettings& settings)
   pause_picture_ = std::make_unique<Display>();
   events_ = std::make_unique<EventWait>(screen_->window());
   play_keyboard_ = std::make_unique<PlayKeyboard>(screen_->window());
+  hold_ = RefreshHold::from_environment();
 }
 
 SdlBackend::~SdlBackend() {
@@ -99,6 +101,11 @@ void SdlBackend::wait_until(MachinePort& machine, double t_s) {
       shown_refresh_ = refresh;
       screen_->show(machine.display(), refresh);
       if (on_refresh) on_refresh(refresh, paced);
+      if (hold_ && hold_->due(refresh)) {
+        clock_.pause(host_s());
+        hold_->hold(refresh);
+        clock_.resume(host_s());
+      }
     }
     const bool read = shown ? events_->worth_reading(woken, gamepads_->any_open()) : woken;
     if (shown || read) {

@@ -21,6 +21,7 @@ class Display;
 class EventWait;
 class Gamepads;
 class PlayKeyboard;
+class RefreshHold;
 class SdlScreen;
 
 class SdlBackend : public Backend {
@@ -76,6 +77,7 @@ class SdlBackend : public Backend {
   TimedInput input_;
   std::unique_ptr<Gamepads> gamepads_;
   std::unique_ptr<Display> pause_picture_;
+  std::unique_ptr<RefreshHold> hold_;  // a test's, or none
   PlayerKeys keys_;
   bool focus_lost_ = false;
   bool muted_ = false;  // until the program ends
