@@ -71,7 +71,7 @@ std::string fame_recording_file_name(std::string_view date, int score, std::stri
     for (const char c : text) {
       const bool letter_or_digit =
           (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-      out += letter_or_digit || c == '-' ? c : '_';
+      out += letter_or_digit || c == '-' ? c : c == '/' ? '-' : '_';
     }
     return out;
   };

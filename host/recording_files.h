@@ -22,7 +22,8 @@ inline constexpr const char* recording_extension = ".zrec";
 std::string recording_file_name(int year, int month, int day, double time_of_day_s,
                                 int game_number);
 // The name of a hall-of-fame entry's recording beside the table: its date, score and name,
-// the name's characters outside letters and digits as "_" ("zorbfame-01-03-27-004350-Ann.zrec").
+// the date's slashes as "-" and the name's characters outside letters and digits as "_"
+// ("zorbfame-01-03-27-004350-Ann.zrec" for 01/03/27).
 std::string fame_recording_file_name(std::string_view date, int score, std::string_view name);
 
 // Writes `bytes` as `name` in `subfolder` of the player's folder (made when missing; empty:
