@@ -3,7 +3,7 @@
 # --game, only those that building and playing the game needs; with web, the browser
 # build's set instead (the compiler to WebAssembly, a browser).
 set -euo pipefail
-game_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libxcb1-dev libxcb-shm0-dev)
+game_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev libxcb1-dev libxcb-shm0-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps
                x11-utils imagemagick openbox desktop-file-utils appstream dpkg-dev file lintian
                man-db git)

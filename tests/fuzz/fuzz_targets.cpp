@@ -14,6 +14,7 @@
 #include "state/game.h"
 #include "support/test_machine.h"
 #include "keyscript/script.h"
+#include "recording/recording.h"
 
 namespace {
 void flush_keys(Pc& pc) {
@@ -115,6 +116,22 @@ int fuzz_checksum(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int fuzz_recording(const uint8_t* data, size_t size) {
+  // As a whole file, and as the events behind a good header, where the check would
+  // otherwise stop nearly every changed input before the events are read.
+  for (const std::string& bytes :
+       {std::string(as_text(data, size)), seal_recording({}, as_text(data, size))}) {
+    try {
+      const Recording recording = read_recording(bytes);
+      // What was read is written and read back alike.
+      if (read_recording(write_recording(recording)).inputs.size() != recording.inputs.size())
+        __builtin_trap();
+    } catch (const RecordingError&) {
+    }
+  }
+  return 0;
+}
+
 FuzzTarget fuzz_target_named(std::string_view name) {
   struct Entry {
     std::string_view name;
@@ -127,6 +144,7 @@ FuzzTarget fuzz_target_named(std::string_view name) {
       {"parse_number", fuzz_parse_number},
       {"script", fuzz_script},
       {"checksum", fuzz_checksum},
+      {"recording", fuzz_recording},
   };
   for (const Entry& e : targets)
     if (e.name == name) return e.target;

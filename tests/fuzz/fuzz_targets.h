@@ -12,6 +12,7 @@ int fuzz_music(const uint8_t* data, size_t size);
 int fuzz_parse_number(const uint8_t* data, size_t size);
 int fuzz_script(const uint8_t* data, size_t size);
 int fuzz_checksum(const uint8_t* data, size_t size);
+int fuzz_recording(const uint8_t* data, size_t size);
 
 using FuzzTarget = int (*)(const uint8_t*, size_t);
 // The target of a name ("image_loader", ...), or nullptr.

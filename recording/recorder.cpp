@@ -1,0 +1,58 @@
+#include "recording/recorder.h"
+
+#include <utility>
+
+namespace {
+// An hour of play's keys, so that recording rarely grows its list during play.
+constexpr size_t inputs_reserved = 16 * 1024;
+}  // namespace
+
+Recorder::Recorder(RecordingHeader header, std::optional<std::string> fame_table) {
+  recording_.header = std::move(header);
+  recording_.fame_table = std::move(fame_table);
+  recording_.inputs.reserve(inputs_reserved);
+}
+
+void Recorder::key(uint64_t refresh, const KeyEvent& key) {
+  recording_.inputs.push_back({refresh, MachineInputKind::key, key});
+}
+
+void Recorder::release_all(uint64_t refresh) {
+  recording_.inputs.push_back({refresh, MachineInputKind::release_all, {}});
+}
+
+void Recorder::typed(uint64_t refresh, uint8_t character, uint8_t scan_code) {
+  KeyEvent key;
+  key.scan_code = scan_code;
+  key.layout_character = char(character);
+  recording_.inputs.push_back({refresh, MachineInputKind::typed, key});
+}
+
+size_t Recorder::start_child(std::string program) {
+  recording_.child_runs.push_back({std::move(program), {}, std::nullopt});
+  return recording_.child_runs.size() - 1;
+}
+
+void Recorder::child_result(size_t run, std::string bytes) {
+  recording_.child_runs.at(run).result_file = std::move(bytes);
+}
+
+void Recorder::child_call(size_t run_index, ChildCallKind kind, int64_t value,
+                          std::string_view bytes) {
+  ChildRun& run = recording_.child_runs.at(run_index);
+  if (bytes.empty() && !run.calls.empty()) {
+    ChildCall& last = run.calls.back();
+    if (last.kind == kind && last.value == value && last.bytes.empty() &&
+        last.repeat < UINT32_MAX) {
+      ++last.repeat;
+      return;
+    }
+  }
+  run.calls.push_back({kind, value, std::string(bytes), 1});
+}
+
+const Recording& Recorder::finish(uint64_t last_refresh, std::string end) {
+  recording_.header.last_refresh = last_refresh;
+  recording_.header.end = std::move(end);
+  return recording_;
+}

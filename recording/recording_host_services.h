@@ -1,0 +1,26 @@
+#pragma once
+// The host services with every answer of a program the machine runs written down: the
+// machine's calls and the program's answers in order, and the result file it leaves. Files
+// go straight through to the services it wraps.
+#include "host/host_services.h"
+#include "recording/recorder.h"
+
+class RecordingHostServices : public HostServices {
+ public:
+  RecordingHostServices(HostServices& inner, Recorder& recorder)
+      : inner_(inner), recorder_(recorder) {}
+
+  HostFiles& files() override { return inner_.files(); }
+  std::unique_ptr<ChildProgram> start_program(const std::filesystem::path& program,
+                                              const std::vector<std::string>& arguments,
+                                              const std::filesystem::path& folder,
+                                              const std::vector<std::string>& environment,
+                                              bool offer_key_waits) override;
+
+ private:
+  HostServices& inner_;
+  Recorder& recorder_;
+};
+
+// The folder a program was told to leave its result in (empty: none).
+std::filesystem::path result_folder_of(const std::vector<std::string>& environment);

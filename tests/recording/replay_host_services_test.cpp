@@ -1,0 +1,130 @@
+// A program's run written down by RecordingHostServices and stood in for by
+// ReplayHostServices: the same answers to the same calls, its result file left where the
+// machine looks, and any other call refused as a replay gone astray.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "recording/recorder.h"
+#include "recording/recording_host_services.h"
+#include "recording/replay_host_services.h"
+#include "tests/support/fake_host_services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempFolder {
+  TempFolder() {
+    path = fs::temp_directory_path() /
+           ("zorb-replay-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(path);
+  }
+  ~TempFolder() { fs::remove_all(path); }
+  fs::path path;
+  static inline int counter = 0;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What the machine sees of a run: each call and its answer, in one line apiece.
+std::string drive(ChildProgram& child) {
+  std::ostringstream seen;
+  std::array<char, 8> buffer{};
+  for (int i = 0; i < 4; ++i) {
+    const ptrdiff_t n = child.read_output(buffer);
+    seen << "out " << n << " " << std::string(buffer.data(), size_t(std::max<ptrdiff_t>(n, 0)))
+         << "\n";
+    const std::optional<int> status = child.ended();
+    seen << "ended " << (status ? *status : -1) << "\n";
+  }
+  const std::array<uint8_t, 2> key{0, 0x48};
+  seen << "sent " << child.send_key(key) << " unread " << child.input_unread() << "\n";
+  seen << "wait " << child.wait(10, {.end = true}) << "\n";
+  while (true) {
+    const ptrdiff_t n = child.read_output(buffer);
+    seen << "out " << n << "\n";
+    if (n == ChildProgram::end_of_output) break;
+  }
+  seen << "ended " << child.ended().value_or(-1) << "\n";
+  return seen.str();
+}
+
+class ReplayHostServicesTest : public ::testing::Test {
+ protected:
+  ReplayHostServicesTest() { fake.outputs["TALLYR.EXE"] = "Checking the files, one by one."; }
+
+  // Records one run of the fake checker, which "leaves" `result` in its result folder.
+  std::string record(Recorder& recorder, const std::string& result) {
+    std::ofstream(recorded_results.path / "59.301", std::ios::binary) << result;
+    RecordingHostServices host(fake, recorder);
+    auto child = host.start_program("/game/TALLYR.EXE", {}, "/game",
+                                    {"ZORB_RESULT_FOLDER=" + recorded_results.path.string()}, true);
+    return drive(*child);
+  }
+
+  FakeHostServices fake;
+  TempFolder recorded_results, replayed_results;
+};
+
+TEST_F(ReplayHostServicesTest, StandInGivesTheRecordedAnswersAndResult) {
+  Recorder recorder({}, std::nullopt);
+  const std::string recorded = record(recorder, "-1\r\n");
+  // Through the file, as a replay reads it.
+  const Recording recording = read_recording(write_recording(recorder.finish(10, "stopped 10")));
+  ASSERT_EQ(recording.child_runs.size(), 1u);
+  EXPECT_EQ(recording.child_runs[0].result_file, "-1\r\n");
+
+  FakeHostServices nothing_runs;
+  ReplayHostServices replay(recording, nothing_runs);
+  auto child = replay.start_program("/elsewhere/TALLYR.EXE", {}, "/elsewhere",
+                                    {"ZORB_RESULT_FOLDER=" + replayed_results.path.string()}, true);
+  EXPECT_EQ(read_file(replayed_results.path / "59.301"), "-1\r\n");
+  EXPECT_EQ(drive(*child), recorded);
+  EXPECT_TRUE(nothing_runs.starts.empty());
+  EXPECT_EQ(fake.starts.size(), 1u);
+}
+
+TEST_F(ReplayHostServicesTest, RepeatedAnswersAreKeptAsOneCall) {
+  Recorder recorder({}, std::nullopt);
+  RecordingHostServices host(fake, recorder);
+  auto child = host.start_program("TALLYR.EXE", {}, ".", {}, true);
+  for (int i = 0; i < 1000; ++i) child->input_unread();
+  child->ended();
+  const auto& calls = recorder.recording().child_runs[0].calls;
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].kind, ChildCallKind::input_unread);
+  EXPECT_EQ(calls[0].repeat, 1000u);
+}
+
+TEST_F(ReplayHostServicesTest, AnotherCallOrProgramIsADivergence) {
+  Recorder recorder({}, std::nullopt);
+  record(recorder, "0\r\n");
+  const Recording& recording = recorder.recording();
+  FakeHostServices nothing_runs;
+  {
+    ReplayHostServices replay(recording, nothing_runs);
+    EXPECT_THROW(replay.start_program("OTHER.EXE", {}, ".", {}, true), ReplayDiverged);
+  }
+  {
+    ReplayHostServices replay(recording, nothing_runs);
+    auto child = replay.start_program("TALLYR.EXE", {}, ".", {}, true);
+    EXPECT_THROW(child->ended(), ReplayDiverged);  // the run began with its output
+  }
+  {
+    ReplayHostServices replay(recording, nothing_runs);
+    auto child = replay.start_program("TALLYR.EXE", {}, ".", {}, true);
+    drive(*child);
+    EXPECT_THROW(child->ended(), ReplayDiverged);  // past the last answer
+    EXPECT_THROW(replay.start_program("TALLYR.EXE", {}, ".", {}, true), ReplayDiverged);
+  }
+}
+
+}  // namespace
