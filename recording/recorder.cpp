@@ -39,7 +39,7 @@ void Recorder::child_result(size_t run, std::string bytes) {
 
 void Recorder::child_call(size_t run_index, ChildCallKind kind, int64_t value,
                           std::string_view bytes) {
-  ChildRun& run = recording_.child_runs.at(run_index);
+  RecordedChildRun& run = recording_.child_runs.at(run_index);
   if (bytes.empty() && !run.calls.empty()) {
     ChildCall& last = run.calls.back();
     if (last.kind == kind && last.value == value && last.bytes.empty() &&

@@ -83,7 +83,7 @@ struct ChildCall {
   uint32_t repeat = 1;  // the same call and answer this many times in a row
 };
 
-struct ChildRun {
+struct RecordedChildRun {
   std::string program;  // the program file's name
   std::vector<ChildCall> calls;
   std::optional<std::string> result_file;  // what it left in its result folder
@@ -91,9 +91,9 @@ struct ChildRun {
 
 struct Recording {
   RecordingHeader header;
-  std::optional<std::string> fame_table;  // the hall-of-fame file at power-on, if any
-  std::vector<MachineInput> inputs;       // in the order delivered
-  std::vector<ChildRun> child_runs;       // in the order started
+  std::optional<std::string> fame_table;     // the hall-of-fame file at power-on, if any
+  std::vector<MachineInput> inputs;          // in the order delivered
+  std::vector<RecordedChildRun> child_runs;  // in the order started
 };
 
 std::string write_recording(const Recording& recording);

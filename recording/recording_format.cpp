@@ -64,7 +64,7 @@ void write_body(ByteWriter& out, const Recording& recording) {
     out.byte(uint8_t(input.key.layout_shifted));
   }
   out.number(recording.child_runs.size());
-  for (const ChildRun& run : recording.child_runs) {
+  for (const RecordedChildRun& run : recording.child_runs) {
     out.text(run.program);
     out.byte(run.result_file ? 1 : 0);
     if (run.result_file) out.text(*run.result_file);
@@ -110,7 +110,7 @@ void read_body(ByteReader& in, Recording& recording) {
   }
   const uint64_t runs = in.count();
   for (uint64_t r = 0; r < runs; ++r) {
-    ChildRun run;
+    RecordedChildRun run;
     run.program = in.text();
     const uint8_t has_result = in.byte();
     if (has_result > 1) ByteReader::damaged();

@@ -51,7 +51,7 @@ void leave_result_file(const std::filesystem::path& folder, const std::string& b
 
 class StandInChild : public ChildProgram {
  public:
-  explicit StandInChild(const ChildRun& run) : run_(run) {}
+  explicit StandInChild(const RecordedChildRun& run) : run_(run) {}
 
   ptrdiff_t read_output(std::span<char> into) override {
     return give_bytes(ChildCallKind::read_output, into);
@@ -100,7 +100,7 @@ class StandInChild : public ChildProgram {
     return ptrdiff_t(call.value);
   }
 
-  const ChildRun& run_;
+  const RecordedChildRun& run_;
   size_t call_ = 0;
   uint32_t used_ = 0;
 };
@@ -113,7 +113,7 @@ std::unique_ptr<ChildProgram> ReplayHostServices::start_program(
   if (next_run_ >= recording_.child_runs.size())
     throw ReplayDiverged("the replay has gone another way: the machine started " +
                          program.filename().string() + ", and the recording has no more runs");
-  const ChildRun& run = recording_.child_runs[next_run_++];
+  const RecordedChildRun& run = recording_.child_runs[next_run_++];
   if (run.program != program.filename().string())
     throw ReplayDiverged("the replay has gone another way: the machine started " +
                          program.filename().string() + " where the recording has " + run.program);

@@ -19,10 +19,15 @@ HeadlessBackend::HeadlessBackend(double start_time_of_day_s, Date date)
     : start_tod_s_(start_time_of_day_s), date_(date) {}
 
 void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) {
+  schedule(MachineInput{refresh, MachineInputKind::key, key});
+}
+
+void HeadlessBackend::schedule(const MachineInput& input) {
   // Scripts come in order, so this appends; an earlier refresh goes after its equals.
-  auto later = std::upper_bound(keys_.begin() + std::ptrdiff_t(next_key_), keys_.end(), refresh,
-                                [](uint64_t r, const auto& entry) { return r < entry.first; });
-  keys_.insert(later, {refresh, key});
+  auto later =
+      std::upper_bound(keys_.begin() + std::ptrdiff_t(next_key_), keys_.end(), input.refresh,
+                       [](uint64_t r, const MachineInput& entry) { return r < entry.refresh; });
+  keys_.insert(later, input);
 }
 
 void HeadlessBackend::child_on_host_clock(std::string_view program, std::string_view problem) {
@@ -45,9 +50,21 @@ void HeadlessBackend::wait_until(MachinePort& machine, double t_s) {
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     // A key scheduled for a refresh already passed is never delivered.
-    while (next_key_ < keys_.size() && keys_[next_key_].first <= next) {
-      if (keys_[next_key_].first == next) machine.key_event(keys_[next_key_].second);
-      ++next_key_;
+    while (next_key_ < keys_.size() && keys_[next_key_].refresh <= next) {
+      const MachineInput& input = keys_[next_key_++];
+      if (input.refresh != next) continue;
+      switch (input.kind) {
+        case MachineInputKind::key:
+          machine.key_event(input.key);
+          break;
+        case MachineInputKind::release_all:
+          machine.release_all_keys();
+          break;
+        case MachineInputKind::typed:
+          machine.type_entry(uint8_t(input.key.layout_character), input.key.scan_code);
+          break;
+      }
+      if (on_input) on_input(input);
     }
     if (on_refresh) on_refresh(next);
   }

@@ -11,6 +11,7 @@
 
 #include "seam/backend.h"
 #include "devices/keyboard.h"
+#include "recording/recording.h"
 
 // Thrown out of a wait when the frame budget is spent.
 struct SimulationStopped {
@@ -37,6 +38,10 @@ class HeadlessBackend : public Backend {
 
   // Key events delivered when refresh `refresh` happens (refreshes count from 1).
   void schedule(uint64_t refresh, const KeyEvent& key);
+  // Any input, at its refresh: a key, every key let go, or an entry typed into the ring.
+  void schedule(const MachineInput& input);
+  // Told of every input as it is delivered (to record the run).
+  std::function<void(const MachineInput& input)> on_input;
   // Called at every refresh, after that refresh's keys were delivered; the caller, who
   // owns the machine, looks at it there (screenshots, the WAV, checks).
   std::function<void(uint64_t refresh)> on_refresh;
@@ -62,9 +67,9 @@ class HeadlessBackend : public Backend {
   double start_tod_s_;
   Date date_;
   uint64_t refresh_ = 0;
-  // By refresh, in the order scheduled; keys before next_key_ are delivered. Sixteen bytes
-  // a key, so a long script stays small.
-  std::vector<std::pair<uint64_t, KeyEvent>> keys_;
+  // By refresh, in the order scheduled; inputs before next_key_ are delivered. Sixteen bytes
+  // an input, so a long script stays small.
+  std::vector<MachineInput> keys_;
   size_t next_key_ = 0;
   double host_origin_s_ = -1;
 };

@@ -26,7 +26,7 @@ Recording sample_recording() {
               {300, MachineInputKind::key, a_down},
               {70'000, MachineInputKind::release_all, {}},
               {123456789, MachineInputKind::typed, KeyEvent{0x1C, false, true, '\r', 0}}};
-  ChildRun run;
+  RecordedChildRun run;
   run.program = "TALLYR.EXE";
   run.result_file = "-1\r\n";
   run.calls = {{ChildCallKind::read_key_waits, 1, "h", 1},
@@ -34,7 +34,7 @@ Recording sample_recording() {
                {ChildCallKind::read_output, 5, std::string("ab\0\x1b[", 5), 1},
                {ChildCallKind::read_output, -1, "", 1},
                {ChildCallKind::ended, 0, "", 1}};
-  r.child_runs = {run, ChildRun{"OTHER.EXE", {}, std::nullopt}};
+  r.child_runs = {run, RecordedChildRun{"OTHER.EXE", {}, std::nullopt}};
   return r;
 }
 
