@@ -8,6 +8,7 @@
 #include <string>
 
 #include "seam/errors.h"
+#include "recording/recording.h"
 #include "pc/machine_port.h"
 #include "backends/sdl/event_wait.h"
 #include "backends/sdl/gamepads.h"
@@ -24,8 +25,9 @@ SdlBackend::SdlBackend(const PlayerSettings& settings)
   std::timespec_get(&now, TIME_UTC);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  start_tod_s_ =
-      local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + double(now.tv_nsec) * 1e-9;
+  // In whole hundredths, as a recording holds it, so that its replay starts at the same time.
+  start_tod_s_ = clock_seconds(clock_centiseconds(local.tm_hour * 3600.0 + local.tm_min * 60.0 +
+                                                  local.tm_sec + double(now.tv_nsec) * 1e-9));
   date_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -78,6 +80,7 @@ void SdlBackend::enter_input(MachinePort& machine, double reached_s) {
   uint64_t last = machine.refresh_index(reached_s);
   while (last > 0 && machine.refresh_time_s(last) > reached_s) --last;
   while (machine.refresh_time_s(last + 1) <= reached_s) ++last;
+  if (last > input_.passed() && before_refreshes_pass) before_refreshes_pass(input_.passed());
   input_.attach(machine);
   input_.enter_through(last, [&](uint64_t refresh) {
     machine_now_s_ = std::max(machine_now_s_, machine.refresh_time_s(refresh));

@@ -36,6 +36,9 @@ class SdlBackend : public Backend {
   void wait_until(MachinePort& machine, double t_s) override;
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
+  // The checker gets the machine's time at its key waits, as under zorbsim, so its run is
+  // the same in a replay; one that breaks that off goes by the host clock.
+  bool children_on_virtual_time() override { return true; }
 
   const char* renderer_name() const;
   // Called when a refresh is shown, with its index and the paced time at which the wait
@@ -48,6 +51,11 @@ class SdlBackend : public Backend {
   std::function<void(bool silent)> on_silence;
   // The input on its way into the machine (its on_entered sees each as it enters).
   TimedInput& input() { return input_; }
+  // The refreshes the machine has passed.
+  uint64_t refreshes_passed() const { return input_.passed(); }
+  // Called in a wait as the machine is about to pass refreshes beyond the `passed` it has,
+  // before their input enters: everything that entered the machine so far came before them.
+  std::function<void(uint64_t passed)> before_refreshes_pass;
 
  private:
   void handle(const SDL_Event& event);

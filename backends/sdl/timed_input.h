@@ -31,6 +31,7 @@ class TimedInput : public MachineKeys {
   bool empty() const { return next_ == held_.size(); }
   // The refresh that input put in now enters at.
   uint64_t next_refresh() const { return passed_ + 1; }
+  uint64_t passed() const { return passed_; }
   // The machine has passed every refresh up to `last`: hands it, in order, everything held
   // for them; before each, at_refresh(refresh) sets the machine's clock to it.
   template <typename AtRefresh>
