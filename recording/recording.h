@@ -99,9 +99,9 @@ struct Recording {
 std::string write_recording(const Recording& recording);
 // Throws RecordingError: unknown version, cut short, a changed byte, a header it cannot read.
 Recording read_recording(std::string_view bytes);
-// The file of `header` around body bytes given as they are (write_recording codes the
-// events first): for tests and fuzzing that damage the events behind a good header.
-std::string seal_recording(const RecordingHeader& header, std::string_view body);
+// The file of `header` around coded events given as they are (write_recording codes them
+// first): for tests and fuzzing that damage the events behind a good header.
+std::string seal_recording(const RecordingHeader& header, std::string_view events);
 // The header's text as the file holds it (for zorbsim --info).
 std::string header_text(const RecordingHeader& header);
 

@@ -1,6 +1,7 @@
 // The recording's file: a header of "name: value" lines a person can read, a blank line,
-// then the body the header's "body" line measures. The "check" line is a CRC-32 of every
-// byte before it and of the body, so a changed byte anywhere is refused.
+// then the body the header's "body" line measures: the coded events, deflated ("events" is
+// their size before). The "check" line is a CRC-32 of every byte before it and of the body,
+// so a changed byte anywhere is refused.
 #include <zlib.h>
 
 #include <array>
@@ -181,7 +182,7 @@ FileSum parse_file_sum(std::string_view text) {
 }
 
 // Header lines, then the check; the reader takes the same lines in the same order.
-std::string header_lines(const RecordingHeader& header, size_t body_bytes) {
+std::string header_lines(const RecordingHeader& header, size_t event_bytes, size_t body_bytes) {
   std::string text(first_line);
   text += "version: " + std::to_string(recording_version) + "\n";
   text += "edition: " + header.edition + "\n";
@@ -194,6 +195,7 @@ std::string header_lines(const RecordingHeader& header, size_t body_bytes) {
   text += "end: " + header.end + "\n";
   text += std::string("checker: ") +
           (header.checker_on_host_clock ? "host clock" : "virtual time") + "\n";
+  text += "events: " + std::to_string(event_bytes) + "\n";
   text += "body: " + std::to_string(body_bytes) + "\n";
   return text;
 }
@@ -220,16 +222,23 @@ double clock_seconds(int64_t centiseconds) {
 
 std::string header_text(const RecordingHeader& header) {
   const std::string sealed = seal_recording(header, {});
-  return sealed.substr(0, sealed.rfind("body: "));
+  return sealed.substr(0, sealed.rfind("events: "));
 }
 
-std::string seal_recording(const RecordingHeader& header, std::string_view body) {
+std::string seal_recording(const RecordingHeader& header, std::string_view events) {
   RecordingHeader clean = header;
   clean.edition = one_line(clean.edition);
   clean.build = one_line(clean.build);
   clean.end = one_line(clean.end);
   for (FileSum& file : clean.game_files) file.name = one_line(file.name);
-  std::string text = header_lines(clean, body.size());
+  uLongf deflated_bytes = compressBound(uLong(events.size()));
+  std::string body(deflated_bytes, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(body.data()), &deflated_bytes,
+                reinterpret_cast<const Bytef*>(events.data()), uLong(events.size()),
+                Z_BEST_COMPRESSION) != Z_OK)
+    throw RecordingError("the recording's events could not be deflated");
+  body.resize(deflated_bytes);
+  std::string text = header_lines(clean, events.size(), body.size());
   text += "check: " + hex8(crc32_of(text, body)) + "\n\n";
   return text += body;
 }
@@ -269,6 +278,7 @@ Recording read_recording(std::string_view bytes) {
   RecordingHeader& h = recording.header;
   std::map<std::string_view, int> seen;
   uint64_t body_bytes = 0;
+  uint64_t event_bytes = 0;
   std::string_view check;
   size_t check_at = 0;
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -293,6 +303,9 @@ Recording read_recording(std::string_view bytes) {
       if (value != "host clock" && value != "virtual time")
         bad_line("checker: " + std::string(value));
       h.checker_on_host_clock = value == "host clock";
+    } else if (name == "events") {
+      if (!parse_whole(value, event_bytes) || event_bytes > max_body_bytes)
+        bad_line("events: " + std::string(value));
     } else if (name == "body") {
       if (!parse_whole(value, body_bytes) || body_bytes > max_body_bytes)
         bad_line("body: " + std::string(value));
@@ -304,7 +317,7 @@ Recording read_recording(std::string_view bytes) {
     }
   }
   for (std::string_view needed :
-       {"edition", "build", "clock", "date", "refreshes", "end", "checker", "body"})
+       {"edition", "build", "clock", "date", "refreshes", "end", "checker", "events", "body"})
     if (seen[needed] == 0)
       throw RecordingError("the recording's header has no \"" + std::string(needed) + "\" line");
   if (check.empty()) throw RecordingError("the recording's header has no \"check\" line");
@@ -318,7 +331,14 @@ Recording read_recording(std::string_view bytes) {
                          " bytes after its end");
   if (check != hex8(crc32_of(bytes.substr(0, check_at), body)))
     throw RecordingError("the recording has been changed or damaged: its check does not match");
-  ByteReader reader(body);
+  // Inflated into exactly the size the header gives, so no body can unpack into more.
+  std::string events(size_t(event_bytes), '\0');
+  uLongf inflated_bytes = uLongf(event_bytes);
+  if (uncompress(reinterpret_cast<Bytef*>(events.data()), &inflated_bytes,
+                 reinterpret_cast<const Bytef*>(body.data()), uLong(body.size())) != Z_OK ||
+      inflated_bytes != event_bytes)
+    ByteReader::damaged();
+  ByteReader reader(events);
   read_body(reader, recording);
   return recording;
 }

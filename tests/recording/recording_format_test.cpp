@@ -94,7 +94,7 @@ TEST(RecordingFormat, HeaderReadsAsText) {
                            "clock: 23:59:58.07\n", "date: 2031-02-28\n", "refreshes: 123456789\n",
                            "end: ended 9000 0\n", "checker: host clock\n"})
     EXPECT_NE(header.find(line), std::string::npos) << line << "\nin\n" << header;
-  EXPECT_EQ(header_text(r.header), header.substr(0, header.find("body: ")));
+  EXPECT_EQ(header_text(r.header), header.substr(0, header.find("events: ")));
   EXPECT_TRUE(read_recording(bytes).header.checker_on_host_clock);
 }
 

@@ -35,10 +35,25 @@ Backend::Date parse_date(const std::string& text) {
 
 }  // namespace
 
+// A replay's input is the recording's own, so nothing else may give the run its input.
+void check_replay_options(const SimOptions& options, const std::vector<std::string>& given) {
+  const std::string replay = options.replay.empty() ? "--verify" : "--replay";
+  if (!options.replay.empty() && !options.verify.empty())
+    throw std::invalid_argument("--replay and --verify cannot be used together");
+  for (const char* input : {"--script", "--player", "--frames", "--clock", "--date", "--record",
+                            "--realtime", "--allow-host-clock"})
+    for (const std::string& arg : given)
+      if (arg == input)
+        throw std::invalid_argument(arg + " cannot be used with " + replay +
+                                    ": the recording holds the run's input");
+}
+
 SimOptions parse_options(const std::vector<std::string>& args) {
   SimOptions options;
+  std::vector<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    given.push_back(arg);
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
       return args[++i];
@@ -65,6 +80,14 @@ SimOptions parse_options(const std::vector<std::string>& args) {
       options.player = value();
     else if (arg == "--fame-log")
       options.fame_log = value();
+    else if (arg == "--record")
+      options.record = value();
+    else if (arg == "--replay")
+      options.replay = value();
+    else if (arg == "--verify")
+      options.verify = value();
+    else if (arg == "--info")
+      options.info = value();
     else if (arg == "--realtime")
       options.realtime = true;
     else if (arg == "--checker-timeout") {
@@ -84,7 +107,16 @@ SimOptions parse_options(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option \"" + arg + "\"");
     }
   }
+  if (!options.info.empty()) {
+    if (args.size() != 2) throw std::invalid_argument("--info FILE takes no other options");
+    return options;
+  }
   if (options.dir.empty()) throw std::invalid_argument("--dir DIR is required");
+  if (!options.replay.empty() || !options.verify.empty()) check_replay_options(options, given);
+  if (!options.record.empty() && options.realtime)
+    throw std::invalid_argument(
+        "--record cannot be used with --realtime: the checker would go by the host clock, so "
+        "the recording could not be replayed");
   return options;
 }
 
@@ -103,7 +135,11 @@ const char* const zorbsim_usage =
     "usage: zorbsim --dir DIR [--user-dir DIR] [--script FILE] [--frames N]\n"
     "               [--clock HH:MM:SS.CC] [--date YYYY-MM-DD] [--shot N:FILE.png]...\n"
     "               [--text FILE] [--wav FILE] [--trace FILE] [--realtime]\n"
-    "               [--checker-timeout SECONDS] [--allow-host-clock]\n"
+    "               [--checker-timeout SECONDS] [--allow-host-clock] [--record FILE]\n"
+    "       zorbsim --dir DIR [--user-dir DIR] --replay FILE [--shot N:FILE.png]...\n"
+    "               [--text FILE] [--wav FILE] [--trace FILE] [--fame-log FILE]\n"
+    "       zorbsim --dir DIR [--user-dir DIR] --verify FILE\n"
+    "       zorbsim --info FILE\n"
     "       zorbsim --version | --help\n"
     "Runs the game headless in DIR (with --user-dir, that folder is laid over DIR as an\n"
     "installed game's player folder: it takes every write). A script line is REFRESH VERB [ARG]:\n"
@@ -115,4 +151,12 @@ const char* const zorbsim_usage =
     "byte. One that does not say hello, or goes --checker-timeout seconds (10) of host time\n"
     "without waiting for a key or ending, is stopped and the run ends with an error; with\n"
     "--allow-host-clock it goes on by the host clock instead, with a warning that the run may\n"
-    "not repeat.\n";
+    "not repeat.\n"
+    "--record FILE writes the run's recording: its clock, date and hall of fame at the start,\n"
+    "every key as it reached the machine, and what the checker answered. --replay FILE plays\n"
+    "one back on DIR's game files (one made on other files is refused), standing in for the\n"
+    "checker, in a new player's folder (or --user-dir, which must hold no hall of fame):\n"
+    "the same trace, screenshots, sound and table as the run recorded. --verify FILE replays\n"
+    "it and prints each game's score, the row the replay's hall of fame gives it, and\n"
+    "whether the hall of fame in --user-dir (else DIR) shows that row. --info FILE prints a\n"
+    "recording's header.\n";

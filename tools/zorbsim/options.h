@@ -24,6 +24,10 @@ struct SimOptions {
   // Whether a checker that breaks off the key-wait handshake may go on by the host clock (the
   // run may then not repeat) rather than end the run with an error.
   bool allow_host_clock = false;
+  std::string record;  // write the run's recording here
+  std::string replay;  // play this recording instead of a script
+  std::string verify;  // replay this recording quietly and say what score it reaches
+  std::string info;    // print this recording's header
 };
 
 // Throws std::invalid_argument with a message that names the bad option.

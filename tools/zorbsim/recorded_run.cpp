@@ -1,0 +1,164 @@
+#include "zorbsim/recorded_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "halloffame/fame_records.h"
+#include "host/plain_file.h"
+#include "recording/game_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An hour of play is a few hundred KB; far more is no recording of ours.
+constexpr std::streamsize max_recording_bytes = 256 * 1024 * 1024;
+
+std::string read_whole(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw RecordingError("it cannot be read");
+  std::string bytes;
+  std::array<char, 64 * 1024> buffer;
+  while (in) {
+    in.read(buffer.data(), buffer.size());
+    bytes.append(buffer.data(), size_t(in.gcount()));
+    if (std::streamsize(bytes.size()) > max_recording_bytes)
+      throw RecordingError("it is too large to be a recording");
+  }
+  return bytes;
+}
+
+std::string trimmed(std::string_view field) {
+  const size_t end = field.find_last_not_of(' ');
+  return std::string(field.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+// Rows 1-15 of a table file's bytes (a short file gives blank rows).
+FameTable table_of(const std::string& bytes) {
+  FameTable table{};
+  for (size_t row = 1; row <= size_t(fame_rows); ++row) {
+    const size_t at = (row - 1) * fame_record_bytes;
+    if (at + fame_record_bytes <= bytes.size())
+      std::memcpy(&table[row], bytes.data() + at, fame_record_bytes);
+  }
+  return table;
+}
+
+std::string row_text(const FameRecord& record) {
+  return trimmed(field_text(record.date)) + " " + trimmed(field_text(record.name)) + " " +
+         trimmed(field_text(record.score_text));
+}
+
+bool same_row(const FameRecord& a, const FameRecord& b) {
+  return a.date == b.date && a.name == b.name && a.score_text == b.score_text;
+}
+
+// The hall-of-fame file's entry in `folder`, found as the game finds it: in any case.
+std::optional<fs::path> fame_file_of(const fs::path& folder) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = char(std::tolower(uint8_t(c)));
+    if (name == fame_file_name) return entry.path();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Recording read_recording_file(const std::string& file) {
+  try {
+    return read_recording(read_whole(file));
+  } catch (const RecordingError& error) {
+    throw RecordingError(file + ": " + error.what());
+  }
+}
+
+Recording load_recording(const std::string& file, const fs::path& game_folder) {
+  Recording recording = read_recording_file(file);
+  const std::string difference =
+      game_files_difference(recording.header.game_files, game_file_sums(game_folder));
+  if (!difference.empty())
+    throw RecordingError(file + " was recorded on other game files than " + game_folder.string() +
+                         "'s: " + difference);
+  if (recording.header.checker_on_host_clock)
+    throw RecordingError(file +
+                         ": its checker went by the host clock, so it cannot be replayed exactly");
+  return recording;
+}
+
+void place_fame_table(const Recording& recording, const fs::path& player_folder,
+                      const fs::path& game_folder) {
+  if (fame_file_of(player_folder))
+    throw RecordingError(player_folder.string() +
+                         " holds a hall of fame already: a replay starts from its recording's");
+  // Without one in the player's folder, the game would read the game folder's.
+  if (!recording.fame_table) {
+    if (fame_file_of(game_folder))
+      throw RecordingError("the recording began with no hall of fame, and " + game_folder.string() +
+                           " holds one: replay it on a game folder without one");
+    return;
+  }
+  const int fd = open_plain_file(player_folder, fame_file_name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0)
+    throw RecordingError("cannot write the hall of fame in " + player_folder.string() + ": " +
+                         std::strerror(errno));
+  const std::string& bytes = *recording.fame_table;
+  const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+  ::close(fd);
+  if (written != ssize_t(bytes.size()))
+    throw RecordingError("cannot write the hall of fame in " + player_folder.string());
+}
+
+std::optional<std::string> fame_table_in(const fs::path& folder) {
+  const std::optional<fs::path> file = fame_file_of(folder);
+  std::error_code ec;
+  if (!file || !fs::is_regular_file(fs::symlink_status(*file, ec))) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string verify_report(const std::vector<GameEnd>& games, const std::string& replayed_table,
+                          const std::optional<std::string>& shown_table,
+                          const std::string& shown_where) {
+  const FameTable replayed = table_of(replayed_table);
+  const std::optional<FameTable> shown =
+      shown_table ? std::optional<FameTable>(table_of(*shown_table)) : std::nullopt;
+  std::ostringstream report;
+  if (games.empty()) report << "no game ended in the recording\n";
+  for (size_t i = 0; i < games.size(); ++i) {
+    const GameEnd& game = games[i];
+    report << "game " << i + 1 << ": score " << game.score;
+    int row = 0;
+    for (int r = 1; r <= fame_rows && row == 0; ++r) {
+      const FameRecord& record = replayed[size_t(r)];
+      if (fame_row_score(record) == fame_score(game.score) &&
+          trimmed(field_text(record.date)) == game.date)
+        row = r;
+    }
+    if (row == 0) {
+      report << ", not in the hall of fame\n";
+      continue;
+    }
+    report << ", row " << row << " of the hall of fame (" << row_text(replayed[size_t(row)])
+           << "); ";
+    if (!shown) {
+      report << "there is no hall of fame in " << shown_where << "\n";
+      continue;
+    }
+    int shown_row = 0;
+    for (int r = 1; r <= fame_rows && shown_row == 0; ++r)
+      if (same_row((*shown)[size_t(r)], replayed[size_t(row)])) shown_row = r;
+    if (shown_row == 0)
+      report << "the hall of fame in " << shown_where << " does not show it\n";
+    else
+      report << "the hall of fame in " << shown_where << " shows it at row " << shown_row << "\n";
+  }
+  return report.str();
+}
