@@ -99,8 +99,9 @@ struct Recording {
 std::string write_recording(const Recording& recording);
 // Throws RecordingError: unknown version, cut short, a changed byte, a header it cannot read.
 Recording read_recording(std::string_view bytes);
-// The file of `header` around coded events given as they are (write_recording codes them
-// first): for tests and fuzzing that damage the events behind a good header.
+// write_recording in its two steps: the events coded, and the file of `header` around coded
+// events (for tests and fuzzing that damage the events behind a good header).
+std::string code_events(const Recording& recording);
 std::string seal_recording(const RecordingHeader& header, std::string_view events);
 // The header's text as the file holds it (for zorbsim --info).
 std::string header_text(const RecordingHeader& header);

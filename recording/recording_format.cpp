@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -79,10 +80,7 @@ void write_body(ByteWriter& out, const Recording& recording) {
   }
 }
 
-void read_body(ByteReader& in, Recording& recording) {
-  const uint8_t has_table = in.byte();
-  if (has_table > 1) ByteReader::damaged();
-  if (has_table) recording.fame_table = in.text();
+void read_inputs(ByteReader& in, Recording& recording) {
   const uint64_t inputs = in.count();
   recording.inputs.reserve(size_t(inputs));
   uint64_t refresh = 0;
@@ -109,6 +107,9 @@ void read_body(ByteReader& in, Recording& recording) {
     }
     recording.inputs.push_back(input);
   }
+}
+
+void read_child_runs(ByteReader& in, Recording& recording) {
   const uint64_t runs = in.count();
   for (uint64_t r = 0; r < runs; ++r) {
     RecordedChildRun run;
@@ -132,6 +133,14 @@ void read_body(ByteReader& in, Recording& recording) {
     }
     recording.child_runs.push_back(std::move(run));
   }
+}
+
+void read_body(ByteReader& in, Recording& recording) {
+  const uint8_t has_table = in.byte();
+  if (has_table > 1) ByteReader::damaged();
+  if (has_table) recording.fame_table = in.text();
+  read_inputs(in, recording);
+  read_child_runs(in, recording);
   if (!in.at_end()) ByteReader::damaged();
 }
 
@@ -207,10 +216,95 @@ std::string one_line(std::string_view value) {
   return line;
 }
 
+using HeaderLines = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// The header's "name: value" lines after the first.
+HeaderLines split_header(std::string_view header) {
+  HeaderLines lines;
+  for (size_t at = first_line.size(); at < header.size();) {
+    const size_t end = header.find('\n', at);
+    const std::string_view line = header.substr(at, end - at);
+    const size_t colon = line.find(": ");
+    if (colon == std::string_view::npos) bad_line(line);
+    lines.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The version first: a later version's other lines may mean other things.
+void check_version(const HeaderLines& lines) {
+  int version = 0;
+  if (lines.empty() || lines[0].first != "version" || !parse_whole(lines[0].second, version))
+    throw RecordingError("the recording does not say its version");
+  if (version != recording_version)
+    throw RecordingError("the recording is of version " + std::to_string(version) +
+                         ", and this build reads version " + std::to_string(recording_version) +
+                         " only");
+}
+
+constexpr std::string_view check_prefix = "check: ";
+
+// What the header says of the body.
+struct HeaderSizes {
+  uint64_t body_bytes = 0;
+  uint64_t event_bytes = 0;
+  std::string_view check;  // within the bytes read
+};
+
+uint64_t parse_size(std::string_view name, std::string_view value) {
+  uint64_t size = 0;
+  if (!parse_whole(value, size) || size > max_body_bytes)
+    bad_line(std::string(name) + ": " + std::string(value));
+  return size;
+}
+
+void read_header_line(std::string_view name, std::string_view value, RecordingHeader& h,
+                      HeaderSizes& sizes) {
+  if (name == "edition") {
+    h.edition = value;
+  } else if (name == "build") {
+    h.build = value;
+  } else if (name == "file") {
+    h.game_files.push_back(parse_file_sum(value));
+  } else if (name == "clock") {
+    h.start_clock_cs = parse_clock(value);
+  } else if (name == "date") {
+    h.start_date = parse_date(value);
+  } else if (name == "refreshes") {
+    if (!parse_whole(value, h.last_refresh)) bad_line("refreshes: " + std::string(value));
+  } else if (name == "end") {
+    h.end = value;
+  } else if (name == "checker") {
+    if (value != "host clock" && value != "virtual time")
+      bad_line("checker: " + std::string(value));
+    h.checker_on_host_clock = value == "host clock";
+  } else if (name == "events") {
+    sizes.event_bytes = parse_size(name, value);
+  } else if (name == "body") {
+    sizes.body_bytes = parse_size(name, value);
+  } else if (name == "check") {
+    sizes.check = value;
+  } else {
+    bad_line(std::string(name) + ": " + std::string(value));
+  }
+}
+
+// Inflated into exactly the size the header gives, so no body can unpack into more.
+std::string inflate_events(std::string_view body, uint64_t event_bytes) {
+  std::string events(size_t(event_bytes), '\0');
+  uLongf inflated_bytes = uLongf(event_bytes);
+  if (uncompress(reinterpret_cast<Bytef*>(events.data()), &inflated_bytes,
+                 reinterpret_cast<const Bytef*>(body.data()), uLong(body.size())) != Z_OK ||
+      inflated_bytes != event_bytes)
+    ByteReader::damaged();
+  return events;
+}
+
 }  // namespace
 
 int64_t clock_centiseconds(double time_of_day_s) {
-  const int64_t cs = int64_t(time_of_day_s * 100 + 0.5);
+  const int64_t cs = std::llround(time_of_day_s * 100);
   return std::min<int64_t>(std::max<int64_t>(cs, 0), 24 * 360000 - 1);
 }
 
@@ -239,14 +333,18 @@ std::string seal_recording(const RecordingHeader& header, std::string_view event
     throw RecordingError("the recording's events could not be deflated");
   body.resize(deflated_bytes);
   std::string text = header_lines(clean, events.size(), body.size());
-  text += "check: " + hex8(crc32_of(text, body)) + "\n\n";
+  text += std::string(check_prefix) + hex8(crc32_of(text, body)) + "\n\n";
   return text += body;
 }
 
+std::string code_events(const Recording& recording) {
+  ByteWriter events;
+  write_body(events, recording);
+  return events.bytes();
+}
+
 std::string write_recording(const Recording& recording) {
-  ByteWriter body;
-  write_body(body, recording);
-  return seal_recording(recording.header, body.bytes());
+  return seal_recording(recording.header, code_events(recording));
 }
 
 Recording read_recording(std::string_view bytes) {
@@ -255,89 +353,35 @@ Recording read_recording(std::string_view bytes) {
   const size_t header_end = bytes.substr(0, max_header_bytes).find("\n\n");
   if (header_end == std::string_view::npos)
     throw RecordingError("the recording is cut short: its header has no end");
-  const std::string_view header = bytes.substr(0, header_end + 1);
-  std::vector<std::pair<std::string_view, std::string_view>> lines;
-  for (size_t at = first_line.size(); at < header.size();) {
-    const size_t end = header.find('\n', at);
-    const std::string_view line = header.substr(at, end - at);
-    const size_t colon = line.find(": ");
-    if (colon == std::string_view::npos) bad_line(line);
-    lines.emplace_back(line.substr(0, colon), line.substr(colon + 2));
-    at = end + 1;
-  }
-  // The version first: a later version's other lines may mean other things.
-  int version = 0;
-  if (lines.empty() || lines[0].first != "version" || !parse_whole(lines[0].second, version))
-    throw RecordingError("the recording does not say its version");
-  if (version != recording_version)
-    throw RecordingError("the recording is of version " + std::to_string(version) +
-                         ", and this build reads version " + std::to_string(recording_version) +
-                         " only");
+  const HeaderLines lines = split_header(bytes.substr(0, header_end + 1));
+  check_version(lines);
 
   Recording recording;
-  RecordingHeader& h = recording.header;
+  HeaderSizes sizes;
   std::map<std::string_view, int> seen;
-  uint64_t body_bytes = 0;
-  uint64_t event_bytes = 0;
-  std::string_view check;
-  size_t check_at = 0;
   for (size_t i = 1; i < lines.size(); ++i) {
     const auto [name, value] = lines[i];
-    if (name != "file" && seen[name]++ > 0) bad_line(std::string(name) + ": " + std::string(value));
-    if (!check.empty()) bad_line(std::string(name) + ": " + std::string(value));
-    if (name == "edition") {
-      h.edition = value;
-    } else if (name == "build") {
-      h.build = value;
-    } else if (name == "file") {
-      h.game_files.push_back(parse_file_sum(value));
-    } else if (name == "clock") {
-      h.start_clock_cs = parse_clock(value);
-    } else if (name == "date") {
-      h.start_date = parse_date(value);
-    } else if (name == "refreshes") {
-      if (!parse_whole(value, h.last_refresh)) bad_line("refreshes: " + std::string(value));
-    } else if (name == "end") {
-      h.end = value;
-    } else if (name == "checker") {
-      if (value != "host clock" && value != "virtual time")
-        bad_line("checker: " + std::string(value));
-      h.checker_on_host_clock = value == "host clock";
-    } else if (name == "events") {
-      if (!parse_whole(value, event_bytes) || event_bytes > max_body_bytes)
-        bad_line("events: " + std::string(value));
-    } else if (name == "body") {
-      if (!parse_whole(value, body_bytes) || body_bytes > max_body_bytes)
-        bad_line("body: " + std::string(value));
-    } else if (name == "check") {
-      check = value;
-      check_at = size_t(value.data() - bytes.data()) - std::string_view("check: ").size();
-    } else {
+    // Each line once (a file a line), and nothing after the check.
+    if ((name != "file" && seen[name]++ > 0) || !sizes.check.empty())
       bad_line(std::string(name) + ": " + std::string(value));
-    }
+    read_header_line(name, value, recording.header, sizes);
   }
-  for (std::string_view needed :
-       {"edition", "build", "clock", "date", "refreshes", "end", "checker", "events", "body"})
+  for (std::string_view needed : {"edition", "build", "clock", "date", "refreshes", "end",
+                                  "checker", "events", "body", "check"})
     if (seen[needed] == 0)
       throw RecordingError("the recording's header has no \"" + std::string(needed) + "\" line");
-  if (check.empty()) throw RecordingError("the recording's header has no \"check\" line");
 
   const std::string_view body = bytes.substr(header_end + 2);
-  if (body.size() < body_bytes)
+  if (body.size() < sizes.body_bytes)
     throw RecordingError("the recording is cut short: it holds " + std::to_string(body.size()) +
-                         " of its " + std::to_string(body_bytes) + " bytes of events");
-  if (body.size() > body_bytes)
-    throw RecordingError("the recording has " + std::to_string(body.size() - body_bytes) +
+                         " of its " + std::to_string(sizes.body_bytes) + " bytes of events");
+  if (body.size() > sizes.body_bytes)
+    throw RecordingError("the recording has " + std::to_string(body.size() - sizes.body_bytes) +
                          " bytes after its end");
-  if (check != hex8(crc32_of(bytes.substr(0, check_at), body)))
+  const size_t check_at = size_t(sizes.check.data() - bytes.data()) - check_prefix.size();
+  if (sizes.check != hex8(crc32_of(bytes.substr(0, check_at), body)))
     throw RecordingError("the recording has been changed or damaged: its check does not match");
-  // Inflated into exactly the size the header gives, so no body can unpack into more.
-  std::string events(size_t(event_bytes), '\0');
-  uLongf inflated_bytes = uLongf(event_bytes);
-  if (uncompress(reinterpret_cast<Bytef*>(events.data()), &inflated_bytes,
-                 reinterpret_cast<const Bytef*>(body.data()), uLong(body.size())) != Z_OK ||
-      inflated_bytes != event_bytes)
-    ByteReader::damaged();
+  const std::string events = inflate_events(body, sizes.event_bytes);
   ByteReader reader(events);
   read_body(reader, recording);
   return recording;

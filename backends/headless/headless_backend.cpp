@@ -36,6 +36,21 @@ void HeadlessBackend::child_on_host_clock(std::string_view program, std::string_
   if (on_host_clock_child) on_host_clock_child(what);
 }
 
+void HeadlessBackend::deliver(MachinePort& machine, const MachineInput& input) {
+  switch (input.kind) {
+    case MachineInputKind::key:
+      machine.key_event(input.key);
+      break;
+    case MachineInputKind::release_all:
+      machine.release_all_keys();
+      break;
+    case MachineInputKind::typed:
+      machine.type_entry(uint8_t(input.key.layout_character), input.key.scan_code);
+      break;
+  }
+  if (on_input) on_input(input);
+}
+
 void HeadlessBackend::wait_until(MachinePort& machine, double t_s) {
   if (t_s <= now_s_) return;
   // Step through every refresh on the way, so keys and screenshots happen at their refresh.
@@ -52,19 +67,7 @@ void HeadlessBackend::wait_until(MachinePort& machine, double t_s) {
     // A key scheduled for a refresh already passed is never delivered.
     while (next_key_ < keys_.size() && keys_[next_key_].refresh <= next) {
       const MachineInput& input = keys_[next_key_++];
-      if (input.refresh != next) continue;
-      switch (input.kind) {
-        case MachineInputKind::key:
-          machine.key_event(input.key);
-          break;
-        case MachineInputKind::release_all:
-          machine.release_all_keys();
-          break;
-        case MachineInputKind::typed:
-          machine.type_entry(uint8_t(input.key.layout_character), input.key.scan_code);
-          break;
-      }
-      if (on_input) on_input(input);
+      if (input.refresh == next) deliver(machine, input);
     }
     if (on_refresh) on_refresh(next);
   }

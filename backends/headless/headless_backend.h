@@ -63,6 +63,8 @@ class HeadlessBackend : public Backend {
   uint64_t refreshes_passed() const { return refresh_; }
 
  private:
+  void deliver(MachinePort& machine, const MachineInput& input);
+
   double now_s_ = 0;
   double start_tod_s_;
   Date date_;

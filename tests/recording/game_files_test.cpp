@@ -18,6 +18,7 @@ TEST(GameFiles, SumsTheFilesTheMachineReadsByUpperCaseName) {
   fs::create_symlink(folder / "MINE.IMG", folder / "LINK.IMG");
   const std::vector<FileSum> sums = game_file_sums(folder);
   std::vector<std::string> names;
+  names.reserve(sums.size());
   for (const FileSum& sum : sums) names.push_back(sum.name);
   EXPECT_EQ(names,
             (std::vector<std::string>{"DEFAULT.PAL", "MINE.IMG", "ZORBALON.FNT", "ZORBALON.IMG"}));

@@ -160,6 +160,20 @@ TEST(RecordingFormat, EveryCutAndEveryChangedByteIsRefused) {
   }
 }
 
+// The same for the events behind a good header: a cut or a byte more is refused.
+TEST(RecordingFormat, EventsCutOrLongerAreRefused) {
+  const Recording r = sample_recording();
+  const std::string events = code_events(r);
+  EXPECT_NO_THROW(read_recording(seal_recording(r.header, events)));
+  for (size_t n = 0; n < events.size(); ++n)
+    EXPECT_THROW(read_recording(seal_recording(r.header, events.substr(0, n))), RecordingError)
+        << "cut at " << n;
+  EXPECT_THROW(read_recording(seal_recording(r.header, events + '\0')), RecordingError);
+  // No table, then a count of inputs far beyond the bytes: refused before any room is taken.
+  EXPECT_THROW(read_recording(seal_recording(r.header, std::string("\0\xff\xff\xff\xff\x7f", 6))),
+               RecordingError);
+}
+
 TEST(RecordingFormat, ClockCentisecondsComeBackFromSeconds) {
   for (int64_t cs : {int64_t(0), int64_t(1), int64_t(12 * 360000 + 37),
                      int64_t(23 * 360000 + 59 * 6000 + 5999)}) {

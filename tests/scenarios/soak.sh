@@ -4,6 +4,8 @@
 # starts from its own hall of fame (soak_table.py); after it the rules of soak_check.py
 # must hold (no error report, a trace, every game's effect on the table byte for byte,
 # a score that never falls within a game, invaders, cannon and shot where they can be).
+# Every run is recorded and replayed in a fresh folder: zero drift, so the replay's output,
+# trace and table must be the run's, byte for byte.
 #
 # usage: soak.sh [RUNS]   (or SOAK_GAMES; default 40, small enough for CI)
 # env:   SOAK_JOBS (parallel runs, default the cores), SOAK_SEED (first seed, default 1),
@@ -35,11 +37,18 @@ soak_one() {
   python3 "$here/soak_table.py" "$seed" > "$dir/zorbfame.scr"
   python3 "$here/soak_keys.py" "$seed" "$frames" "${aimed[@]}" > "$dir/keys.txt"
   "$sim" --dir "$dir" --script "$dir/keys.txt" --frames "$frames" --date 2026-12-20 "${player[@]}" \
-    --trace "$dir/trace.jsonl" --fame-log "$dir/fame.jsonl" > "$dir/out.txt" 2> "$dir/err.txt"
+    --trace "$dir/trace.jsonl" --fame-log "$dir/fame.jsonl" --record "$dir/run.zrec" \
+    > "$dir/out.txt" 2> "$dir/err.txt"
   local status=$?
+  if ! replay_one "$dir" "$status" > "$dir/drift.txt"; then
+    echo "seed $seed: the replay drifted: $(cat "$dir/drift.txt")" >&2
+    [ -n "${SOAK_KEEP:-}" ] && mkdir -p "$SOAK_KEEP" && cp -r "$dir" "$SOAK_KEEP/"
+    return 1
+  fi
   if python3 "$here/soak_check.py" "$status" "$dir/out.txt" "$dir/trace.jsonl" "$dir/fame.jsonl" \
       "$dir/zorbfame.scr" 12/20/26 "$frames" "$dir/keys.txt" > "$dir/check.txt"; then
-    sed "s/^{/{\"seed\": $seed, /" "$dir/check.txt" > "$work/result$seed.json"
+    sed "s/^{/{\"seed\": $seed, \"recording_bytes\": $(cat "$dir/recording_bytes.txt"), /" \
+      "$dir/check.txt" > "$work/result$seed.json"
     rm -rf "$dir"
   else
     echo "seed $seed: $(cat "$dir/check.txt")" >&2
@@ -47,7 +56,25 @@ soak_one() {
     return 1
   fi
 }
-export -f soak_one
+# The run's recording replayed in a folder of its own, with a player's folder of its own:
+# the same status, output, trace and table as the run.
+replay_one() {
+  local dir=$1 status=$2 again="$1/replay"
+  mkdir "$again" "$again/player"
+  cp "$ZORB_GAME_DIR"/{default.pal,zorbalon.fnt,zorbalon.img,VINTO.IMG} "$again"/
+  ln -s "$ZORB_GAME_DIR/zorbalon" "$again/zorbalon"
+  ln -s "$ZORB_GAME_DIR/tallyr" "$again/tallyr"
+  "$sim" --dir "$again" --user-dir "$again/player" --replay "$dir/run.zrec" \
+    --trace "$again/trace.jsonl" > "$again/out.txt" 2> "$again/err.txt"
+  local replay_status=$?
+  [ "$replay_status" -eq "$status" ] ||
+    { echo "status $replay_status, not $status: $(cat "$again/err.txt")"; return 1; }
+  cmp -s "$dir/out.txt" "$again/out.txt" || { echo "its output differs"; return 1; }
+  cmp -s "$dir/trace.jsonl" "$again/trace.jsonl" || { echo "its trace differs"; return 1; }
+  cmp -s "$dir/zorbfame.scr" "$again/player/zorbfame.scr" || { echo "its table differs"; return 1; }
+  wc -c < "$dir/run.zrec" > "$dir/recording_bytes.txt"
+}
+export -f soak_one replay_one
 export work refreshes sim here ZORB_GAME_DIR
 
 start=$(date +%s.%N)
@@ -65,6 +92,10 @@ print(f"soak: {len(results)} of {runs} runs passed, {total('games')} games, {tot
       f"{total('names_compared')} of them with the name compared to the keys typed, "
       f"most waves in a game {max((r['max_wave'] for r in results), default=0)}, "
       f"best score {max((r['max_score'] for r in results), default=0)}; {wall} s wall on {jobs} jobs")
+minutes = total('refreshes') / 70.086 / 60
+if len(results) == runs:
+    print(f"soak: every run replayed with zero drift; recordings {total('recording_bytes')} bytes, "
+          f"{total('recording_bytes') / minutes:.0f} bytes a minute of play")
 EOF
 [ $xargs_status -eq 0 ] || { echo "FAIL: soak runs failed (see above)" >&2; exit 1; }
 echo "soak: ok"

@@ -24,10 +24,6 @@
 #include "keyscript/script_limits.h"
 #include "zorbsim/trace.h"
 #include "zorbsim/recorded_run.h"
-#include "host/scratch_folder.h"
-#include "recording/game_files.h"
-#include "recording/recorder.h"
-#include "recording/recording_host_services.h"
 #include "recording/replay_host_services.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +58,27 @@ std::string fame_file_json(Pc& pc) {
   return text + "\"";
 }
 
+// The key events of the script file `script` (none without one), or why it is refused.
+std::optional<std::string> read_script_events(const std::string& script,
+                                              std::vector<ScriptEvent>& events) {
+  if (script.empty()) return std::nullopt;
+  std::string text;
+  try {
+    text = read_script_file(script);
+  } catch (const ScriptFileError& error) {
+    return error.message;
+  }
+  try {
+    check_script_bytes(text.size());
+    events = parse_script(text);
+  } catch (const ScriptError& error) {
+    return script + " line " + std::to_string(error.line) + ": " + error.message;
+  } catch (const ScriptLimitError& error) {
+    return script + ": " + error.message;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,46 +89,20 @@ int main(int argc, char** argv) {
   } catch (const std::invalid_argument& error) {
     return fail(error.what());
   }
-  if (!options.info.empty()) {
-    try {
-      std::cout << header_text(read_recording_file(options.info).header);
-    } catch (const RecordingError& error) {
-      return fail(error.what());
-    }
-    return 0;
-  }
+  if (!options.info.empty()) return print_recording_info(options.info);
   std::error_code ec;
   if (!fs::is_directory(options.dir, ec)) return fail("no such folder: " + options.dir);
   if (!options.user_dir.empty() && !fs::is_directory(options.user_dir, ec))
     return fail("no such folder: " + options.user_dir);
 
-  // A replay takes its clock, date, length and hall of fame from the recording, and plays
-  // in a player's folder of its own; --verify looks at the player's table only to compare.
-  const std::string replay_file = options.replay.empty() ? options.verify : options.replay;
-  std::optional<Recording> replaying;
-  std::unique_ptr<ScratchFolder> replay_folder;
-  const fs::path shown_folder = options.user_dir.empty() ? options.dir : options.user_dir;
-  if (!replay_file.empty()) {
-    try {
-      replaying = load_recording(replay_file, options.dir);
-      options.clock_s = clock_seconds(replaying->header.start_clock_cs);
-      options.date = replaying->header.start_date;
-      options.frames = replaying->header.last_refresh;
-      if (!options.verify.empty()) options.user_dir.clear();
-      if (options.user_dir.empty()) {
-        replay_folder = std::make_unique<ScratchFolder>(fs::temp_directory_path(), "zorbsim-");
-        if (replay_folder->path().empty()) return fail("cannot make a folder for the replay");
-        options.user_dir = replay_folder->path().string();
-      }
-      place_fame_table(*replaying, options.user_dir, options.dir);
-    } catch (const RecordingError& error) {
-      return fail(error.what());
-    }
+  std::unique_ptr<RunRecording> recording;
+  try {
+    recording = std::make_unique<RunRecording>(options);
+  } catch (const RecordingError& error) {
+    return fail(error.what());
   }
   for (const std::string& warning : option_warnings(options))
     std::cerr << "zorbsim: warning: " << warning << "\n";
-  if (!options.record.empty() && !fs::is_directory(fs::absolute(options.record).parent_path(), ec))
-    return fail("cannot write the recording " + options.record + ": no such folder");
 
   for (const auto& [refresh, path] : options.shots) {
     const fs::path folder = fs::absolute(path).parent_path();
@@ -119,22 +110,8 @@ int main(int argc, char** argv) {
       return fail("cannot write the screenshot " + path + ": no such folder");
   }
   std::vector<ScriptEvent> events;
-  if (!options.script.empty()) {
-    std::string text;
-    try {
-      text = read_script_file(options.script);
-    } catch (const ScriptFileError& error) {
-      return fail(error.message);
-    }
-    try {
-      check_script_bytes(text.size());
-      events = parse_script(text);
-    } catch (const ScriptError& error) {
-      return fail(options.script + " line " + std::to_string(error.line) + ": " + error.message);
-    } catch (const ScriptLimitError& error) {
-      return fail(options.script + ": " + error.message);
-    }
-  }
+  if (const std::optional<std::string> refused = read_script_events(options.script, events))
+    return fail(*refused);
 
   HeadlessBackend backend(options.clock_s, options.date);
   // In refresh order, so the backend only appends; the script's own copy goes at once.
@@ -143,8 +120,7 @@ int main(int argc, char** argv) {
   });
   for (const ScriptEvent& event : events) backend.schedule(event.refresh, event.key);
   std::vector<ScriptEvent>().swap(events);
-  if (replaying)
-    for (const MachineInput& input : replaying->inputs) backend.schedule(input);
+  recording->attach(backend);
   backend.last_refresh = options.frames;
   backend.realtime = options.realtime;
   backend.child_key_waits = !options.realtime;
@@ -154,41 +130,9 @@ int main(int argc, char** argv) {
     std::cerr << "zorbsim: warning: the checker " << what
               << ": it goes on by the host clock, so this run may not repeat" << std::endl;
   };
-  // A recording holds what the checker answered; a replay's stand-in gives those answers.
-  std::unique_ptr<HostServices> host = make_host_services();
-  std::unique_ptr<Recorder> recorder;
-  std::unique_ptr<HostServices> wrapped_host;
-  if (!options.record.empty()) {
-    RecordingHeader header;
-    header.edition = "zorbsim";
-    header.build = ZORB_VERSION;
-    header.game_files = game_file_sums(options.dir);
-    header.start_clock_cs = clock_centiseconds(options.clock_s);
-    header.start_date = options.date;
-    std::optional<std::string> table =
-        fame_table_in(options.user_dir.empty() ? options.dir : options.user_dir);
-    if (!table && !options.user_dir.empty()) table = fame_table_in(options.dir);
-    recorder = std::make_unique<Recorder>(std::move(header), std::move(table));
-    wrapped_host = std::make_unique<RecordingHostServices>(*host, *recorder);
-    backend.on_input = [&](const MachineInput& input) {
-      switch (input.kind) {
-        case MachineInputKind::key:
-          recorder->key(input.refresh, input.key);
-          break;
-        case MachineInputKind::release_all:
-          recorder->release_all(input.refresh);
-          break;
-        case MachineInputKind::typed:
-          recorder->typed(input.refresh, uint8_t(input.key.layout_character), input.key.scan_code);
-          break;
-      }
-    };
-  } else if (replaying) {
-    wrapped_host = std::make_unique<ReplayHostServices>(*replaying, *host);
-  }
   Pc pc(backend, ModuleName::zorbalon,
         fs::absolute(options.user_dir.empty() ? options.dir : options.user_dir),
-        wrapped_host ? *wrapped_host : *host);
+        recording->host());
   if (!options.user_dir.empty()) pc.disk().set_shared_directory(fs::absolute(options.dir));
 
   std::multimap<uint64_t, std::string> shots(options.shots.begin(), options.shots.end());
@@ -229,10 +173,9 @@ int main(int argc, char** argv) {
       for (const KeyEvent& key : player->answer(line)) backend.schedule(refresh + 1, key);
   };
 
-  std::vector<GameEnd> games;
   // The score a game ended with, which its last frame may not show yet.
   auto on_game_over = [&](const Game& game) {
-    games.push_back({game.field.score, fame_date(pc)});
+    recording->game_over(game.field.score, fame_date(pc));
     if (fame_log.is_open())
       fame_log << "{\"game_over\":" << program_start
                << ",\"refresh\":" << backend.refreshes_passed() << ",\"score\":" << game.field.score
@@ -266,8 +209,7 @@ int main(int argc, char** argv) {
     error_reported = true;
     outcome = "error " + std::to_string(backend.refreshes_passed());
   } catch (const ReplayDiverged& diverged) {
-    return fail(replay_file + ": at refresh " + std::to_string(backend.refreshes_passed()) + ", " +
-                diverged.what());
+    return fail(recording->diverged(backend.refreshes_passed(), diverged.what()));
   } catch (const std::exception& error) {  // a screenshot or the trace could not be written
     return fail(error.what());
   }
@@ -281,20 +223,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     return fail(error.what());
   }
-  if (recorder) {
-    std::ofstream out(options.record, std::ios::binary);
-    out << write_recording(recorder->finish(backend.refreshes_passed(), outcome));
-    if (!out.flush()) return fail("cannot write " + options.record);
-  }
-  if (replaying && outcome != replaying->header.end)
-    return fail(replay_file + ": the replay ended \"" + outcome + "\", and the recorded run \"" +
-                replaying->header.end + "\"");
-  if (!options.verify.empty()) {
-    std::cout << verify_report(games, fame_table_in(options.user_dir).value_or(std::string()),
-                               fame_table_in(shown_folder), shown_folder.string())
-              << "the replay came to the recorded end: " << outcome << std::endl;
-    return 0;
-  }
+  if (const std::optional<int> status = recording->finish(backend.refreshes_passed(), outcome))
+    return *status;
   if (error_reported) {
     std::cout << pc.last_error_report << "\n" << outcome << std::endl;
     return 1;

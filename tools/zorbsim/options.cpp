@@ -1,5 +1,6 @@
 #include "zorbsim/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -33,20 +34,49 @@ Backend::Date parse_date(const std::string& text) {
   return {y, m, d};
 }
 
-}  // namespace
+// The options that name a recording's file: whether `arg` was one.
+template <typename Value>
+bool take_recording_option(SimOptions& options, const std::string& arg, Value value) {
+  std::string* file = arg == "--record"   ? &options.record
+                      : arg == "--replay" ? &options.replay
+                      : arg == "--verify" ? &options.verify
+                      : arg == "--info"   ? &options.info
+                                          : nullptr;
+  if (file) *file = value();
+  return file != nullptr;
+}
 
 // A replay's input is the recording's own, so nothing else may give the run its input.
 void check_replay_options(const SimOptions& options, const std::vector<std::string>& given) {
-  const std::string replay = options.replay.empty() ? "--verify" : "--replay";
   if (!options.replay.empty() && !options.verify.empty())
     throw std::invalid_argument("--replay and --verify cannot be used together");
   for (const char* input : {"--script", "--player", "--frames", "--clock", "--date", "--record",
-                            "--realtime", "--allow-host-clock"})
-    for (const std::string& arg : given)
-      if (arg == input)
-        throw std::invalid_argument(arg + " cannot be used with " + replay +
-                                    ": the recording holds the run's input");
+                            "--realtime", "--allow-host-clock"}) {
+    if (std::find(given.begin(), given.end(), input) == given.end()) continue;
+    std::string message = input;
+    message +=
+        options.replay.empty() ? " cannot be used with --verify" : " cannot be used with --replay";
+    message += ": the recording holds the run's input";
+    throw std::invalid_argument(message);
+  }
 }
+
+// --info stands alone; any other run needs --dir; a replay takes no input of its own; a
+// recording needs the checker on virtual time.
+void check_recording_options(const SimOptions& options, const std::vector<std::string>& args,
+                             const std::vector<std::string>& given) {
+  if (!options.info.empty() && args.size() != 2)
+    throw std::invalid_argument("--info FILE takes no other options");
+  if (options.dir.empty() && options.info.empty())
+    throw std::invalid_argument("--dir DIR is required");
+  if (!options.replay.empty() || !options.verify.empty()) check_replay_options(options, given);
+  if (!options.record.empty() && options.realtime)
+    throw std::invalid_argument(
+        "--record cannot be used with --realtime: the checker would go by the host clock, so "
+        "the recording could not be replayed");
+}
+
+}  // namespace
 
 SimOptions parse_options(const std::vector<std::string>& args) {
   SimOptions options;
@@ -80,14 +110,6 @@ SimOptions parse_options(const std::vector<std::string>& args) {
       options.player = value();
     else if (arg == "--fame-log")
       options.fame_log = value();
-    else if (arg == "--record")
-      options.record = value();
-    else if (arg == "--replay")
-      options.replay = value();
-    else if (arg == "--verify")
-      options.verify = value();
-    else if (arg == "--info")
-      options.info = value();
     else if (arg == "--realtime")
       options.realtime = true;
     else if (arg == "--checker-timeout") {
@@ -103,20 +125,11 @@ SimOptions parse_options(const std::vector<std::string>& args) {
         throw std::invalid_argument("--shot takes N:FILE.png, not \"" + shot + "\"");
       options.shots.emplace_back(whole_number(shot.substr(0, colon), "--shot", 100'000'000),
                                  shot.substr(colon + 1));
-    } else {
+    } else if (!take_recording_option(options, arg, value)) {
       throw std::invalid_argument("unknown option \"" + arg + "\"");
     }
   }
-  if (!options.info.empty()) {
-    if (args.size() != 2) throw std::invalid_argument("--info FILE takes no other options");
-    return options;
-  }
-  if (options.dir.empty()) throw std::invalid_argument("--dir DIR is required");
-  if (!options.replay.empty() || !options.verify.empty()) check_replay_options(options, given);
-  if (!options.record.empty() && options.realtime)
-    throw std::invalid_argument(
-        "--record cannot be used with --realtime: the checker would go by the host clock, so "
-        "the recording could not be replayed");
+  check_recording_options(options, args, given);
   return options;
 }
 

@@ -5,12 +5,19 @@
 
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "backends/headless/headless_backend.h"
 #include "halloffame/fame_records.h"
 #include "host/plain_file.h"
+#include "host/scratch_folder.h"
 #include "recording/game_files.h"
+#include "recording/recorder.h"
+#include "recording/recording_host_services.h"
+#include "recording/replay_host_services.h"
+#include "zorbsim/options.h"
 
 namespace fs = std::filesystem;
 
@@ -161,4 +168,102 @@ std::string verify_report(const std::vector<GameEnd>& games, const std::string& 
       report << "the hall of fame in " << shown_where << " shows it at row " << shown_row << "\n";
   }
   return report.str();
+}
+
+RunRecording::RunRecording(SimOptions& options)
+    : options_(options),
+      replay_file_(options.replay.empty() ? options.verify : options.replay),
+      shown_folder_(options.user_dir.empty() ? options.dir : options.user_dir),
+      real_host_(make_host_services()) {
+  if (!replay_file_.empty()) {
+    // A replay plays in a player's folder of its own; --verify looks at the player's table
+    // only to compare.
+    replaying_ = load_recording(replay_file_, options.dir);
+    options.clock_s = clock_seconds(replaying_->header.start_clock_cs);
+    options.date = replaying_->header.start_date;
+    options.frames = replaying_->header.last_refresh;
+    if (!options.verify.empty()) options.user_dir.clear();
+    if (options.user_dir.empty()) {
+      replay_folder_ = std::make_unique<ScratchFolder>(fs::temp_directory_path(), "zorbsim-");
+      if (replay_folder_->path().empty())
+        throw RecordingError("cannot make a folder for the replay");
+      options.user_dir = replay_folder_->path().string();
+    }
+    place_fame_table(*replaying_, options.user_dir, options.dir);
+    wrapped_host_ = std::make_unique<ReplayHostServices>(*replaying_, *real_host_);
+    return;
+  }
+  if (options.record.empty()) return;
+  std::error_code ec;
+  if (!fs::is_directory(fs::absolute(options.record).parent_path(), ec))
+    throw RecordingError("cannot write the recording " + options.record + ": no such folder");
+  RecordingHeader header;
+  header.edition = "zorbsim";
+  header.build = ZORB_VERSION;
+  header.game_files = game_file_sums(options.dir);
+  header.start_clock_cs = clock_centiseconds(options.clock_s);
+  header.start_date = options.date;
+  // The table the game will read: the player's folder's, else the game folder's.
+  std::optional<std::string> table = fame_table_in(shown_folder_);
+  if (!table && !options.user_dir.empty()) table = fame_table_in(options.dir);
+  recorder_ = std::make_unique<Recorder>(std::move(header), std::move(table));
+  wrapped_host_ = std::make_unique<RecordingHostServices>(*real_host_, *recorder_);
+}
+
+RunRecording::~RunRecording() = default;
+
+HostServices& RunRecording::host() { return wrapped_host_ ? *wrapped_host_ : *real_host_; }
+
+void RunRecording::attach(HeadlessBackend& backend) {
+  if (replaying_)
+    for (const MachineInput& input : replaying_->inputs) backend.schedule(input);
+  if (!recorder_) return;
+  backend.on_input = [this](const MachineInput& input) {
+    switch (input.kind) {
+      case MachineInputKind::key:
+        recorder_->key(input.refresh, input.key);
+        break;
+      case MachineInputKind::release_all:
+        recorder_->release_all(input.refresh);
+        break;
+      case MachineInputKind::typed:
+        recorder_->typed(input.refresh, uint8_t(input.key.layout_character), input.key.scan_code);
+        break;
+    }
+  };
+}
+
+std::string RunRecording::diverged(uint64_t refresh, const std::string& what) const {
+  return replay_file_ + ": at refresh " + std::to_string(refresh) + ", " + what;
+}
+
+std::optional<int> RunRecording::finish(uint64_t last_refresh, const std::string& outcome) {
+  if (recorder_) {
+    std::ofstream out(options_.record, std::ios::binary);
+    out << write_recording(recorder_->finish(last_refresh, outcome));
+    if (!out.flush()) {
+      std::cerr << "zorbsim: cannot write " << options_.record << "\n";
+      return 2;
+    }
+  }
+  if (replaying_ && outcome != replaying_->header.end) {
+    std::cerr << "zorbsim: " << replay_file_ << ": the replay ended \"" << outcome
+              << "\", and the recorded run \"" << replaying_->header.end << "\"\n";
+    return 2;
+  }
+  if (options_.verify.empty()) return std::nullopt;
+  std::cout << verify_report(games_, fame_table_in(options_.user_dir).value_or(std::string()),
+                             fame_table_in(shown_folder_), shown_folder_.string())
+            << "the replay came to the recorded end: " << outcome << std::endl;
+  return 0;
+}
+
+int print_recording_info(const std::string& file) {
+  try {
+    std::cout << header_text(read_recording_file(file).header);
+  } catch (const RecordingError& error) {
+    std::cerr << "zorbsim: " << error.what() << "\n";
+    return 2;
+  }
+  return 0;
 }

@@ -3,6 +3,7 @@
 // folder it is replayed in, and what --verify says of the games it holds.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,3 +36,46 @@ struct GameEnd {
 std::string verify_report(const std::vector<GameEnd>& games, const std::string& replayed_table,
                           const std::optional<std::string>& shown_table,
                           const std::string& shown_where);
+
+struct SimOptions;
+class HeadlessBackend;
+class HostServices;
+class Recorder;
+class ScratchFolder;
+
+// What a zorbsim run records or replays, around the machine's run.
+class RunRecording {
+ public:
+  // For a replay (--replay, --verify): the recording loaded and checked, its clock, date and
+  // length put into `options`, and its player's folder made (or --user-dir checked) with the
+  // recorded hall of fame. Throws RecordingError with the message to print.
+  explicit RunRecording(SimOptions& options);
+  ~RunRecording();
+
+  // The host services the machine runs on: the host's, the recorder's or a replay's stand-in.
+  HostServices& host();
+  // A replay's inputs scheduled, or the recorder told of every input delivered.
+  void attach(HeadlessBackend& backend);
+  // A game's end, for --verify.
+  void game_over(int32_t score, std::string date) { games_.push_back({score, std::move(date)}); }
+  // Where a replay went astray, as zorbsim prints it.
+  std::string diverged(uint64_t refresh, const std::string& what) const;
+  // After the run: the recording written; a replay's end compared with the recorded one;
+  // --verify's report printed. The exit status when zorbsim ends here, with the message
+  // printed.
+  std::optional<int> finish(uint64_t last_refresh, const std::string& outcome);
+
+ private:
+  SimOptions& options_;
+  std::string replay_file_;
+  std::optional<Recording> replaying_;
+  std::unique_ptr<ScratchFolder> replay_folder_;
+  std::filesystem::path shown_folder_;
+  std::unique_ptr<HostServices> real_host_;
+  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<HostServices> wrapped_host_;
+  std::vector<GameEnd> games_;
+};
+
+// zorbsim --info FILE: prints the header; the exit status.
+int print_recording_info(const std::string& file);
