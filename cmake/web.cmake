@@ -25,12 +25,14 @@ list(FILTER zorb_web_srcs EXCLUDE REGEX ".*/web_host_services\\.cpp$")
 add_library(zorb_web STATIC ${zorb_web_srcs}
   ${PROJECT_SOURCE_DIR}/backends/headless/headless_backend.cpp
   ${PROJECT_SOURCE_DIR}/tools/zorbsim/options.cpp)
-# Its headers, and the two it borrows from the headless backend and zorbsim, in an include
-# root of its own: no target sees the source tree as a whole.
+# Its headers, and those it borrows from the headless backend, zorbsim and the recording's
+# types (the inputs the headless backend schedules; the page builds no recordings yet, whose
+# files need zlib), in an include root of its own: no target sees the source tree as a whole.
 set(zorb_web_headers_root ${PROJECT_BINARY_DIR}/include/zorb_web)
 file(REMOVE_RECURSE ${zorb_web_headers_root})
 file(GLOB zorb_web_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/backends/web/*.h)
-foreach(header ${zorb_web_headers} backends/headless/headless_backend.h tools/zorbsim/options.h)
+foreach(header ${zorb_web_headers} backends/headless/headless_backend.h tools/zorbsim/options.h
+    recording/recording.h)
   string(REGEX REPLACE "^tools/" "" linked ${header})
   get_filename_component(linked_dir ${linked} DIRECTORY)
   file(MAKE_DIRECTORY ${zorb_web_headers_root}/${linked_dir})

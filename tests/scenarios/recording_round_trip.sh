@@ -3,7 +3,8 @@
 # hall of fame, byte for byte, for a scripted run, an aimed player's and a run whose checker
 # waits for a key. --verify finds a named entry's row in the player's table; --info shows
 # the header; and a recording cut short, changed, of another version or made on other game
-# files is refused with a message, as is input of a replay's own.
+# files is refused with a message, as is input of a replay's own and the recording of a
+# checker that went by the host clock.
 source "$(dirname "$0")/lib/common.bash"
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -147,4 +148,16 @@ refused "a player's folder with a table" "holds a hall of fame already" \
 refused "a script with a replay" "--script cannot be used with --replay" \
   --dir "$played" --replay "$rec" --script "$work/park.txt"
 refused "no such recording" "cannot be read" --dir "$played" --replay "$work/none.zrec"
+# A checker that breaks off the key-wait handshake goes by the host clock: its recording
+# says so, and a replay of it is refused rather than made up.
+slow=$(game_copy slow)
+rm "$slow/tallyr"
+printf '#!/bin/sh\nsleep 2\nexec "%s" "$@"\n' "$ZORB_GAME_DIR/tallyr" > "$slow/tallyr"
+chmod +x "$slow/tallyr"
+"$ZORBSIM" --dir "$slow" --script "$work/startup.txt" --frames 900 --checker-timeout 1 \
+  --allow-host-clock --record "$work/slow.zrec" > /dev/null 2>&1 || fail "slow: the run failed"
+"$ZORBSIM" --info "$work/slow.zrec" | grep -q "^checker: host clock$" ||
+  fail "slow: the header does not say the host clock: $("$ZORBSIM" --info "$work/slow.zrec")"
+refused "a host-clock checker" "its checker went by the host clock, so it cannot be replayed" \
+  --dir "$(game_copy slow-replay)" --replay "$work/slow.zrec"
 echo "recording_round_trip: ok"
