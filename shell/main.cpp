@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     WindowRecording recording(backend, folder.own, folder.shared, fame_table_at_power_on(folder),
                               *host);
     Pc pc(backend, ModuleName::zorbalon, folder.own, recording.host_services());
+    recording.watch_error_report(pc.last_error_report);
     pc.disk().set_shared_directory(folder.shared);
     pc.start_notice = folder.notice;
     auto refresh_log = RefreshLog::from_environment(backend.paced_now_s());

@@ -50,6 +50,8 @@ WindowRecording::WindowRecording(SdlBackend& backend, fs::path own, fs::path sha
     }
   };
   backend_.before_refreshes_pass = [this](uint64_t passed) {
+    if (error_report_ && !error_report_->empty() && error_refresh_ == 0)
+      error_refresh_ = passed + 1;
     if (!restart_pending_) return;
     restart_pending_ = false;
     save(passed, "stopped " + std::to_string(passed), pending_entry_);
@@ -70,8 +72,10 @@ void WindowRecording::game_restarts(std::optional<FameEntry> entry) {
 
 void WindowRecording::program_ends(const std::string& end) {
   const uint64_t passed = backend_.refreshes_passed();
-  // Ended before the next game passed a refresh: the one before ends there.
-  if (restart_pending_) {
+  if (error_refresh_ != 0) {
+    save(error_refresh_, "error " + std::to_string(error_refresh_), std::nullopt);
+  } else if (restart_pending_) {
+    // Ended before the next game passed a refresh: the one before ends there.
     restart_pending_ = false;
     save(passed, "stopped " + std::to_string(passed), pending_entry_);
   } else {

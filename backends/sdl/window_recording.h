@@ -30,6 +30,9 @@ class WindowRecording {
 
   // The machine's host services, with the checker's answers written down.
   HostServices& host_services() { return host_; }
+  // The machine's error report (Pc::last_error_report): a run that made one ends, as zorbsim
+  // ends it, at the first refresh after it.
+  void watch_error_report(const std::string& report) { error_report_ = &report; }
 
   struct FameEntry {
     std::string date;  // mm/dd/yy, as the table has it
@@ -52,6 +55,8 @@ class WindowRecording {
   int game_number_ = 1;
   std::string first_name_;  // the power-on moment's part of every name
   bool restart_pending_ = false;
+  const std::string* error_report_ = nullptr;
+  uint64_t error_refresh_ = 0;  // 0: no report
   bool refusal_told_ = false;
   std::optional<FameEntry> pending_entry_;
   std::thread saver_;  // writes the files, so a slow disk never holds a refresh
