@@ -71,8 +71,7 @@ void SdlBackend::handle_events(bool read_window_system) {
   // Unread, the queue still holds what SDL itself posted (a window grabbed, resized).
   if (read_window_system) SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-    handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
 }
 
 void SdlBackend::enter_input(MachinePort& machine, double reached_s) {

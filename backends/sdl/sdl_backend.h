@@ -2,9 +2,10 @@
 // The desktop backend: the machine's clock moves only when the machine waits (after a wait
 // for time t it reads exactly t), and each wait sleeps until the host's monotonic clock,
 // less the pauses, reaches t, while the window's events are pumped and the screen is shown
-// at every display refresh the machine passes. Keys enter at refreshes (timed_input.h). Closing the window throws PowerOff out of the wait. While the
-// window has lost the focus, or the player has paused (Pause, or P in play), the machine is
-// paused: its clock stands still. Keys go through the player's bindings. F12 mutes.
+// at every display refresh the machine passes. Keys enter at refreshes (timed_input.h).
+// Closing the window throws PowerOff out of the wait. While the window has lost the focus,
+// or the player has paused (Pause, or P in play), the machine is paused: its clock stands
+// still. Keys go through the player's bindings. F12 mutes.
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -25,8 +25,7 @@ void SdlBackend::hold_while_paused(MachinePort& machine) {
     }
     screen_->show(*pause_picture_, shown_refresh_);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100))
-      handle(event);  // a close still ends the program
+    if (SDL_WaitEventTimeout(&event, 100)) handle(event);  // a close still ends the program
   }
   // Whatever the keys did meanwhile, none of them is held now.
   release_all();
