@@ -112,6 +112,8 @@ std::unique_ptr<ChildProgram> RecordingHostServices::start_program(
     bool offer_key_waits) {
   std::unique_ptr<ChildProgram> child =
       inner_.start_program(program, arguments, folder, environment, offer_key_waits);
+  // Without the handshake the program runs at the host's speed from the start.
+  if (!offer_key_waits) recorder_.checker_on_host_clock();
   const size_t run = recorder_.start_child(program.filename().string());
   return std::make_unique<RecordingChild>(std::move(child), recorder_, run,
                                           result_folder_of(environment));

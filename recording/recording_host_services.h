@@ -1,7 +1,9 @@
 #pragma once
 // The host services with every answer of a program the machine runs written down: the
 // machine's calls and the program's answers in order, and the result file it leaves. Files
-// go straight through to the services it wraps.
+// go straight through to the services it wraps. A program run without the key-wait
+// handshake, or that breaks it off, runs at the host's speed: the recording then says
+// "checker: host clock", and a replay refuses it.
 #include "host/host_services.h"
 #include "recording/recorder.h"
 

@@ -104,6 +104,17 @@ TEST_F(ReplayHostServicesTest, RepeatedAnswersAreKeptAsOneCall) {
   EXPECT_EQ(calls[0].repeat, 1000u);
 }
 
+TEST_F(ReplayHostServicesTest, AProgramOffTheHandshakeMarksTheHostClock) {
+  for (bool key_waits : {true, false}) {
+    Recorder recorder({}, std::nullopt);
+    RecordingHostServices host(fake, recorder);
+    auto child = host.start_program("TALLYR.EXE", {}, ".", {}, key_waits);
+    EXPECT_EQ(recorder.recording().header.checker_on_host_clock, !key_waits);
+    child->end_key_waits();  // broken off
+    EXPECT_TRUE(recorder.recording().header.checker_on_host_clock);
+  }
+}
+
 TEST_F(ReplayHostServicesTest, AnotherCallOrProgramIsADivergence) {
   Recorder recorder({}, std::nullopt);
   record(recorder, "0\r\n");
