@@ -7,6 +7,8 @@
 #define ZORB_VERSION "unknown"
 #endif
 
+std::string_view program_version() { return ZORB_VERSION; }
+
 std::optional<int> answer_info_option(int argc, char** argv, std::string_view program,
                                       std::string_view help) {
   if (argc != 2) return std::nullopt;

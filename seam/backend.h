@@ -10,8 +10,12 @@ class MachinePort;
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Seconds since the machine was switched on (virtual headless, real on a desktop).
+  // Seconds since the machine was switched on, as the machine's waits have moved them.
   virtual double now_s() = 0;
+  // The machine time the host's clock has come to: where a sound device plays. The same as
+  // now_s() for a backend whose clock is the host's or virtual; the window's runs ahead of
+  // the machine between its waits. Safe to call from another thread where it is overridden.
+  virtual double paced_now_s() { return now_s(); }
   // Sleep until machine time t_s (headless: advance to it). Meanwhile deliver input to the
   // machine's port and show its screen whenever a display refresh passes.
   virtual void wait_until(MachinePort& machine, double t_s) = 0;

@@ -1,6 +1,6 @@
 #include "settings/player_keys.h"
 
-#include "pc/machine_port.h"
+#include "pc/machine_keys.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool is_pause_key(const KeyEvent& key, bool game_in_play) {
 
 }  // namespace
 
-void PlayerKeys::key_event(MachinePort& machine, const KeyEvent& key) {
+void PlayerKeys::key_event(MachineKeys& machine, const KeyEvent& key) {
   Route& route = routes_[slot(key)];
   if (key.down) {
     if (route == Route::none) press(machine, key, route);
@@ -44,7 +44,7 @@ void PlayerKeys::key_event(MachinePort& machine, const KeyEvent& key) {
   route = Route::none;
 }
 
-void PlayerKeys::press(MachinePort& machine, const KeyEvent& key, Route& route) {
+void PlayerKeys::press(MachineKeys& machine, const KeyEvent& key, Route& route) {
   // The Pause key goes on where P paused (and the other way round), on any screen.
   if (paused_) {
     if (is_pause_key(key, true)) paused_ = false;
@@ -69,7 +69,7 @@ void PlayerKeys::press(MachinePort& machine, const KeyEvent& key, Route& route) 
   machine.key_event(key);
 }
 
-void PlayerKeys::hold_action(MachinePort& machine, GameAction action, bool down) {
+void PlayerKeys::hold_action(MachineKeys& machine, GameAction action, bool down) {
   uint8_t& holders = holders_[size_t(action)];
   if (down) {
     if (holders++ == 0) machine.key_event(game_key(action, true));
@@ -78,13 +78,13 @@ void PlayerKeys::hold_action(MachinePort& machine, GameAction action, bool down)
   }
 }
 
-bool PlayerKeys::hold(MachinePort& machine, GameAction action, bool down) {
+bool PlayerKeys::hold(MachineKeys& machine, GameAction action, bool down) {
   if (down && paused_) return false;
   hold_action(machine, action, down);
   return true;
 }
 
-void PlayerKeys::release_all(MachinePort& machine) {
+void PlayerKeys::release_all(MachineKeys& machine) {
   machine.release_all_keys();
   routes_.fill(Route::none);
   holders_.fill(0);

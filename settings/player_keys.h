@@ -15,32 +15,32 @@
 #include "settings/key_bindings.h"
 #include "devices/keyboard.h"
 
-class MachinePort;
+class MachineKeys;
 
 class PlayerKeys {
  public:
   explicit PlayerKeys(const KeyBindings& bindings = default_key_bindings()) : bindings_(bindings) {}
 
   // A host key going down or up (repeats left out: the machine makes its own).
-  void key_event(MachinePort& machine, const KeyEvent& key);
+  void key_event(MachineKeys& machine, const KeyEvent& key);
   // Whether a pause key has paused the game (the backend stops the machine's clock).
   bool paused() const { return paused_; }
   // Every key let go, in the machine as here: the focus went elsewhere, or a pause ended.
-  void release_all(MachinePort& machine);
+  void release_all(MachineKeys& machine);
   // Another device's hand on a game key (a gamepad's d-pad or fire button), counted with
   // the bound keys, so that neither lets go of what the other holds. Nothing goes down
   // while paused: false then, and the device holds nothing.
-  bool hold(MachinePort& machine, GameAction action, bool down);
+  bool hold(MachineKeys& machine, GameAction action, bool down);
 
  private:
   enum class Route : uint8_t { none, itself, bound, held_back };
   static size_t slot(const KeyEvent& key) {
     return size_t(key.scan_code & 0x7F) | (key.extended ? 0x80u : 0u);
   }
-  void press(MachinePort& machine, const KeyEvent& key, Route& route);
+  void press(MachineKeys& machine, const KeyEvent& key, Route& route);
   // The game key of an action goes down when the first of its keys does, and up with the
   // last, as one key held by several hands.
-  void hold_action(MachinePort& machine, GameAction action, bool down);
+  void hold_action(MachineKeys& machine, GameAction action, bool down);
 
   KeyBindings bindings_;
   bool paused_ = false;

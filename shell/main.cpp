@@ -4,20 +4,29 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <variant>
 
-#include "seam/errors.h"
-#include "dos/game_folder.h"
-#include "host/host_files.h"
-#include "host/info_options.h"
-#include "pc/pc.h"
 #include "backends/picture/refresh_log.h"
 #include "backends/picture/terminal_screen.h"
-#include "settings/player_settings_file.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_backend.h"
+#include "backends/sdl/window_recording.h"
+#include "dos/dos_disk.h"
+#include "dos/game_folder.h"
+#include "halloffame/fame_records.h"
+#include "host/host_files.h"
+#include "host/host_services.h"
+#include "host/info_options.h"
+#include "pc/pc.h"
+#include "pc/program.h"
+#include "seam/errors.h"
+#include "settings/player_settings_file.h"
 #include "shell/zorbalon.h"
+#include "state/game.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +46,33 @@ const char* const help =
     "                  the game's pixels only, with black borders\n"
     "The options are remembered in zorbalon.cfg in the player's folder, which also holds\n"
     "keys of the player's own for play (the file says how).\n";
+
+// The hall-of-fame file as the game will find it at power-on.
+std::optional<std::string> fame_table_at_power_on(const GameFolder& folder) {
+  DosDisk disk(folder.own);
+  disk.set_shared_directory(folder.shared);
+  const std::optional<fs::path> path = disk.find(fame_file_name);
+  if (!path) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The entry a game that reached the name entry made: its row of the table as saved, found by
+// the game's score and today's date.
+WindowRecording::FameEntry fame_entry_of(Pc& pc, int score) {
+  WindowRecording::FameEntry entry{fame_date(pc), score, "entry"};
+  const FameTable table = read_fame_file(pc);
+  const auto score_text = fame_score_text(fame_score(score));
+  for (int row = 1; row < fame_rows + 1; ++row) {
+    const FameRecord& record = table[size_t(row)];
+    if (record.score_text == score_text && field_text(record.date) == entry.date) {
+      entry.name = std::string(field_text(record.name));
+      break;
+    }
+  }
+  return entry;
+}
 
 }  // namespace
 
@@ -63,10 +99,14 @@ int main(int argc, char** argv) {
       if (auto refusal = save_settings_file(settings_file, *loaded.text_to_save, files))
         std::fprintf(stderr, "zorbalon: %s\n", refusal->c_str());
     }
-    Pc pc(backend, ModuleName::zorbalon, folder.own);
+    const std::unique_ptr<HostServices> host = make_host_services();
+    WindowRecording recording(backend, folder.own, folder.shared, fame_table_at_power_on(folder),
+                              *host);
+    Pc pc(backend, ModuleName::zorbalon, folder.own, recording.host_services());
+    recording.watch_error_report(pc.last_error_report);
     pc.disk().set_shared_directory(folder.shared);
     pc.start_notice = folder.notice;
-    auto refresh_log = RefreshLog::from_environment(backend.now_s());
+    auto refresh_log = RefreshLog::from_environment(backend.paced_now_s());
     if (refresh_log) {
       backend.on_refresh = [&](uint64_t refresh, double host_s) {
         refresh_log->shown(pc.display(), refresh, host_s);
@@ -79,11 +119,24 @@ int main(int argc, char** argv) {
       backend.on_silence = [&audio](bool silent) { audio.set_silenced(silent); };
       backend.on_wait = [&audio] { audio.follow_speaker(); };
       try {
-        status = zorbalon_program(pc);
+        status = run_program(pc, [&](Pc& p) {
+          std::optional<int> fame_score;  // the game reached the name entry with it
+          try {
+            run_zorbalon(p, {}, {}, [&](const Game& game) { fame_score = game.field.score; });
+          } catch (const RestartProgram&) {
+            std::optional<WindowRecording::FameEntry> entry;
+            if (fame_score) entry = fame_entry_of(p, *fame_score);
+            recording.game_restarts(std::move(entry));
+            throw;
+          }
+        });
+        recording.program_ends("ended " + std::to_string(backend.refreshes_passed()) + " " +
+                               std::to_string(status));
       } catch (const PowerOff&) {
         // The window was closed: the run simply stops, as when the power is cut. Closed on
         // an error report's key wait, the program still ends as having failed.
         status = pc.last_error_report.empty() ? 0 : 1;
+        recording.program_ends("stopped " + std::to_string(backend.refreshes_passed()));
       }
     }
     backend.on_silence = nullptr;  // the device is gone

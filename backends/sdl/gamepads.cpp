@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "devices/keyboard.h"
-#include "pc/machine_port.h"
+#include "pc/machine_keys.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void Gamepads::open(int device_index) {
   pads_.push_back(Pad{id, controller, {}, {}, false, false});
 }
 
-void Gamepads::close(MachinePort& machine, SDL_JoystickID id) {
+void Gamepads::close(MachineKeys& machine, SDL_JoystickID id) {
   Pad* pad = pad_of(id);
   if (!pad) return;
   for (bool fire : {pad->fire_a, pad->fire_b})
@@ -58,7 +58,7 @@ void Gamepads::close(MachinePort& machine, SDL_JoystickID id) {
   settle_directions(machine);
 }
 
-void Gamepads::settle_directions(MachinePort& machine) {
+void Gamepads::settle_directions(MachineKeys& machine) {
   for (size_t d = 0; d < direction_count; ++d) {
     const bool held = std::any_of(pads_.begin(), pads_.end(),
                                   [d](const Pad& pad) { return pad.dpad[d] || pad.stick[d]; });
@@ -72,7 +72,7 @@ void Gamepads::forget_held() {
   for (Pad& pad : pads_) pad.fire_a = pad.fire_b = false;
 }
 
-void Gamepads::press(MachinePort& machine, Pad& pad, SDL_GameControllerButton button, bool down) {
+void Gamepads::press(MachineKeys& machine, Pad& pad, SDL_GameControllerButton button, bool down) {
   if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
     pad.dpad[button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? left : right] = down;
     settle_directions(machine);
@@ -92,7 +92,7 @@ void Gamepads::press(MachinePort& machine, Pad& pad, SDL_GameControllerButton bu
   }
 }
 
-bool Gamepads::handle(MachinePort& machine, const SDL_Event& event) {
+bool Gamepads::handle(MachineKeys& machine, const SDL_Event& event) {
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
       open(event.cdevice.which);

@@ -13,7 +13,7 @@
 
 #include "settings/player_keys.h"
 
-class MachinePort;
+class MachineKeys;
 
 class Gamepads {
  public:
@@ -24,7 +24,7 @@ class Gamepads {
   Gamepads& operator=(const Gamepads&) = delete;
 
   // Takes the pad events (true) and leaves every other event alone (false).
-  bool handle(MachinePort& machine, const SDL_Event& event);
+  bool handle(MachineKeys& machine, const SDL_Event& event);
   // Every key was let go (PlayerKeys::release_all): the pads hold nothing in the game now.
   void forget_held();
   // An open pad's buttons are read with the window system's events.
@@ -42,12 +42,12 @@ class Gamepads {
   };
   Pad* pad_of(SDL_JoystickID id);
   void open(int device_index);
-  void close(MachinePort& machine, SDL_JoystickID id);
+  void close(MachineKeys& machine, SDL_JoystickID id);
   // A button going down or up.
-  void press(MachinePort& machine, Pad& pad, SDL_GameControllerButton button, bool down);
+  void press(MachineKeys& machine, Pad& pad, SDL_GameControllerButton button, bool down);
   // Presses or releases the Ctrl or Alt that stands for a direction when, over all pads,
   // that direction has just begun or ended being held.
-  void settle_directions(MachinePort& machine);
+  void settle_directions(MachineKeys& machine);
 
   PlayerKeys& keys_;
   bool ready_ = false;

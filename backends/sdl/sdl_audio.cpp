@@ -116,7 +116,7 @@ void SdlAudio::follow_speaker() {
   const double tone_end_s = speaker_.last_tone_end_s();
   if (device_ == 0) {
     // A tone that ends before the rendering would start could not be heard anyway.
-    if (tone_end_s > clock_.now_s() - latency_s) {
+    if (tone_end_s > clock_.paced_now_s() - latency_s) {
       // A driver of one device at a time refuses while the one before is closing: the next
       // wait tries again, and the note still starts on time unless the close outlasts the
       // latency. Refused otherwise, the device went away: silence from now on.
@@ -163,7 +163,7 @@ void SdlAudio::callback(void* self, uint8_t* stream, int bytes) {
 }
 
 void SdlAudio::fill(int16_t* out, int samples) {
-  double now = clock_.now_s();
+  double now = clock_.paced_now_s();
   double wanted_s = now - latency_s;
   double pull = 0;
   const bool first_fill = !started_;

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "seam/errors.h"
+#include "recording/recording.h"
 #include "pc/machine_port.h"
 #include "backends/sdl/event_wait.h"
 #include "backends/sdl/gamepads.h"
 #include "backends/sdl/play_keyboard.h"
+#include "backends/sdl/refresh_hold.h"
 #include "backends/sdl/scan_codes.h"
 #include "backends/sdl/sdl_screen.h"
 #include "backends/sdl/window_driver.h"
@@ -23,8 +25,9 @@ SdlBackend::SdlBackend(const PlayerSettings& settings)
   std::timespec_get(&now, TIME_UTC);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  start_tod_s_ =
-      local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + double(now.tv_nsec) * 1e-9;
+  // In whole hundredths, as a recording holds it, so that its replay starts at the same time.
+  start_tod_s_ = clock_seconds(clock_centiseconds(local.tm_hour * 3600.0 + local.tm_min * 60.0 +
+                                                  local.tm_sec + double(now.tv_nsec) * 1e-9));
   date_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -39,6 +42,7 @@ SdlBackend::SdlBackend(const PlayerSettings& settings)
   pause_picture_ = std::make_unique<Display>();
   events_ = std::make_unique<EventWait>(screen_->window());
   play_keyboard_ = std::make_unique<PlayKeyboard>(screen_->window());
+  hold_ = RefreshHold::from_environment();
 }
 
 SdlBackend::~SdlBackend() {
@@ -55,55 +59,80 @@ double SdlBackend::host_s() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
 }
 
-double SdlBackend::now_s() { return clock_.machine_s(host_s()); }
+double SdlBackend::paced_now_s() { return clock_.machine_s(host_s()); }
 
 std::chrono::steady_clock::time_point SdlBackend::host_time(double t_s) const {
   return origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                        std::chrono::duration<double>(clock_.host_s_for(t_s)));
 }
 
-void SdlBackend::handle_events(MachinePort& machine, bool read_window_system) {
+void SdlBackend::handle_events(bool read_window_system) {
   // One read of the window system, then SDL's queue without reading it again per event.
   // Unread, the queue still holds what SDL itself posted (a window grabbed, resized).
   if (read_window_system) SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-    handle(machine, event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+}
+
+void SdlBackend::enter_input(MachinePort& machine, double reached_s) {
+  // The refreshes passed by reached_s, counted as a wait that steps through them does.
+  uint64_t last = machine.refresh_index(reached_s);
+  while (last > 0 && machine.refresh_time_s(last) > reached_s) --last;
+  while (machine.refresh_time_s(last + 1) <= reached_s) ++last;
+  if (last > input_.passed() && before_refreshes_pass) before_refreshes_pass(input_.passed());
+  input_.attach(machine);
+  input_.enter_through(last, [&](uint64_t refresh) {
+    machine_now_s_ = std::max(machine_now_s_, machine.refresh_time_s(refresh));
+  });
 }
 
 void SdlBackend::wait_until(MachinePort& machine, double t_s) {
   // The window's events are looked at once a refresh, after it is shown, and whenever the
-  // window system wakes the wait; a key reaches the game within the refresh it came in.
+  // window system wakes the wait; a key read enters at the refresh the machine comes to
+  // next, so it reaches the game within the refresh it came in.
+  input_.attach(machine);
   bool woken = false;
   for (;;) {
     if (on_wait) on_wait();
-    double now = now_s();
-    uint64_t refresh = machine.refresh_index(now);
+    const double paced = paced_now_s();
+    // The machine has come as far as the host clock, and no further than t.
+    const double reached = std::min(paced, t_s);
+    const uint64_t refresh = machine.refresh_index(reached);
     const bool shown = refresh > shown_refresh_;
     if (shown) {
       shown_refresh_ = refresh;
       screen_->show(machine.display(), refresh);
-      if (on_refresh) on_refresh(refresh, now);
+      if (on_refresh) on_refresh(refresh, paced);
+      if (hold_ && hold_->due(refresh)) {
+        clock_.pause(host_s());
+        hold_->hold(refresh);
+        clock_.resume(host_s());
+      }
     }
     const bool read = shown ? events_->worth_reading(woken, gamepads_->any_open()) : woken;
     if (shown || read) {
-      handle_events(machine, read);
+      handle_events(read);
       if (pausing()) hold_while_paused(machine);
     }
+    // What was read enters at the first refresh not passed yet, this one's if it is due.
+    enter_input(machine, reached);
     play_keyboard_->follow(machine.game_in_play());
-    if (now >= t_s) return;
+    if (paced >= t_s) {
+      machine_now_s_ = t_s;
+      return;
+    }
     double wake_s = std::min(t_s, machine.refresh_time_s(shown_refresh_ + 1));
     woken = events_->sleep_until(host_time(wake_s));
   }
 }
 
-void SdlBackend::release_all(MachinePort& machine) {
-  keys_.release_all(machine);
+void SdlBackend::release_all() {
+  keys_.release_all(input_);
   gamepads_->forget_held();
 }
 
-void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
-  if (gamepads_->handle(machine, event)) return;
+void SdlBackend::handle(const SDL_Event& event) {
+  if (gamepads_->handle(input_, event)) return;
   switch (event.type) {
     case SDL_QUIT:
       throw PowerOff{};
@@ -113,7 +142,7 @@ void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
           throw PowerOff{};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys released while another window has the focus never reach us.
-          release_all(machine);
+          release_all();
           focus_lost_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -147,7 +176,7 @@ void SdlBackend::handle(MachinePort& machine, const SDL_Event& event) {
       }
       if (auto key = key_event_for(event.key.keysym.scancode, event.type == SDL_KEYDOWN)) {
         key->layout_shifted = shifted_character_typed(event.key);
-        keys_.key_event(machine, *key);
+        keys_.key_event(input_, *key);
       }
       break;
     }

@@ -25,11 +25,10 @@ void SdlBackend::hold_while_paused(MachinePort& machine) {
     }
     screen_->show(*pause_picture_, shown_refresh_);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100))
-      handle(machine, event);  // a close still ends the program
+    if (SDL_WaitEventTimeout(&event, 100)) handle(event);  // a close still ends the program
   }
   // Whatever the keys did meanwhile, none of them is held now.
-  release_all(machine);
+  release_all();
   clock_.resume(host_s());
   tell_silence();
   screen_->invalidate();

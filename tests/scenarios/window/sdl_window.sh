@@ -275,6 +275,15 @@ if [ "${1:-}" = "--inside" ]; then
   grep -q "^File not found in module ZORBALON at address " "$work/run4.out" ||
     fail "the error report was not printed to the terminal: $(cat "$work/run4.out")"
   echo "ok: closing the window on an error report ended the program as failed ($status)"
+  # Its recording replays to the same report, at the refresh zorbsim ends such a run.
+  recording=$(ls "$work/run4/recordings/"*.zrec 2>/dev/null | tail -1)
+  [ -n "$recording" ] || fail "the run with the error report left no recording"
+  replay=$(mktemp -d "$work/replay4.XXXX")
+  "$ZORBSIM" --dir "$work/run4" --user-dir "$replay" --replay "$recording" >"$work/replay4.out" 2>&1
+  replayed=$?
+  [ "$replayed" -eq 1 ] && grep -q "^File not found in module ZORBALON at address " "$work/replay4.out" ||
+    fail "the recording did not replay to the error report (status $replayed): $(cat "$work/replay4.out")"
+  echo "ok: its recording replays to the same report ($(tail -1 "$work/replay4.out"))"
   exit 0
 fi
 

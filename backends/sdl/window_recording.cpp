@@ -1,0 +1,112 @@
+#include "backends/sdl/window_recording.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "backends/sdl/sdl_backend.h"
+#include "host/info_options.h"
+#include "host/recording_files.h"
+#include "recording/game_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files the machine reads: the player's over the installed game's.
+std::vector<FileSum> machine_file_sums(const fs::path& own, const fs::path& shared) {
+  std::map<std::string, uint32_t> by_name;
+  if (!shared.empty())
+    for (const FileSum& sum : game_file_sums(shared)) by_name[sum.name] = sum.crc32;
+  for (const FileSum& sum : game_file_sums(own)) by_name[sum.name] = sum.crc32;
+  std::vector<FileSum> sums;
+  for (const auto& [name, crc32] : by_name) sums.push_back({name, crc32});
+  return sums;
+}
+
+RecordingHeader window_header(SdlBackend& backend, const fs::path& own, const fs::path& shared) {
+  RecordingHeader header;
+  header.edition = "window";
+  header.build = std::string(program_version());
+  header.game_files = machine_file_sums(own, shared);
+  header.start_clock_cs = clock_centiseconds(backend.start_time_of_day_s());
+  header.start_date = backend.start_date();
+  return header;
+}
+
+}  // namespace
+
+WindowRecording::WindowRecording(SdlBackend& backend, fs::path own, fs::path shared,
+                                 std::optional<std::string> fame_table, HostServices& host)
+    : backend_(backend),
+      own_(std::move(own)),
+      recorder_(window_header(backend, own_, shared), std::move(fame_table)),
+      host_(host, recorder_) {
+  backend_.input().on_entered = [this](const TimedInputEvent& event) {
+    if (event.kind == TimedInputEvent::Kind::key) {
+      recorder_.key(event.refresh, event.key);
+    } else {
+      recorder_.release_all(event.refresh);
+    }
+  };
+  backend_.before_refreshes_pass = [this](uint64_t passed) {
+    if (error_report_ && !error_report_->empty() && error_refresh_ == 0)
+      error_refresh_ = passed + 1;
+    if (!restart_pending_) return;
+    restart_pending_ = false;
+    save(passed, "stopped " + std::to_string(passed), pending_entry_);
+    ++game_number_;
+  };
+}
+
+WindowRecording::~WindowRecording() {
+  backend_.input().on_entered = nullptr;
+  backend_.before_refreshes_pass = nullptr;
+  if (saver_.joinable()) saver_.join();
+}
+
+void WindowRecording::game_restarts(std::optional<FameEntry> entry) {
+  restart_pending_ = true;
+  pending_entry_ = std::move(entry);
+}
+
+void WindowRecording::program_ends(const std::string& end) {
+  const uint64_t passed = backend_.refreshes_passed();
+  if (error_refresh_ != 0) {
+    save(error_refresh_, "error " + std::to_string(error_refresh_), std::nullopt);
+  } else if (restart_pending_) {
+    // Ended before the next game passed a refresh: the one before ends there.
+    restart_pending_ = false;
+    save(passed, "stopped " + std::to_string(passed), pending_entry_);
+  } else {
+    save(passed, end, std::nullopt);
+  }
+  if (saver_.joinable()) saver_.join();
+}
+
+void WindowRecording::save(uint64_t last_refresh, const std::string& end,
+                           const std::optional<FameEntry>& entry) {
+  const std::string bytes = write_recording(recorder_.finish(last_refresh, end));
+  const Backend::Date date = backend_.start_date();
+  std::string name = recording_file_name(date.year, date.month, date.day,
+                                         backend_.start_time_of_day_s(), game_number_);
+  std::optional<std::string> fame_name;
+  if (entry) fame_name = fame_recording_file_name(entry->date, entry->score, entry->name);
+  if (saver_.joinable()) saver_.join();
+  saver_ = std::thread([this, bytes, name = std::move(name), fame_name = std::move(fame_name)] {
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size());
+    std::optional<std::string> refusal =
+        save_recording_file(own_, recordings_folder_name, name, data);
+    if (!refusal) remove_old_recordings(own_);
+    if (fame_name) {
+      const std::optional<std::string> beside_table =
+          save_recording_file(own_, "", *fame_name, data);
+      if (!refusal) refusal = beside_table;
+    }
+    if (refusal && !refusal_told_) {
+      refusal_told_ = true;
+      std::fprintf(stderr, "zorbalon: the game's recording was not saved: %s\n", refusal->c_str());
+    }
+  });
+}
