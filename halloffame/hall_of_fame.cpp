@@ -74,8 +74,6 @@ void set_entry_date(HallOfFame& fame, std::string_view date) {
   std::copy_n(date.begin(), fame.date_length, fame.date.begin());
 }
 
-double next_refresh_s(Pc& pc) { return pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1); }
-
 }  // namespace
 
 Step step(Game& game, HallOfFame& fame) {
@@ -89,7 +87,7 @@ Step step(Game& game, HallOfFame& fame) {
       case At::first_lock: {
         FileNameLock lock(game.pc.disk(), fame_file_name);
         const FameLockTry tried = try_fame_lock(game, fame.lock_wait, lock);
-        if (tried == FameLockTry::try_at_next_refresh) return Step::until(next_refresh_s(game.pc));
+        if (tried == FameLockTry::try_at_next_refresh) return Step::until(game.pc.next_retrace_s());
         read_table(game, fame, tried == FameLockTry::taken);
         set_entry_date(fame, fame_date(game.pc));
         fame.row = insert_fame_score(fame.table, game.field.score, fame_entry_date(fame));
@@ -116,7 +114,7 @@ Step step(Game& game, HallOfFame& fame) {
       case At::second_lock: {
         FileNameLock lock(game.pc.disk(), fame_file_name);
         const FameLockTry tried = try_fame_lock(game, fame.lock_wait, lock);
-        if (tried == FameLockTry::try_at_next_refresh) return Step::until(next_refresh_s(game.pc));
+        if (tried == FameLockTry::try_at_next_refresh) return Step::until(game.pc.next_retrace_s());
         if (tried == FameLockTry::taken) {
           save_entry(game, fame);
           fame.at = At::done;
@@ -147,7 +145,7 @@ Step step(Game& game, HallOfFame& fame) {
       case At::kept_notice_poll_wait:
         ++fame.notice_refreshes;
         fame.at = At::kept_notice;
-        return Step::until(next_refresh_s(game.pc));
+        return Step::until(game.pc.next_retrace_s());
       case At::done:
         return Step::finished();
     }

@@ -135,7 +135,7 @@ Step step(Game& game, NameEntry& e) {
       case NameEntry::At::next_pass:
         // One pass a refresh, so the glow is calm whatever the machine's speed.
         e.at = NameEntry::At::poll;
-        return Step::until(game.pc.refresh_time_s(game.pc.refresh_index(game.pc.now_s()) + 1));
+        return Step::until(game.pc.next_retrace_s());
       case NameEntry::At::poll: {
         const KeyPoll poll = poll_key_once(game.pc);
         if (poll.wait_until_s) {

@@ -144,8 +144,6 @@ std::string quiet_problem(bool hello, bool channel_open, double limit_s) {
          limit.data();
 }
 
-double next_refresh_s(Pc& pc) { return pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1); }
-
 // The words the child said, answered one by one, and then those it says meanwhile, until
 // none are left: the time a key wait is to be answered by a refresh passing, else none.
 std::optional<double> answer_words(Pc& pc, ProgramInProgress& run) {
@@ -157,7 +155,7 @@ std::optional<double> answer_words(Pc& pc, ProgramInProgress& run) {
         // One wait for a key, answered: by a key from the ring, else by one refresh passing
         // (which may bring one). The child wrote its output before it asked.
         run.output.show();
-        if (!run.keys.pass_one_key(pc.memory())) return next_refresh_s(pc);
+        if (!run.keys.pass_one_key(pc.memory())) return pc.next_retrace_s();
       }
       run.last_word_host_s = host_seconds();
     }
@@ -219,7 +217,7 @@ std::optional<double> go_on_host_clock(Pc& pc, ProgramInProgress& run) {
         continue;
       if (run.next_refresh_host_s > host_seconds()) continue;
     }
-    return next_refresh_s(pc);
+    return pc.next_retrace_s();
   }
 }
 
