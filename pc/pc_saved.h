@@ -38,4 +38,5 @@ struct Pc::Saved {
   std::string last_error_report;
   // The program the machine waits for, its child taken up again (none: it waits for none).
   std::unique_ptr<ProgramInProgress> program;
+  bool program_takes_running_folder = false;
 };

@@ -130,7 +130,8 @@ std::unique_ptr<Pc::Saved> Pc::read_state(ByteReader& in) const {
   section(in, disk_tag, [&](ByteReader& part) { s.disk.load(part); });
   // Built for this Pc, which holds it only once restore_state takes everything up.
   section(in, program_tag, [&](ByteReader& part) {
-    s.program = read_program_in_progress(part, const_cast<Pc&>(*this));
+    s.program =
+        read_program_in_progress(part, const_cast<Pc&>(*this), s.program_takes_running_folder);
   });
   return saved;
 }
@@ -159,5 +160,7 @@ void Pc::restore_state(Saved& s) {
   command_tail = std::move(s.command_tail);
   start_notice = std::move(s.start_notice);
   last_error_report = std::move(s.last_error_report);
+  if (s.program && s.program_takes_running_folder && program_)
+    s.program->folder = std::move(program_->folder);
   program_ = std::move(s.program);
 }

@@ -109,6 +109,9 @@ struct ProgramInProgress {
 // refused (BlobRefused, saying so).
 void save_program_in_progress(ByteWriter& out, const ProgramInProgress* run);
 // Read back and checked, the child taken up again by the host services in the folders of
-// `pc`'s disk (with a result folder made afresh where the run kept one), for `pc` to hold
-// once the rest of its state is taken up; none when none was saved.
-std::unique_ptr<ProgramInProgress> read_program_in_progress(ByteReader& in, Pc& pc);
+// `pc`'s disk, for `pc` to hold once the rest of its state is taken up; none when none was
+// saved. A run that kept a folder gets one made afresh, or, with `takes_running_folder`
+// set, the folder of the run of the same program `pc` holds now, to be moved over when the
+// saved run is taken up.
+std::unique_ptr<ProgramInProgress> read_program_in_progress(ByteReader& in, Pc& pc,
+                                                            bool& takes_running_folder);

@@ -72,16 +72,30 @@ void save_program_in_progress(ByteWriter& out, const ProgramInProgress* run) {
   run->keys.save(out);
 }
 
-std::unique_ptr<ProgramInProgress> read_program_in_progress(ByteReader& in, Pc& pc) {
+std::unique_ptr<ProgramInProgress> read_program_in_progress(ByteReader& in, Pc& pc,
+                                                            bool& takes_running_folder) {
+  takes_running_folder = false;
   if (!in.boolean()) return nullptr;
   const std::string name = in.text(longest_program_name);
   if (!plain_name(name)) throw BlobRefused("the saved program's file name is not a plain name");
   std::unique_ptr<ScratchFolder> folder;
+  std::filesystem::path folder_path;
   if (in.boolean()) {
     const std::string prefix = in.text(longest_folder_prefix);
-    if (!plain_name(prefix)) throw BlobRefused("the saved program's folder is not a plain name");
-    folder = std::make_unique<ScratchFolder>(pc.disk().current_directory(), prefix);
-    if (folder->path().empty()) throw BlobRefused("no folder can be made for the saved program");
+    // Hidden, as every folder made for a run is.
+    if (!plain_name(prefix) || prefix[0] != '.')
+      throw BlobRefused("the saved program's folder is not a hidden plain name");
+    // A front end that loads every frame (run-ahead) loads over a run of the same program,
+    // whose folder holds nothing yet: it is taken over rather than made again each time.
+    const ProgramInProgress* running = pc.program_in_progress();
+    if (running && !running->finished && folder_prefix(*running) == prefix) {
+      folder_path = running->folder->path();
+      takes_running_folder = true;
+    } else {
+      folder = std::make_unique<ScratchFolder>(pc.disk().current_directory(), prefix);
+      if (folder->path().empty()) throw BlobRefused("no folder can be made for the saved program");
+      folder_path = folder->path();
+    }
   }
   // The folders of this machine, as start_program_run tells them to a program it starts.
   std::error_code ec;
@@ -89,7 +103,7 @@ std::unique_ptr<ProgramInProgress> read_program_in_progress(ByteReader& in, Pc& 
   const std::vector<std::string> environment = {
       std::string(shared_folder_variable) + "=" +
           (shared.empty() ? shared : std::filesystem::absolute(shared, ec)).string(),
-      std::string(result_folder_variable) + "=" + (folder ? folder->path().string() : "")};
+      std::string(result_folder_variable) + "=" + folder_path.string()};
   std::unique_ptr<ChildProgram> child =
       pc.host().resume_program(name, pc.disk().current_directory(), environment, in);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "checker/in_process_tallyr.h"
+#include "host/result_file.h"
 #include "keyscript/script.h"
 #include "machine/machine_clock.h"
 #include "machine/refresh_stepper.h"
@@ -158,6 +159,40 @@ TEST(InProcessCheckerState, SavedAtAnyRefreshOfItsRunTheGameGoesOnAsTheUnbrokenR
     }
     EXPECT_EQ(loaded.host.started, 0) << "the loaded machine starts no checker of its own";
   }
+}
+
+// The folders made for the checker's result in `folder`.
+size_t result_folders(const fs::path& folder) {
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(std::string(".") + RESULT_FILE_NAME + "-"))
+      ++count;
+  return count;
+}
+
+// As a run-ahead front end drives it: every frame saved, stepped ahead, loaded back and
+// stepped, over the machine's own checker run. The run is the unbroken one, and the
+// checker's result folder is taken over rather than lost or left behind.
+TEST(InProcessCheckerState, LoadedOverItsOwnRunEveryFrameItGoesOnTheSame) {
+  TestMachine folder, ahead_folder;
+  copy_game_folder(folder.dir);
+  fs::remove(folder.dir / "VINTO.IMG");
+  copy_folder(folder.dir, ahead_folder.dir);
+  const auto keys = by_refresh("100 key space\n200 key enter\n");
+  const std::vector<int32_t> table = shipped_table();
+  Played unbroken(folder.dir, table), ahead(ahead_folder.dir, table);
+  while (ahead.machine.refresh() < 300) {
+    const std::vector<uint8_t> blob = ahead.machine.save();
+    const uint64_t samples = ahead.samples;
+    for (int i = 0; i < 2; ++i) ahead.step(keys);
+    ASSERT_EQ(ahead.machine.load(blob), std::nullopt) << "at refresh " << ahead.machine.refresh();
+    ahead.samples = samples;
+    const Refresh now = ahead.step(keys);
+    ASSERT_TRUE(now == unbroken.step(keys)) << "refresh " << ahead.machine.refresh();
+    const uint64_t refresh = ahead.machine.refresh();
+    EXPECT_EQ(result_folders(ahead_folder.dir), refresh <= 100 ? 1u : 0u) << "refresh " << refresh;
+  }
+  EXPECT_GT(ahead.host.resumed, 90) << "loads in the checker's wait take its run up";
 }
 
 // The checker by hand with L, run by a machine of the game's Pc: it lists each file's
