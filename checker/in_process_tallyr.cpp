@@ -68,6 +68,11 @@ class InProcessTallyr final : public ChildProgram {
     load_record(in, run_);
     life_.at = in.enumeration(ProgramLife::At::ended);
     life_.status = in.i32();
+    // Between two refreshes a run stands only in its key wait, at its end, or in an error
+    // report's wait (wherever the error came).
+    if (life_.at == ProgramLife::At::body && run_.at != TallyrRun::At::key_poll_again &&
+        run_.at != TallyrRun::At::finished)
+      throw BlobRefused("the saved checker stands where it never waits");
     wake_s_ = in.f64();
     if (!std::isfinite(wake_s_) || wake_s_ < 0)
       throw BlobRefused("the saved checker's wake-up time is out of range");
