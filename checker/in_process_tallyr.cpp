@@ -17,6 +17,7 @@
 #include "pc/program.h"
 #include "seam/byte_stream.h"
 #include "seam/record_bytes.h"
+#include "seam/zero_runs.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ constexpr const char* game_file_name = "ZORBALON.EXE";
 constexpr uint32_t most_table_entries = 1u << 16;
 // What the checker may have said and printed and the machine not yet read: a few screens.
 constexpr size_t most_unread_bytes = 1u << 20;
+
+// The checker's machine saved is mostly zeros (its graphics memory, never shown).
+constexpr size_t most_machine_bytes = 8u << 20;
 
 std::string variable(const std::vector<std::string>& environment, std::string_view name) {
   const std::string prefix = std::string(name) + "=";
@@ -64,7 +68,11 @@ class InProcessTallyr final : public ChildProgram {
     } catch (const ProgramError&) {
       throw BlobRefused("the saved checker's table cannot be read");
     }
-    std::unique_ptr<Pc::Saved> saved = pc_.read_state(in);
+    // The saved pages point into these bytes until they are taken up, below.
+    const std::vector<uint8_t> machine = read_zero_runs(in, most_machine_bytes);
+    ByteReader machine_in(machine);
+    std::unique_ptr<Pc::Saved> saved = pc_.read_state(machine_in);
+    machine_in.expect_end();
     load_record(in, run_);
     life_.at = in.enumeration(ProgramLife::At::ended);
     life_.status = in.i32();
@@ -119,7 +127,10 @@ class InProcessTallyr final : public ChildProgram {
   void save(ByteWriter& out) const override {
     out.u32(uint32_t(table_.size()));
     for (int32_t entry : table_) out.i32(entry);
-    pc_.save_state(out);
+    machine_bytes_.clear();
+    ByteWriter machine(machine_bytes_);
+    pc_.save_state(machine);
+    write_zero_runs(out, machine_bytes_);
     save_record(out, run_);
     out.enumeration(life_.at);
     out.i32(life_.status);
@@ -173,6 +184,7 @@ class InProcessTallyr final : public ChildProgram {
   std::string output_;
   size_t output_read_ = 0;
   std::optional<int> status_;
+  mutable std::vector<uint8_t> machine_bytes_;  // room kept for saves, one after another
 };
 
 }  // namespace
