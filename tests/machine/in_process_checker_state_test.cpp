@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "checker/in_process_tallyr.h"
+#include "checker/tallyr.h"
 #include "host/result_file.h"
 #include "keyscript/script.h"
 #include "machine/machine_clock.h"
@@ -277,6 +278,58 @@ TEST(InProcessCheckerState, ListingWithLItIsSavedAndGoesOnTheSame) {
                                             << screen_text(now.cells);
     }
     EXPECT_EQ(loaded.stepper.state().refresh, seen.size());
+  }
+}
+
+// A saved checker is taken up only where a run stands between two refreshes: in its key
+// wait (or at its end), not in the middle of summing, which would read its buffers as saved.
+TEST(InProcessCheckerState, ASavedRunStandingWhereNoneWaitsIsRefused) {
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  fs::remove(folder.dir / "VINTO.IMG");
+  const std::vector<std::string> environment = {std::string("ZORB_SHARED_FOLDER=")};
+  std::unique_ptr<ChildProgram> child = start_in_process_tallyr(
+      {.table = shipped_table(), .game_file = {}}, folder.dir, {}, environment);
+  ASSERT_TRUE(child->saves_with_machine());
+  ASSERT_FALSE(child->ended().has_value()) << "the checker should wait on VINTO.IMG's report";
+  std::vector<uint8_t> bytes;
+  ByteWriter out(bytes);
+  child->save(out);
+
+  // Where the run's phase lies: after the table and the checker's machine (as runs).
+  ByteReader in(bytes);
+  const uint32_t entries = in.u32();
+  (void)in.bytes(size_t(entries) * 4);
+  const uint32_t machine_bytes = in.u32();
+  for (size_t taken = 0; taken < machine_bytes;) {
+    const size_t zeros = in.u16(), others = in.u16();
+    (void)in.bytes(others);
+    taken += zeros + others;
+  }
+  const size_t phase_at = bytes.size() - in.remaining();
+  ASSERT_EQ(bytes[phase_at], uint8_t(TallyrRun::At::key_poll_again));
+
+  struct Case {
+    const char* what;
+    TallyrRun::At at;
+    bool taken_up;
+  };
+  const Case cases[] = {
+      {"in its key wait", TallyrRun::At::key_poll_again, true},
+      {"at its end", TallyrRun::At::finished, true},
+      {"before its start", TallyrRun::At::start, false},
+      {"summing the files", TallyrRun::At::check_files, false},
+      {"in the wait's first poll", TallyrRun::At::missing_file, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> changed = bytes;
+    changed[phase_at] = uint8_t(c.at);
+    ByteReader saved(changed);
+    if (c.taken_up)
+      EXPECT_NE(resume_in_process_tallyr({}, folder.dir, environment, saved), nullptr);
+    else
+      EXPECT_THROW((void)resume_in_process_tallyr({}, folder.dir, environment, saved), BlobRefused);
   }
 }
 
