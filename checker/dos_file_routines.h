@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "pc/pc.h"
 
@@ -16,6 +17,7 @@ struct DosFileBlocks {
   DosRegisters out{};
   uint16_t name_buffer = 0;
   static constexpr uint16_t name_buffer_bytes = 128;
+  auto fields() { return std::tie(in, out, name_buffer); }
 
   // The blocks of a program starting: its name buffer allocated in the data segment.
   static DosFileBlocks allocate(Pc& pc);

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "checker/checker_table.h"
 #include "checker/dos_file_routines.h"
@@ -36,6 +37,7 @@ struct TallyrRun {
     missing_file,    // the missing-file report waits for a key
     key_poll_again,  // that wait resumed after a refresh
     finished,        // the program ends with exit_status
+    last = finished,
   };
   At at = At::start;
   uint8_t file = 0;
@@ -50,6 +52,12 @@ struct TallyrRun {
   // The refresh of the key wait's last empty poll: a second one within it waits.
   uint64_t last_empty_poll_refresh = UINT64_MAX;
   int exit_status = 0;
+
+  auto fields() {
+    return std::tie(at, file, listing, listed_failure, failure, sum, block_buffer, dos,
+                    last_empty_poll_refresh, exit_status);
+  }
+  bool valid() const { return at <= At::last && file <= checker_file_count; }
 };
 
 // Runs until the run must wait (a key) or is finished; the program then ends with

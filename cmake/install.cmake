@@ -112,10 +112,27 @@ if(TARGET zorbalon_libretro)
     COMMAND ${CMAKE_STRIP} --strip-unneeded --remove-section=.comment -o ${zorb_shipped_core}
             $<TARGET_FILE:zorbalon_libretro>
     DEPENDS zorbalon_libretro VERBATIM)
-  add_custom_target(shipped_libretro_core ALL DEPENDS ${zorb_shipped_core})
+  # The core's checker sums the core's own file as the game, against sums that cannot be
+  # inside the file they sum: they lie beside it, made over each core as it is, the one the
+  # build's tests load and the stripped one installed (and packaged) byte for byte.
+  set(zorb_built_core_sums ${PROJECT_BINARY_DIR}/zorbalon_libretro.sums)
+  set(zorb_shipped_core_sums ${PROJECT_BINARY_DIR}/libretro/zorbalon_libretro.sums)
+  foreach(pair "${zorb_built_core_sums}|$<TARGET_FILE:zorbalon_libretro>"
+               "${zorb_shipped_core_sums}|${zorb_shipped_core}")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 sums)
+    list(GET pair 1 summed_core)
+    zorb_checker_table(${sums}
+      FILES ZORBALON.EXE=${summed_core} DEFAULT.PAL=${ZORB_GAME_DIR}/default.pal
+            ZORBALON.FNT=${ZORB_GAME_DIR}/zorbalon.fnt VINTO.IMG=${ZORB_GAME_DIR}/VINTO.IMG
+            ZORBALON.IMG=${ZORB_GAME_DIR}/zorbalon.img
+      DEPENDS zorbalon_libretro ${zorb_shipped_core} ${zorb_support_files})
+  endforeach()
+  add_custom_target(shipped_libretro_core ALL
+    DEPENDS ${zorb_shipped_core} ${zorb_built_core_sums} ${zorb_shipped_core_sums})
   add_dependencies(install_files shipped_libretro_core)  # play.sh builds what the install copies
   list(APPEND zorb_install_dirs ${zorb_core_dir} ${zorb_core_info_dir})
-  list(APPEND zorb_installed_files ${zorb_shipped_core})
+  list(APPEND zorb_installed_files ${zorb_shipped_core} ${zorb_shipped_core_sums})
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/install_preflight.cmake.in
                ${zorb_install_out}/preflight.cmake @ONLY)
@@ -139,7 +156,7 @@ install(FILES ${zorb_install_out}/copyright ${zorb_install_out}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zorbalon)
 install(SCRIPT ${zorb_install_out}/entry_points.cmake)
 if(TARGET zorbalon_libretro)
-  install(FILES ${zorb_shipped_core} DESTINATION ${zorb_core_dir})
+  install(FILES ${zorb_shipped_core} ${zorb_shipped_core_sums} DESTINATION ${zorb_core_dir})
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/libretro/zorbalon_libretro.info
           DESTINATION ${zorb_core_info_dir})
 endif()

@@ -1,6 +1,7 @@
 #include "dos/ansi_console.h"
 
 #include "devices/display.h"
+#include "seam/byte_stream.h"
 
 namespace {
 
@@ -20,6 +21,33 @@ void AnsiConsole::reset() {
   background_ = 0;
   foreground_bright_ = false;
   bold_ = false;
+}
+
+void AnsiConsole::save(ByteWriter& out) const {
+  out.enumeration(state_);
+  for (int p : parameters_) out.i32(p);
+  out.i32(parameter_count_);
+  out.boolean(parameter_started_);
+  out.i32(foreground_);
+  out.i32(background_);
+  out.boolean(foreground_bright_);
+  out.boolean(bold_);
+}
+
+void AnsiConsole::load(ByteReader& in) {
+  AnsiConsole loaded;
+  loaded.state_ = in.enumeration(State::sequence);
+  // A parameter stops growing past 10000 (see put).
+  for (int& p : loaded.parameters_) p = in.i32_within(0, 99999);
+  loaded.parameter_count_ = in.i32_within(0, max_parameters);
+  loaded.parameter_started_ = in.boolean();
+  if (loaded.parameter_started_ && loaded.parameter_count_ == 0)
+    throw BlobRefused("the saved console has a parameter begun and none counted");
+  loaded.foreground_ = in.i32_within(0, 7);
+  loaded.background_ = in.i32_within(0, 15);
+  loaded.foreground_bright_ = in.boolean();
+  loaded.bold_ = in.boolean();
+  *this = loaded;
 }
 
 void AnsiConsole::feed(Display& display, std::string_view bytes) {

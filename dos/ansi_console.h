@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+class ByteReader;
+class ByteWriter;
 class Display;
 
 class AnsiConsole {
@@ -13,6 +15,10 @@ class AnsiConsole {
   void feed(Display& display, std::string_view bytes);
   // Back to the start: no sequence pending, colours at their defaults.
   void reset();
+  // Where the console stands (a sequence half read, the colours), for a saved machine; load
+  // refuses (BlobRefused) a state the console cannot reach.
+  void save(ByteWriter& out) const;
+  void load(ByteReader& in);
 
  private:
   void put(Display& display, uint8_t byte);

@@ -243,7 +243,18 @@ bool DosDisk::matches_pattern(std::string_view dos_name, std::string_view patter
   return true;
 }
 
+void DosDisk::set_stand_in(std::string dos_name, fs::path file) {
+  stand_in_name_ = std::move(dos_name);
+  stand_in_file_ = std::move(file);
+}
+
+std::optional<fs::path> DosDisk::stand_in_for(std::string_view dos_name) const {
+  if (stand_in_file_.empty() || !same_name(dos_name, stand_in_name_)) return std::nullopt;
+  return stand_in_file_;
+}
+
 std::optional<fs::path> DosDisk::find(std::string_view dos_name) const {
+  if (auto file = stand_in_for(dos_name)) return file;
   return lookup_for_reading(cwd_, shared_, dos_name).found;
 }
 
@@ -436,6 +447,11 @@ std::optional<std::string> DosDisk::find_next() {
 uint16_t DosDisk::handle_open(std::string_view name, uint16_t access_mode, uint16_t& handle) {
   Lookup own = lookup(cwd_, name);
   Lookup l = lookup_for_reading(cwd_, shared_, name);
+  if (auto file = stand_in_for(name)) {
+    own = Lookup{};  // read only, as the shared folder is
+    l = Lookup{};
+    l.found = file;
+  }
   if (l.directory_missing) return 3;
   if (!l.found) return 2;
   if (!own.found && (access_mode & 3) != 0) return 5;  // the shared folder is read only

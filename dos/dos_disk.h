@@ -35,6 +35,9 @@ class DosDisk {
   // The program file a DOS name stands for. Programs come from the game's own folder: the
   // shared one when there is one, never the player's folder over it, which holds data alone.
   std::optional<std::filesystem::path> find_program(std::string_view dos_name) const;
+  // One name read from a host file outside both folders, whatever they hold: the module that
+  // is both game and checker, which its checker sums as the game it vouches for. Read only.
+  void set_stand_in(std::string dos_name, std::filesystem::path file);
   // An ordinary, visible file of that name exists (no directory, no dot file).
   bool ordinary_file_exists(std::string_view dos_name) const;
   // The host path to create for a DOS name: an existing file of any case, else the name as given.
@@ -84,9 +87,12 @@ class DosDisk {
     std::filesystem::path path;  // to open it again in a machine loaded from a save
   };
   Channel& open_channel(int channel);
+  std::optional<std::filesystem::path> stand_in_for(std::string_view dos_name) const;
 
   std::filesystem::path cwd_;
   std::filesystem::path shared_;
+  std::string stand_in_name_;
+  std::filesystem::path stand_in_file_;
   std::array<Channel, 16> channels_{};
   std::array<std::FILE*, 20> handles_{};
   std::array<std::filesystem::path, 20> handle_paths_{};

@@ -14,6 +14,9 @@
 
 #include "host/host_files.h"
 
+class ByteReader;
+class ByteWriter;
+
 // A program started by HostServices::start_program. Every call returns at once except
 // wait(); dropping the object ends the program if it still runs.
 class ChildProgram {
@@ -48,6 +51,12 @@ class ChildProgram {
   };
   // Sleeps until one of `what` is ready or `timeout_ms` passed; true when its end was seen.
   virtual bool wait(int timeout_ms, WaitFor what) = 0;
+
+  // A program whose whole state is plain data (one run in-process, on a machine of its own)
+  // is saved with the machine that runs it, and taken up again by
+  // HostServices::resume_program; a process of the host's cannot be.
+  virtual bool saves_with_machine() const { return false; }
+  virtual void save(ByteWriter& out) const;
 };
 
 class HostServices {
@@ -67,6 +76,14 @@ class HostServices {
                                                       const std::filesystem::path& folder,
                                                       const std::vector<std::string>& environment,
                                                       bool offer_key_waits) = 0;
+
+  // A program saved by ChildProgram::save, taken up again where it stood, in `folder` with
+  // `environment` as start_program gives them (the folders of the machine it now runs in).
+  // Bytes that are no such program's, or a host that saves none, are refused (BlobRefused).
+  virtual std::unique_ptr<ChildProgram> resume_program(const std::filesystem::path& program,
+                                                       const std::filesystem::path& folder,
+                                                       const std::vector<std::string>& environment,
+                                                       ByteReader& saved);
 };
 
 // The host services of the edition being built: POSIX on the desktop.

@@ -4,6 +4,7 @@
 // refresh) and the machine then stands at the next refresh, its screen and speaker ready to
 // read. The same keys at the same refreshes give the same run as the blocking program on
 // the headless backend, whose refresh N is this stepper's refresh N.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -20,7 +21,11 @@ struct StepperState {
   double wake_s = 0;     // when the program goes on
   bool started = false;
   bool done = false;
+  // Saved as its bytes (ZorbalonMachine's PROG): spare bytes of its own in place of padding,
+  // which copies need not keep, so a save, load and save again give the same bytes.
+  std::array<uint8_t, 6> spare{};
 };
+static_assert(sizeof(StepperState) == 8 + 8 + 2 + 6, "no padding");
 
 class RefreshStepper {
  public:

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "seam/backend.h"
@@ -29,6 +30,7 @@ struct ProgramInProgress;
 
 struct DosRegisters {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, flags = 0, ds = 0, es = 0;
+  auto fields() { return std::tie(ax, bx, cx, dx, bp, si, di, flags, ds, es); }
 };
 
 class Pc {
@@ -115,7 +117,8 @@ class Pc {
   // the variables of `environment` ("NAME=value") too.
   void run_command(std::string_view command_line, const std::vector<std::string>& environment = {});
   // The program being run (pc/program_run.h), while the machine waits for it and until it
-  // is dropped: its host side, which a save of the machine cannot hold.
+  // is dropped: its host side, which a save of the machine holds only for a child run
+  // in-process.
   ProgramInProgress& hold_program(std::unique_ptr<ProgramInProgress> program);
   ProgramInProgress* program_in_progress() { return program_.get(); }
   bool waiting_for_program() const;
@@ -170,8 +173,9 @@ class Pc {
   // opening the saved files again; restore_state sets the backend's clock (BlobRefused, with
   // nothing changed, where it cannot be set) and then takes the rest up.
   struct Saved;
-  // Refused (BlobRefused) while a program run by run_command has not ended: part of where
-  // the machine stands is then that program's.
+  // Refused (BlobRefused) while a program run by run_command that is a process of the
+  // host's has not ended: part of where the machine stands is then that process's. A program
+  // run in-process is saved with the machine (pc/program_in_progress.h).
   void save_state(ByteWriter& out) const;
   std::unique_ptr<Saved> read_state(ByteReader& in) const;
   void restore_state(Saved& saved);

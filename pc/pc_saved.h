@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "pc/program_in_progress.h"
 
 struct Pc::Saved {
   explicit Saved(const DosDisk& disk_now);
@@ -35,4 +36,7 @@ struct Pc::Saved {
   std::string command_tail;
   std::vector<std::string> start_notice;
   std::string last_error_report;
+  // The program the machine waits for, its child taken up again (none: it waits for none).
+  std::unique_ptr<ProgramInProgress> program;
+  bool program_takes_running_folder = false;
 };

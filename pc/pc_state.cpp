@@ -3,6 +3,7 @@
 
 #include "pc/pc.h"
 #include "pc/pc_saved.h"
+#include "pc/program_in_progress.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr uint32_t keyboard_tag = section_tag("KEYB");
 constexpr uint32_t speaker_tag = section_tag("SPKR");
 constexpr uint32_t music_tag = section_tag("MUSC");
 constexpr uint32_t disk_tag = section_tag("DISK");
+constexpr uint32_t program_tag = section_tag("PRGM");
 
 constexpr size_t longest_text = 65536;
 constexpr uint32_t most_notice_lines = 256;
@@ -41,7 +43,7 @@ Pc::Saved::Saved(const DosDisk& disk_now) : disk(disk_now.current_directory()) {
 }
 
 void Pc::save_state(ByteWriter& out) const {
-  if (waiting_for_program())
+  if (waiting_for_program() && !program_->child->saves_with_machine())
     throw BlobRefused(
         "The machine is waiting for the program it runs; it can be saved when "
         "that program has ended.");
@@ -79,6 +81,7 @@ void Pc::save_state(ByteWriter& out) const {
   section(out, speaker_tag, [&] { speaker_.save(out); });
   section(out, music_tag, [&] { save_music_state(out, music_); });
   section(out, disk_tag, [&] { disk_.save(out); });
+  section(out, program_tag, [&] { save_program_in_progress(out, program_.get()); });
 }
 
 std::unique_ptr<Pc::Saved> Pc::read_state(ByteReader& in) const {
@@ -125,6 +128,11 @@ std::unique_ptr<Pc::Saved> Pc::read_state(ByteReader& in) const {
   section(in, speaker_tag, [&](ByteReader& part) { s.speaker.load(part); });
   section(in, music_tag, [&](ByteReader& part) { s.music = load_music_state(part); });
   section(in, disk_tag, [&](ByteReader& part) { s.disk.load(part); });
+  // Built for this Pc, which holds it only once restore_state takes everything up.
+  section(in, program_tag, [&](ByteReader& part) {
+    s.program =
+        read_program_in_progress(part, const_cast<Pc&>(*this), s.program_takes_running_folder);
+  });
   return saved;
 }
 
@@ -152,4 +160,7 @@ void Pc::restore_state(Saved& s) {
   command_tail = std::move(s.command_tail);
   start_notice = std::move(s.start_notice);
   last_error_report = std::move(s.last_error_report);
+  if (s.program && s.program_takes_running_folder && program_)
+    s.program->folder = std::move(program_->folder);
+  program_ = std::move(s.program);
 }

@@ -2,7 +2,9 @@
 // The top of a program: runs its body, and turns the three early stops into their effects.
 // An error report is shown on the text screen and copied to stderr, a key is waited for,
 // and the program ends non-zero; a restart drops the run and starts the body afresh.
+#include <array>
 #include <cstdint>
+#include <type_traits>
 #include <functional>
 
 #include "pc/pc.h"
@@ -13,8 +15,11 @@ int run_program(Pc& pc, const std::function<void(Pc&)>& body);
 // the status the program ends with.
 struct ProgramLife {
   enum class At : uint8_t { body, error_report, ended } at = At::body;
+  // Saved as its bytes: spare bytes in place of padding, so that copies keep every byte.
+  std::array<uint8_t, 3> spare{};
   int32_t status = 0;
 };
+static_assert(std::has_unique_object_representations_v<ProgramLife>);
 void end_program_life(Pc& pc, ProgramLife& life, int status);
 void report_program_error(Pc& pc, ProgramLife& life, const ProgramError& error);
 Step step_error_report(Pc& pc, ProgramLife& life);

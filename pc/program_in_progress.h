@@ -1,8 +1,10 @@
 #pragma once
 // The host's side of a program the machine runs (run_command): the started child, what it
 // writes on its way to the text screen, the keys on their way to it, and the handshake's
-// state. It lives in the Pc while the machine waits for the program, since none of it is
-// plain data; a stepped run (pc/program_run.h) keeps only where it stands.
+// state. It lives in the Pc while the machine waits for the program, since a process of the
+// host's is not plain data; a stepped run (pc/program_run.h) keeps only where it stands. A
+// child that is plain data (ChildProgram::saves_with_machine) is saved with the machine,
+// and so is all of this but the host's clock, which a loaded run starts afresh.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,9 @@
 #include "host/host_services.h"
 #include "host/scratch_folder.h"
 
+class ByteReader;
+class ByteWriter;
+class DosDisk;
 class Pc;
 class Memory;
 
@@ -28,6 +33,9 @@ class KeyForwarder {
   // One key at most, for a child that asked for one (see ProgramInProgress): whether one was
   // sent. A key sent before and still unread is no answer: the child asked all the same.
   bool pass_one_key(Memory& memory);
+
+  void save(ByteWriter& out) const;
+  void load(ByteReader& in);
 
  private:
   ChildProgram& child_;
@@ -51,6 +59,9 @@ class OutputShower {
   bool wanted();
   void show();
   void show_rest();
+
+  void save(ByteWriter& out) const;
+  void load(ByteReader& in);
 
  private:
   void settle_refresh();
@@ -92,3 +103,15 @@ struct ProgramInProgress {
   double next_refresh_host_s = 0;
   bool finished = false;
 };
+
+// The program the machine waits for, as bytes (pc/program_state.cpp): a boolean, then, when
+// one runs, its run and the child's own bytes. A child that is the host's process is
+// refused (BlobRefused, saying so).
+void save_program_in_progress(ByteWriter& out, const ProgramInProgress* run);
+// Read back and checked, the child taken up again by the host services in the folders of
+// `pc`'s disk, for `pc` to hold once the rest of its state is taken up; none when none was
+// saved. A run that kept a folder gets one made afresh, or, with `takes_running_folder`
+// set, the folder of the run of the same program `pc` holds now, to be moved over when the
+// saved run is taken up.
+std::unique_ptr<ProgramInProgress> read_program_in_progress(ByteReader& in, Pc& pc,
+                                                            bool& takes_running_folder);

@@ -14,7 +14,7 @@
 class Pc;
 struct Game;
 
-constexpr uint32_t machine_blob_format = 1;
+constexpr uint32_t machine_blob_format = 2;
 
 // The build a blob must come from: its version and the layout of what it saves.
 std::string machine_blob_build();

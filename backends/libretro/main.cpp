@@ -4,19 +4,27 @@
 #include <dlfcn.h>
 #include <libretro.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "backends/libretro/retro_input.h"
 #include "backends/picture/picture.h"
+#include "checker/in_process_tallyr.h"
 #include "devices/display.h"
 #include "devices/speaker.h"
+#include "host/host_files.h"
+#include "host/host_services.h"
 #include "seam/byte_stream.h"
+#include "seam/errors.h"
 #include "shell/zorbalon_machine.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +33,56 @@ namespace {
 
 constexpr double refresh_hz = 70.086;
 constexpr double sample_rate = 48000.0;
+
+// The file of this core as the front end loaded it (the one dladdr names), absolute.
+fs::path core_file() {
+  Dl_info self{};
+  if (!dladdr(reinterpret_cast<const void*>(&core_file), &self) || !self.dli_fname) return {};
+  std::error_code error;
+  const fs::path file = fs::absolute(self.dli_fname, error);
+  return error ? fs::path() : file;
+}
+
+// A core starts no programs: the checker is built in and run in-process, stepped and saved
+// with the machine. It vouches for this very core, whose file it sums as the game, with the
+// sums the build made over that file after linking (a file cannot hold its own sum), which
+// lie beside it: zorbalon_libretro.so and zorbalon_libretro.sums. The folder's TALLYR.EXE
+// stands for the checker, as the desktop's folder has it.
+class CoreHostServices : public HostServices {
+ public:
+  explicit CoreHostServices(fs::path core) : core_(std::move(core)) {}
+
+  HostFiles& files() override { return files_; }
+
+  std::unique_ptr<ChildProgram> start_program(const fs::path& program,
+                                              const std::vector<std::string>& arguments,
+                                              const fs::path& folder,
+                                              const std::vector<std::string>& environment,
+                                              bool) override {
+    std::string name = program.stem().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    if (name != "TALLYR" || core_.empty()) raise_error(illegal_function_call);
+    std::optional<std::vector<int32_t>> table = read_table();
+    if (!table) raise_error(illegal_function_call);
+    return start_in_process_tallyr({.table = std::move(*table), .game_file = core_}, folder,
+                                   arguments, environment);
+  }
+
+  std::unique_ptr<ChildProgram> resume_program(const fs::path&, const fs::path& folder,
+                                               const std::vector<std::string>& environment,
+                                               ByteReader& saved) override {
+    return resume_in_process_tallyr(core_, folder, environment, saved);
+  }
+
+  fs::path sums_file() const { return fs::path(core_).replace_extension(".sums"); }
+
+ private:
+  std::optional<std::vector<int32_t>> read_table() const;
+
+  fs::path core_;
+  PosixHostFiles files_;
+};
 
 struct Core {
   retro_environment_t environment = nullptr;
@@ -35,6 +93,7 @@ struct Core {
   retro_log_printf_t log = nullptr;
 
   MachineSetup setup;
+  std::unique_ptr<CoreHostServices> host;  // outlives the machine, which runs its programs
   std::unique_ptr<ZorbalonMachine> machine;
   std::vector<KeyEvent> keys;  // from the keyboard callback, for the coming refresh
   MergedKeys merged;
@@ -54,6 +113,18 @@ void say(retro_log_level level, const std::string& text) {
   if (core().log) core().log(level, "[zorbalon] %s\n", text.c_str());
 }
 
+std::optional<std::vector<int32_t>> CoreHostServices::read_table() const {
+  std::ifstream in(sums_file(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::optional<std::vector<int32_t>> table =
+      in ? checker_table_from_text(text.str()) : std::nullopt;
+  if (!table)
+    say(RETRO_LOG_ERROR, "the checker's sums cannot be read: " + sums_file().string() +
+                             " belongs beside the core, as installed");
+  return table;
+}
+
 void on_keyboard(bool down, unsigned keycode, uint32_t character, uint16_t /*modifiers*/) {
   if (auto key = retro_key_event(keycode, down, character))
     core().merged.keyboard(*key, core().keys);
@@ -70,10 +141,8 @@ fs::path front_end_folder(unsigned which) {
 // or the build's game folder for a core run from the build.
 fs::path shipped_folder() {
   std::error_code error;
-  Dl_info self{};
-  if (dladdr(reinterpret_cast<const void*>(&shipped_folder), &self) && self.dli_fname) {
-    const fs::path installed =
-        fs::path(self.dli_fname).parent_path() / ".." / ".." / "games" / "zorbalon";
+  if (const fs::path core = core_file(); !core.empty()) {
+    const fs::path installed = core.parent_path() / ".." / ".." / "games" / "zorbalon";
     if (fs::exists(installed / "zorbalon.img", error))
       return fs::weakly_canonical(installed, error);
   }
@@ -201,6 +270,8 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     say(RETRO_LOG_ERROR, "cannot make " + setup.own_folder.string() + ": " + error.message());
     return false;
   }
+  if (!c.host) c.host = std::make_unique<CoreHostServices>(core_file());
+  setup.host = c.host.get();
   try {
     c.machine = std::make_unique<ZorbalonMachine>(setup);
   } catch (const std::exception& failure) {
@@ -248,7 +319,6 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
   try {
     c.machine->save(c.state);
   } catch (const BlobRefused& refused) {
-    // While the checker runs (the first refreshes) there is no state to save.
     say(RETRO_LOG_WARN, std::string("no state now: ") + refused.what());
     return false;
   }

@@ -62,7 +62,8 @@ class PageHostFiles : public PosixHostFiles {
 };
 
 // The page starts no processes: the checker's program file is its table of sums (the build's
-// sums of the module that runs and of the support files), run in-process on that table.
+// sums of the module that runs and of the support files), run in-process on that table, and
+// saved with the machine while it runs.
 class PageHostServices : public HostServices {
  public:
   HostFiles& files() override { return files_; }
@@ -78,7 +79,15 @@ class PageHostServices : public HostServices {
     if (name != "TALLYR.EXE") raise_error(illegal_function_call);
     std::optional<std::vector<int32_t>> table = checker_table_from_text(read_whole_file(program));
     if (!table) raise_error(illegal_function_call);
-    return start_in_process_tallyr(std::move(*table), folder, arguments, environment);
+    return start_in_process_tallyr({.table = std::move(*table), .game_file = {}}, folder,
+                                   arguments, environment);
+  }
+  // A checker saved with the machine goes on from the saved table, whatever the file holds now.
+  std::unique_ptr<ChildProgram> resume_program(const std::filesystem::path&,
+                                               const std::filesystem::path& folder,
+                                               const std::vector<std::string>& environment,
+                                               ByteReader& saved) override {
+    return resume_in_process_tallyr({}, folder, environment, saved);
   }
 
  private:

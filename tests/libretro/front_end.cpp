@@ -231,6 +231,10 @@ int play(int argc, char** argv) {
           fs::copy(entry.path(), second / entry.path().filename(), fs::copy_options::recursive);
       copy_file = second / "second_core.so";
       fs::copy_file(core_file, copy_file, fs::copy_options::overwrite_existing);
+      // With the checker's sums, which a core finds beside its own file.
+      if (const fs::path sums = fs::path(core_file).replace_extension(".sums"); fs::exists(sums))
+        fs::copy_file(sums, fs::path(copy_file).replace_extension(".sums"),
+                      fs::copy_options::overwrite_existing);
       copy = std::make_unique<Core>(copy_file, content, second.string());
       copy->out.samples = core.out.samples;
       running = &copy->out;

@@ -7,52 +7,17 @@
 #include <map>
 #include <vector>
 
-#include "checker/checksum.h"
 #include "checker/in_process_tallyr.h"
-#include "host/host_files.h"
 #include "host/host_services.h"
 #include "host/result_file.h"
 #include "keyscript/script.h"
 #include "shell/zorbalon_machine.h"
+#include "tests/support/in_process_host.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The table as the build writes it for the shipped folder.
-std::string checker_table_text() {
-  const fs::path game = game_dir();
-  const char* const files[][2] = {{"ZORBALON.EXE", "zorbalon"},
-                                  {"DEFAULT.PAL", "default.pal"},
-                                  {"ZORBALON.FNT", "zorbalon.fnt"},
-                                  {"VINTO.IMG", "VINTO.IMG"},
-                                  {"ZORBALON.IMG", "zorbalon.img"}};
-  std::vector<std::string> paths;
-  for (const auto& [name, file] : files) paths.push_back((game / file).string());
-  const std::vector<int32_t> sums = checksum_files(paths);
-  std::string text;
-  for (size_t i = 0; i < sums.size(); ++i)
-    text += std::string("  {\"") + files[i][0] + "\", " + std::to_string(sums[i]) + "},\n";
-  return text;
-}
-
-class InProcessHost : public HostServices {
- public:
-  explicit InProcessHost(std::vector<int32_t> table) : table_(std::move(table)) {}
-  HostFiles& files() override { return files_; }
-  std::unique_ptr<ChildProgram> start_program(const fs::path&,
-                                              const std::vector<std::string>& arguments,
-                                              const fs::path& folder,
-                                              const std::vector<std::string>& environment,
-                                              bool) override {
-    return start_in_process_tallyr(table_, folder, arguments, environment);
-  }
-
- private:
-  std::vector<int32_t> table_;
-  PosixHostFiles files_;
-};
 
 struct Seen {
   std::vector<std::array<TextCell, text_columns * text_rows>> cells;
@@ -81,7 +46,8 @@ Seen run(const fs::path& folder, HostServices* host, const std::vector<ScriptEve
 }  // namespace
 
 TEST(InProcessChecker, TheGameSeesWhatTheBuiltCheckerShows) {
-  const std::optional<std::vector<int32_t>> table = checker_table_from_text(checker_table_text());
+  const std::optional<std::vector<int32_t>> table =
+      checker_table_from_text(shipped_checker_table_text());
   ASSERT_TRUE(table.has_value());
   struct Case {
     const char* what;

@@ -87,7 +87,10 @@ TEST(MachineBlobRefusal, CutDamagedOrForeignBlobsLeaveTheMachineAsItWas) {
   cases.push_back({"another magic", other_magic, "not a saved Zorbalon machine"});
   auto other_format = blob;
   other_format[8] = uint8_t(machine_blob_format + 1);
-  cases.push_back({"another format", other_format, "saved in format 2; this build reads format 1"});
+  const std::string other_format_says =
+      "saved in format " + std::to_string(machine_blob_format + 1) + "; this build reads format " +
+      std::to_string(machine_blob_format);
+  cases.push_back({"another format", other_format, other_format_says});
   auto other_build = blob;
   other_build[20] ^= 1;  // within the build's name
   cases.push_back({"another build", other_build, "saved by another build"});

@@ -1,7 +1,8 @@
 #!/bin/bash
 # cmake --install into a scratch prefix whose name needs quoting: the programs and support
 # files byte for byte as built (so the checker still vouches for them), the programs linked
-# into the prefix's bin, a valid desktop entry whose Exec starts the installed game,
+# into the prefix's bin, the libretro core with the sums of its installed file, a valid
+# desktop entry whose Exec starts the installed game,
 # AppStream metainfo, compressed manual pages, icons at the usual sizes; the installed
 # checker, run from elsewhere, authenticates all five files and writes only into the
 # player's folder; a game played over the install leaves its hall of fame there too;
@@ -26,6 +27,18 @@ for program in zorbalon tallyr; do
   [[ "$(readlink -f "$programs/$program")" == "$(readlink -f "$shared/$program")" ]] ||
     fail "$programs/$program does not lead to the installed $program"
 done
+# The libretro core as built for the install, with its checker's sums beside it: the sums of
+# that very file, which the core's checker sums as the game.
+if [ -n "${ZORB_LIBRETRO_SHIPPED_CORE:-}" ]; then
+  core=$(find "$prefix/lib" -path '*/libretro/zorbalon_libretro.so' | head -1)
+  [ -n "$core" ] || fail "no libretro core installed"
+  cmp -s "$ZORB_LIBRETRO_SHIPPED_CORE" "$core" || fail "the libretro core is not installed as built"
+  "$ZORBTOOL" sum --table ZORBALON.EXE="$core" DEFAULT.PAL="$shared/default.pal" \
+    ZORBALON.FNT="$shared/zorbalon.fnt" VINTO.IMG="$shared/VINTO.IMG" \
+    ZORBALON.IMG="$shared/zorbalon.img" > "$work/core.sums"
+  cmp -s "$work/core.sums" "${core%.so}.sums" ||
+    fail "the installed sums are not those of the installed core: $(cat "${core%.so}.sums")"
+fi
 
 id=org.zorbalon.Zorbalon
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "the desktop entry is not valid"

@@ -20,9 +20,11 @@ fi
 game=$(game_copy game)
 ra=$work/ra
 mkdir -p "$ra/saves" "$ra/states" "$ra/system" "$ra/shots" "$ra/cores" "$ra/info"
-# As installed: the core in the front end's core folder, its info file beside the others
-# (RetroArch offers save states only to a core whose info file it has read).
-cp "$core" "$ra/cores/"
+# As installed: the stripped core with its checker's sums in the front end's core folder, its
+# info file beside the others (RetroArch offers save states only to a core whose info file it
+# has read).
+core=${ZORB_LIBRETRO_SHIPPED_CORE:-$core}
+cp "$core" "${core%.so}.sums" "$ra/cores/"
 cp "$ZORB_SOURCE_DIR/packaging/libretro/zorbalon_libretro.info" "$ra/info/"
 core=$ra/cores/$(basename "$core")
 port=$((20000 + RANDOM % 20000))
