@@ -18,6 +18,11 @@ class RecordingHostServices : public HostServices {
                                               const std::filesystem::path& folder,
                                               const std::vector<std::string>& environment,
                                               bool offer_key_waits) override;
+  LockTry answer_lock_try(LockTry host_answer) override {
+    const LockTry answer = inner_.answer_lock_try(host_answer);
+    recorder_.lock_try(answer.taken, answer.held_past_bound);
+    return answer;
+  }
 
  private:
   HostServices& inner_;
