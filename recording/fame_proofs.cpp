@@ -2,14 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <set>
+#include <thread>
 
 #include "host/recording_files.h"
+#include "recording/fame_files.h"
 
 namespace {
 
@@ -17,6 +22,10 @@ constexpr std::string_view proof_prefix = "zorbfame-";
 constexpr size_t date_bytes = 8;
 constexpr size_t date_at = 3, name_at = 11, name_bytes = 25, score_at = 40, score_bytes = 6;
 constexpr int32_t score_most = 999999, score_least = -99999;
+// The games' own lock on the table (dos/file_name_lock.h), and how long to wait for it here: a
+// game holds it for a save's few milliseconds, a stopped one for ever.
+constexpr const char* table_lock_name = ".zorbfame.scr.lock";
+constexpr auto lock_wait = std::chrono::seconds(1);
 
 bool letter_or_digit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -113,6 +122,22 @@ std::vector<std::string> proof_files(int folder_fd) {
   return names;
 }
 
+// The table's lock, taken within lock_wait; closing the descriptor lets it go. -1: not had.
+int take_table_lock(int folder_fd) {
+  const int fd =
+      ::openat(folder_fd, table_lock_name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  const auto until = std::chrono::steady_clock::now() + lock_wait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
+      ::close(fd);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::string fame_proof_stem(std::string_view date, int32_t score, std::string_view name) {
@@ -175,13 +200,22 @@ FameProofsKept keep_fame_proofs(const std::filesystem::path& folder, std::string
       if (!kept.refusal) kept.written = name;
     }
   }
-  const std::set<std::string> rows(names.begin(), names.end());
   const int folder_fd =
       ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd < 0) return kept;
-  for (const std::string& name : proof_files(folder_fd)) {
-    if (rows.count(name) != 0) continue;
-    if (::unlinkat(folder_fd, name.c_str(), 0) == 0) kept.removed.push_back(name);
+  // Under the table's lock, and against the table as it stands then too: another game may
+  // have saved a row (and its proof) since `table_bytes` was read. Without the lock, nothing
+  // goes; the next game over prunes.
+  const int lock_fd = take_table_lock(folder_fd);
+  if (lock_fd >= 0) {
+    std::set<std::string> rows(names.begin(), names.end());
+    if (const std::optional<std::string> now = fame_table_file_in(folder))
+      for (const std::string& name : fame_proof_names(*now)) rows.insert(name);
+    for (const std::string& name : proof_files(folder_fd)) {
+      if (rows.count(name) != 0) continue;
+      if (::unlinkat(folder_fd, name.c_str(), 0) == 0) kept.removed.push_back(name);
+    }
+    ::close(lock_fd);
   }
   ::close(folder_fd);
   std::sort(kept.removed.begin(), kept.removed.end());

@@ -51,6 +51,7 @@ struct FameProofsKept {
 // written): the entry's recording, if any, as its row's proof (the lowest row it could be,
 // since a new row goes below the rows equal to it), and every proof whose row is no longer in
 // the table removed. An entry whose row is not in the table (kept for later, or already pushed
-// out) gets no proof. Call it while no other game writes the table (just after the save).
+// out) gets no proof. Proofs are removed only under the table's lock (waited for a second at
+// most), and only those whose rows neither `table_bytes` nor the table then in the folder hold.
 FameProofsKept keep_fame_proofs(const std::filesystem::path& folder, std::string_view table_bytes,
                                 const std::optional<FameProofEntry>& entry);

@@ -2,7 +2,10 @@
 // apart, and nothing removed that is not a plain proof file of the folder.
 #include "recording/fame_proofs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -219,9 +222,10 @@ TEST_F(FameProofsTest, EachRowKeepsItsProofAndNoOtherStays) {
     fs::create_symlink(elsewhere / "zorbfame-01-03-27-009997-Out.zrec",
                        folder / "zorbfame-01-03-27-009997-Out.zrec");
     fs::create_directory_symlink(elsewhere, folder / "zorbfame-01-03-27-009996-Far.zrec");
-    const std::vector<std::string> others = names_in(folder);
-
     const std::string after = table_of(c.after);
+    put("zorbfame.scr", after);  // the table as written
+    std::vector<std::string> others = names_in(folder);
+    others.push_back(".zorbfame.scr.lock");  // the games' lock, taken for the removals
     std::optional<FameProofEntry> entry;
     const std::string recording = "the game's recording";
     const std::vector<uint8_t> recording_bytes = bytes_of(recording);
@@ -252,6 +256,34 @@ TEST_F(FameProofsTest, EachRowKeepsItsProofAndNoOtherStays) {
     EXPECT_TRUE(fs::is_symlink(folder / "zorbfame-01-03-27-009997-Out.zrec"));
     EXPECT_TRUE(fs::is_symlink(folder / "zorbfame-01-03-27-009996-Far.zrec"));
   }
+}
+
+// Another game saved a row (and its proof) after this one read the table: the table then in
+// the folder keeps that proof. And while another holds the table's lock nothing is removed,
+// though the entry's own proof is written.
+TEST_F(FameProofsTest, ProofsGoOnlyUnderTheLockAndByTheTableAsItThenIs) {
+  const Row ann{"01/03/27", "Ann", "4350"}, bob{"01/03/27", "Bob", "5000"};
+  const std::string read_before = table_of(table_with({ann}));
+  const std::string now = table_of(table_with({bob, ann}));
+  put("zorbfame.scr", now);
+  put("zorbfame-01-03-27-005000-Bob.zrec", "Bob's");
+  put("zorbfame-01-03-27-000001-Low.zrec", "gone");
+  const std::vector<uint8_t> recording = bytes_of("Ann's");
+  const FameProofEntry entry{"01/03/27", 4350, "Ann", recording};
+
+  const int holder = ::open((folder / ".zorbfame.scr.lock").c_str(), O_RDONLY | O_CREAT, 0666);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  FameProofsKept kept = keep_fame_proofs(folder, read_before, entry);
+  EXPECT_EQ(kept.written, "zorbfame-01-03-27-004350-Ann.zrec");
+  EXPECT_TRUE(kept.removed.empty());
+  EXPECT_TRUE(fs::exists(folder / "zorbfame-01-03-27-000001-Low.zrec"));
+  ::close(holder);
+
+  kept = keep_fame_proofs(folder, read_before, entry);
+  EXPECT_EQ(kept.removed, std::vector<std::string>{"zorbfame-01-03-27-000001-Low.zrec"});
+  EXPECT_EQ(read(folder / "zorbfame-01-03-27-005000-Bob.zrec"), "Bob's");
+  EXPECT_EQ(read(folder / "zorbfame-01-03-27-004350-Ann.zrec"), "Ann's");
 }
 
 TEST_F(FameProofsTest, ALinkInTheProofsPlaceIsReplacedNotWrittenThrough) {
