@@ -2,6 +2,7 @@
 
 #include "assets/text.h"
 #include "dos/file_name_lock.h"
+#include "host/host_services.h"
 #include "pc/pc.h"
 #include "state/game.h"
 
@@ -31,11 +32,13 @@ FameLockTry try_fame_lock(Game& game, FameLockWait& wait, FileNameLock& lock) {
   lock.carry_first_refusal(wait.first_refusal_ns);
   const bool taken = lock.try_take_for(try_host_s);
   wait.first_refusal_ns = lock.first_refusal_ns();
-  if (taken) return FameLockTry::taken;
+  // The bound holds in the host's time too, where the machine runs faster (zorbsim).
+  const HostServices::LockTry answer =
+      game.pc.host().answer_lock_try({taken, !taken && lock.refused_for_s() >= fame_lock_wait_s});
+  if (answer.taken) return FameLockTry::taken;
   if (wait.waited_refreshes == quiet_refreshes)
     show_fame_notice(game, "Waiting for another game's save...");
-  // The bound holds in the host's time too, where the machine runs faster (zorbsim).
-  if (wait.waited_refreshes >= bound_refreshes && lock.refused_for_s() >= fame_lock_wait_s)
+  if (wait.waited_refreshes >= bound_refreshes && answer.held_past_bound)
     return FameLockTry::given_up;
   ++wait.waited_refreshes;
   return FameLockTry::try_at_next_refresh;  // the window's events go on, its close among them

@@ -84,6 +84,16 @@ class HostServices {
                                                        const std::filesystem::path& folder,
                                                        const std::vector<std::string>& environment,
                                                        ByteReader& saved);
+
+  // A try for a lock that other programs in the folder share (dos/file_name_lock.h): whether
+  // it was taken, and whether another has held it for the whole bound of the wait. Another
+  // program and the host's clock decide it, so a recording writes the host's answer down and
+  // a replay gives back the recorded one instead.
+  struct LockTry {
+    bool taken = false;
+    bool held_past_bound = false;
+  };
+  virtual LockTry answer_lock_try(LockTry host_answer) { return host_answer; }
 };
 
 // The host services of the edition being built: POSIX on the desktop.

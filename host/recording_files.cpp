@@ -65,23 +65,6 @@ std::string recording_file_name(int year, int month, int day, double time_of_day
   return name;
 }
 
-std::string fame_recording_file_name(std::string_view date, int score, std::string_view name) {
-  const auto plain = [](std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-      const bool letter_or_digit =
-          (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-      out += letter_or_digit || c == '-' ? c : c == '/' ? '-' : '_';
-    }
-    return out;
-  };
-  std::string trimmed(name);
-  while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\0')) trimmed.pop_back();
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%06d", std::clamp(score, 0, 999999));
-  return "zorbfame-" + plain(date) + "-" + digits + "-" + plain(trimmed) + recording_extension;
-}
-
 std::optional<std::string> save_recording_file(const std::filesystem::path& player_folder,
                                                std::string_view subfolder, std::string_view name,
                                                std::span<const uint8_t> bytes) {

@@ -1,7 +1,7 @@
 #pragma once
 // Where the window keeps its games' recordings: `recordings/` in the player's folder, the
 // newest few kept, and for a game that entered the hall of fame, a file of its own beside
-// the table. Written as the hall of fame is, in a folder others may write: only plain files
+// the table (recording/fame_proofs.h names those). Written as the hall of fame is, in a folder others may write: only plain files
 // of the folder are written (a link in a file's or the folder's place is refused, never
 // followed), each through a hidden new file renamed into place, with the modes a new file
 // of the player's gets (never wider).
@@ -21,10 +21,6 @@ inline constexpr const char* recording_extension = ".zrec";
 // run, so names sort by age ("20260103-091655-03.zrec").
 std::string recording_file_name(int year, int month, int day, double time_of_day_s,
                                 int game_number);
-// The name of a hall-of-fame entry's recording beside the table: its date, score and name,
-// the date's slashes as "-" and the name's characters outside letters and digits as "_"
-// ("zorbfame-01-03-27-004350-Ann.zrec" for 01/03/27).
-std::string fame_recording_file_name(std::string_view date, int score, std::string_view name);
 
 // Writes `bytes` as `name` in `subfolder` of the player's folder (made when missing; empty:
 // the player's folder itself). Returns why it could not, else nothing.

@@ -7,9 +7,11 @@ namespace {
 constexpr size_t inputs_reserved = 16 * 1024;
 }  // namespace
 
-Recorder::Recorder(RecordingHeader header, std::optional<std::string> fame_table) {
+Recorder::Recorder(RecordingHeader header, std::optional<std::string> fame_table,
+                   std::vector<DiskFile> fame_files) {
   recording_.header = std::move(header);
   recording_.fame_table = std::move(fame_table);
+  recording_.fame_files = std::move(fame_files);
   recording_.inputs.reserve(inputs_reserved);
 }
 
@@ -49,6 +51,16 @@ void Recorder::child_call(size_t run_index, ChildCallKind kind, int64_t value,
     }
   }
   run.calls.push_back({kind, value, std::string(bytes), 1});
+}
+
+void Recorder::lock_try(bool taken, bool held_past_bound) {
+  std::vector<LockAnswer>& answers = recording_.lock_answers;
+  if (!answers.empty() && answers.back().taken == taken &&
+      answers.back().held_past_bound == held_past_bound && answers.back().repeat < UINT32_MAX) {
+    ++answers.back().repeat;
+    return;
+  }
+  answers.push_back({taken, held_past_bound, 1});
 }
 
 const Recording& Recorder::finish(uint64_t last_refresh, std::string end) {

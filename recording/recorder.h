@@ -10,7 +10,9 @@
 
 class Recorder {
  public:
-  Recorder(RecordingHeader header, std::optional<std::string> fame_table);
+  // fame_files: the hall of fame's other files in the player's folder at power-on.
+  Recorder(RecordingHeader header, std::optional<std::string> fame_table,
+           std::vector<DiskFile> fame_files = {});
 
   void key(uint64_t refresh, const KeyEvent& key);
   void release_all(uint64_t refresh);
@@ -23,6 +25,8 @@ class Recorder {
   // What the run left in its result folder.
   void child_result(size_t run, std::string bytes);
   void checker_on_host_clock() { recording_.header.checker_on_host_clock = true; }
+  // A try for the hall of fame's lock, merged into the last when it gave the same answer.
+  void lock_try(bool taken, bool held_past_bound);
 
   // The recording so far, ended at `last_refresh` in the program's words `end`.
   const Recording& finish(uint64_t last_refresh, std::string end);

@@ -27,7 +27,10 @@
 #include "devices/keyboard.h"
 #include "seam/backend.h"
 
-inline constexpr int recording_version = 1;
+// Version 2 added the hall of fame's other files at power-on and the answers to its lock;
+// a version 1 recording is still read, with neither.
+inline constexpr int recording_version = 2;
+inline constexpr int oldest_recording_version = 1;
 
 // Refused bytes: not a recording, another version, cut short, changed, or not this game.
 struct RecordingError : std::runtime_error {
@@ -89,11 +92,32 @@ struct RecordedChildRun {
   std::optional<std::string> result_file;  // what it left in its result folder
 };
 
+// A file of the player's folder as it was at power-on.
+struct DiskFile {
+  std::string name;
+  std::string bytes;
+  bool operator==(const DiskFile&) const = default;
+};
+
+// The answer to one try for the hall of fame's lock, which another game may hold: taken, or
+// not yet and whether its holder has kept it for the wait's whole bound (in host time).
+struct LockAnswer {
+  bool taken = false;
+  bool held_past_bound = false;
+  uint32_t repeat = 1;  // the same answer this many tries in a row
+  bool operator==(const LockAnswer&) const = default;
+};
+
 struct Recording {
   RecordingHeader header;
   std::optional<std::string> fame_table;     // the hall-of-fame file at power-on, if any
+  std::vector<DiskFile> fame_files;          // its backup and entries kept for later, if any
   std::vector<MachineInput> inputs;          // in the order delivered
   std::vector<RecordedChildRun> child_runs;  // in the order started
+  // Every try for the hall of fame's lock, in order; a version 1 recording has none, and its
+  // replay takes the lock of its own folder.
+  bool lock_answers_recorded = true;
+  std::vector<LockAnswer> lock_answers;
 };
 
 std::string write_recording(const Recording& recording);

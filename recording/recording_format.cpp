@@ -49,6 +49,11 @@ std::string date_text(const Backend::Date& date) {
 void write_body(EventWriter& out, const Recording& recording) {
   out.byte(recording.fame_table ? 1 : 0);
   if (recording.fame_table) out.text(*recording.fame_table);
+  out.number(recording.fame_files.size());
+  for (const DiskFile& file : recording.fame_files) {
+    out.text(file.name);
+    out.text(file.bytes);
+  }
   out.number(recording.inputs.size());
   uint64_t refresh = 0;
   for (const MachineInput& input : recording.inputs) {
@@ -77,6 +82,11 @@ void write_body(EventWriter& out, const Recording& recording) {
       out.signed_number(call.value);
       out.text(call.bytes);
     }
+  }
+  out.number(recording.lock_answers.size());
+  for (const LockAnswer& answer : recording.lock_answers) {
+    out.byte(uint8_t((answer.taken ? 1 : 0) | (answer.held_past_bound ? 2 : 0)));
+    out.number(answer.repeat);
   }
 }
 
@@ -135,12 +145,41 @@ void read_child_runs(EventReader& in, Recording& recording) {
   }
 }
 
-void read_body(EventReader& in, Recording& recording) {
+void read_fame_files(EventReader& in, Recording& recording) {
+  const uint64_t files = in.count();
+  for (uint64_t f = 0; f < files; ++f) {
+    DiskFile file;
+    file.name = in.text();
+    file.bytes = in.text();
+    recording.fame_files.push_back(std::move(file));
+  }
+}
+
+void read_lock_answers(EventReader& in, Recording& recording) {
+  const uint64_t answers = in.count();
+  recording.lock_answers.reserve(size_t(answers));
+  for (uint64_t a = 0; a < answers; ++a) {
+    LockAnswer answer;
+    const uint8_t flags = in.byte();
+    if (flags > 3) EventReader::damaged();
+    answer.taken = (flags & 1) != 0;
+    answer.held_past_bound = (flags & 2) != 0;
+    const uint64_t repeat = in.number();
+    if (repeat == 0 || repeat > UINT32_MAX) EventReader::damaged();
+    answer.repeat = uint32_t(repeat);
+    recording.lock_answers.push_back(answer);
+  }
+}
+
+void read_body(EventReader& in, Recording& recording, int version) {
   const uint8_t has_table = in.byte();
   if (has_table > 1) EventReader::damaged();
   if (has_table) recording.fame_table = in.text();
+  if (version >= 2) read_fame_files(in, recording);
   read_inputs(in, recording);
   read_child_runs(in, recording);
+  recording.lock_answers_recorded = version >= 2;
+  if (version >= 2) read_lock_answers(in, recording);
   if (!in.at_end()) EventReader::damaged();
 }
 
@@ -233,14 +272,16 @@ HeaderLines split_header(std::string_view header) {
 }
 
 // The version first: a later version's other lines may mean other things.
-void check_version(const HeaderLines& lines) {
+int check_version(const HeaderLines& lines) {
   int version = 0;
   if (lines.empty() || lines[0].first != "version" || !parse_whole(lines[0].second, version))
     throw RecordingError("the recording does not say its version");
-  if (version != recording_version)
+  if (version < oldest_recording_version || version > recording_version)
     throw RecordingError("the recording is of version " + std::to_string(version) +
-                         ", and this build reads version " + std::to_string(recording_version) +
-                         " only");
+                         ", and this build reads versions " +
+                         std::to_string(oldest_recording_version) + " to " +
+                         std::to_string(recording_version) + " only");
+  return version;
 }
 
 constexpr std::string_view check_prefix = "check: ";
@@ -354,7 +395,7 @@ Recording read_recording(std::string_view bytes) {
   if (header_end == std::string_view::npos)
     throw RecordingError("the recording is cut short: its header has no end");
   const HeaderLines lines = split_header(bytes.substr(0, header_end + 1));
-  check_version(lines);
+  const int version = check_version(lines);
 
   Recording recording;
   HeaderSizes sizes;
@@ -383,6 +424,6 @@ Recording read_recording(std::string_view bytes) {
     throw RecordingError("the recording has been changed or damaged: its check does not match");
   const std::string events = inflate_events(body, sizes.event_bytes);
   EventReader reader(events);
-  read_body(reader, recording);
+  read_body(reader, recording, version);
   return recording;
 }

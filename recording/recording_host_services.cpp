@@ -81,6 +81,9 @@ class RecordingChild : public ChildProgram {
     recorder_.child_call(run_, ChildCallKind::wait, end ? 1 : 0);
     return end;
   }
+  // Saving asks nothing of the program that a replay would have to give back.
+  bool saves_with_machine() const override { return inner_->saves_with_machine(); }
+  void save(ByteWriter& out) const override { inner_->save(out); }
 
  private:
   void note(ChildCallKind kind, ptrdiff_t n, std::span<char> into) {

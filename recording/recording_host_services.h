@@ -18,6 +18,19 @@ class RecordingHostServices : public HostServices {
                                               const std::filesystem::path& folder,
                                               const std::vector<std::string>& environment,
                                               bool offer_key_waits) override;
+  // A program taken up from a save runs where no recording from power-on follows: not
+  // written down.
+  std::unique_ptr<ChildProgram> resume_program(const std::filesystem::path& program,
+                                               const std::filesystem::path& folder,
+                                               const std::vector<std::string>& environment,
+                                               ByteReader& saved) override {
+    return inner_.resume_program(program, folder, environment, saved);
+  }
+  LockTry answer_lock_try(LockTry host_answer) override {
+    const LockTry answer = inner_.answer_lock_try(host_answer);
+    recorder_.lock_try(answer.taken, answer.held_past_bound);
+    return answer;
+  }
 
  private:
   HostServices& inner_;

@@ -107,6 +107,20 @@ class StandInChild : public ChildProgram {
 
 }  // namespace
 
+HostServices::LockTry ReplayHostServices::answer_lock_try(LockTry host_answer) {
+  if (!recording_.lock_answers_recorded) return inner_.answer_lock_try(host_answer);
+  if (next_lock_answer_ >= recording_.lock_answers.size())
+    throw ReplayDiverged(
+        "the replay has gone another way: the machine tried the hall of fame's lock after the "
+        "last answer recorded");
+  const LockAnswer& answer = recording_.lock_answers[next_lock_answer_];
+  if (++lock_answer_used_ == answer.repeat) {
+    ++next_lock_answer_;
+    lock_answer_used_ = 0;
+  }
+  return {answer.taken, answer.held_past_bound};
+}
+
 std::unique_ptr<ChildProgram> ReplayHostServices::start_program(
     const std::filesystem::path& program, const std::vector<std::string>&,
     const std::filesystem::path&, const std::vector<std::string>& environment, bool) {

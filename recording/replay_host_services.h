@@ -24,9 +24,14 @@ class ReplayHostServices : public HostServices {
                                               const std::filesystem::path& folder,
                                               const std::vector<std::string>& environment,
                                               bool offer_key_waits) override;
+  // The recorded answer, whatever the replay's own folder says (a recording of version 1,
+  // which has none: the folder's).
+  LockTry answer_lock_try(LockTry host_answer) override;
 
  private:
   const Recording& recording_;
   HostServices& inner_;
   size_t next_run_ = 0;
+  size_t next_lock_answer_ = 0;
+  uint32_t lock_answer_used_ = 0;
 };

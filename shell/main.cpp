@@ -59,7 +59,7 @@ std::optional<std::string> fame_table_at_power_on(const GameFolder& folder) {
 }
 
 // The entry a game that reached the name entry made: its row of the table as saved, found by
-// the game's score and today's date.
+// the game's score and today's date (the lowest such row: a new row goes below equal ones).
 WindowRecording::FameEntry fame_entry_of(Pc& pc, int score) {
   WindowRecording::FameEntry entry{fame_date(pc), score, "entry"};
   const FameTable table = read_fame_file(pc);
@@ -68,7 +68,6 @@ WindowRecording::FameEntry fame_entry_of(Pc& pc, int score) {
     const FameRecord& record = table[size_t(row)];
     if (record.score_text == score_text && field_text(record.date) == entry.date) {
       entry.name = std::string(field_text(record.name));
-      break;
     }
   }
   return entry;

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "backends/libretro/core_recording.h"
 #include "backends/libretro/retro_input.h"
 #include "backends/picture/picture.h"
 #include "checker/in_process_tallyr.h"
@@ -94,6 +95,8 @@ struct Core {
 
   MachineSetup setup;
   std::unique_ptr<CoreHostServices> host;  // outlives the machine, which runs its programs
+  std::unique_ptr<CoreRecording> recording;  // outlives the machine, whose host it is
+  int sessions = 0;
   std::unique_ptr<ZorbalonMachine> machine;
   std::vector<KeyEvent> keys;  // from the keyboard callback, for the coming refresh
   MergedKeys merged;
@@ -196,6 +199,36 @@ void send_sound() {
   c.samples_sent = until;
 }
 
+// A machine switched on afresh, recorded from its power-on.
+void power_on() {
+  Core& c = core();
+  c.recording =
+      std::make_unique<CoreRecording>(c.setup.own_folder, c.setup.shared_folder,
+                                      c.setup.start_time_of_day_s, c.setup.date, ++c.sessions,
+                                      *c.host);
+  c.setup.host = &c.recording->host_services();
+  c.machine = std::make_unique<ZorbalonMachine>(c.setup);
+  c.samples_sent = 0;
+}
+
+// The machine switched off: its recording saved, then both gone.
+void power_off() {
+  Core& c = core();
+  if (c.machine && c.recording) {
+    // An end comes within a step, after which the machine stands at the next refresh: the
+    // refreshes passed are one fewer, as zorbsim counts them.
+    const bool ended = c.machine->ended();
+    const uint64_t last = ended ? c.machine->refresh() - 1 : c.machine->refresh();
+    const std::string end =
+        ended ? "ended " + std::to_string(last) + " " + std::to_string(c.machine->exit_status())
+              : "stopped " + std::to_string(last);
+    if (auto refusal = c.recording->save(last, end))
+      say(RETRO_LOG_WARN, "the game's recording was not saved: " + *refusal);
+  }
+  c.machine.reset();
+  c.recording.reset();
+}
+
 }  // namespace
 
 extern "C" {
@@ -218,7 +251,7 @@ RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { core().input_poll
 RETRO_API void retro_set_input_state(retro_input_state_t state) { core().input_state = state; }
 
 RETRO_API void retro_init(void) {}
-RETRO_API void retro_deinit(void) { core().machine.reset(); }
+RETRO_API void retro_deinit(void) { power_off(); }
 
 RETRO_API void retro_get_system_info(retro_system_info* info) {
   std::memset(info, 0, sizeof(*info));
@@ -271,36 +304,38 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     return false;
   }
   if (!c.host) c.host = std::make_unique<CoreHostServices>(core_file());
-  setup.host = c.host.get();
   try {
-    c.machine = std::make_unique<ZorbalonMachine>(setup);
+    power_on();
   } catch (const std::exception& failure) {
     say(RETRO_LOG_ERROR, failure.what());
+    c.machine.reset();
+    c.recording.reset();
     return false;
   }
-  c.samples_sent = 0;
   return true;
 }
 
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
 
-RETRO_API void retro_unload_game(void) { core().machine.reset(); }
+RETRO_API void retro_unload_game(void) { power_off(); }
 
 RETRO_API void retro_reset(void) {
   // A reset is the power switch: the same folders, a fresh machine.
   Core& c = core();
   if (!c.machine) return;
-  c.machine.reset();
-  c.machine = std::make_unique<ZorbalonMachine>(c.setup);
+  power_off();
+  power_on();
   c.merged = MergedKeys{};
-  c.samples_sent = 0;
 }
 
 RETRO_API void retro_run(void) {
   Core& c = core();
   c.input_poll();
   c.merged.pad(pad_held(), c.keys);
-  if (!c.machine->ended()) c.machine->step(c.keys);
+  if (!c.machine->ended()) {
+    c.recording->keys(c.machine->refresh(), c.keys);
+    c.machine->step(c.keys);
+  }
   c.keys.clear();
   send_picture();
   send_sound();
@@ -344,6 +379,7 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
     return false;
   }
   core().samples_sent = header[0];
+  core().recording->state_loaded();
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include "backends/sdl/sdl_backend.h"
 #include "host/info_options.h"
 #include "host/recording_files.h"
+#include "recording/fame_files.h"
+#include "recording/fame_proofs.h"
 #include "recording/game_files.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +42,7 @@ WindowRecording::WindowRecording(SdlBackend& backend, fs::path own, fs::path sha
                                  std::optional<std::string> fame_table, HostServices& host)
     : backend_(backend),
       own_(std::move(own)),
-      recorder_(window_header(backend, own_, shared), std::move(fame_table)),
+      recorder_(window_header(backend, own_, shared), std::move(fame_table), fame_files_in(own_)),
       host_(host, recorder_) {
   backend_.input().on_entered = [this](const TimedInputEvent& event) {
     if (event.kind == TimedInputEvent::Kind::key) {
@@ -54,7 +56,7 @@ WindowRecording::WindowRecording(SdlBackend& backend, fs::path own, fs::path sha
       error_refresh_ = passed + 1;
     if (!restart_pending_) return;
     restart_pending_ = false;
-    save(passed, "stopped " + std::to_string(passed), pending_entry_);
+    save(passed, "stopped " + std::to_string(passed), true, pending_entry_);
     ++game_number_;
   };
 }
@@ -73,36 +75,37 @@ void WindowRecording::game_restarts(std::optional<FameEntry> entry) {
 void WindowRecording::program_ends(const std::string& end) {
   const uint64_t passed = backend_.refreshes_passed();
   if (error_refresh_ != 0) {
-    save(error_refresh_, "error " + std::to_string(error_refresh_), std::nullopt);
+    save(error_refresh_, "error " + std::to_string(error_refresh_), false, std::nullopt);
   } else if (restart_pending_) {
     // Ended before the next game passed a refresh: the one before ends there.
     restart_pending_ = false;
-    save(passed, "stopped " + std::to_string(passed), pending_entry_);
+    save(passed, "stopped " + std::to_string(passed), true, pending_entry_);
   } else {
-    save(passed, end, std::nullopt);
+    save(passed, end, false, std::nullopt);
   }
   if (saver_.joinable()) saver_.join();
 }
 
-void WindowRecording::save(uint64_t last_refresh, const std::string& end,
+void WindowRecording::save(uint64_t last_refresh, const std::string& end, bool game_over,
                            const std::optional<FameEntry>& entry) {
   const std::string bytes = write_recording(recorder_.finish(last_refresh, end));
   const Backend::Date date = backend_.start_date();
   std::string name = recording_file_name(date.year, date.month, date.day,
                                          backend_.start_time_of_day_s(), game_number_);
-  std::optional<std::string> fame_name;
-  if (entry) fame_name = fame_recording_file_name(entry->date, entry->score, entry->name);
   if (saver_.joinable()) saver_.join();
-  saver_ = std::thread([this, bytes, name = std::move(name), fame_name = std::move(fame_name)] {
+  saver_ = std::thread([this, bytes, name = std::move(name), game_over, entry] {
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         bytes.size());
     std::optional<std::string> refusal =
         save_recording_file(own_, recordings_folder_name, name, data);
     if (!refusal) remove_old_recordings(own_);
-    if (fame_name) {
-      const std::optional<std::string> beside_table =
-          save_recording_file(own_, "", *fame_name, data);
-      if (!refusal) refusal = beside_table;
+    // The game over wrote the table (or showed it): one proof per row of it as it now is.
+    const std::optional<std::string> table = game_over ? fame_table_file_in(own_) : std::nullopt;
+    if (table) {
+      std::optional<FameProofEntry> proof;
+      if (entry) proof = FameProofEntry{entry->date, entry->score, entry->name, data};
+      const FameProofsKept kept = keep_fame_proofs(own_, *table, proof);
+      if (!refusal) refusal = kept.refusal;
     }
     if (refusal && !refusal_told_) {
       refusal_told_ = true;

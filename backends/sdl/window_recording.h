@@ -4,7 +4,8 @@
 // (its restart after the hall of fame, or the program's end) the recording so far goes into
 // recordings/ in the player's folder (recording_files.h), the newest ten kept, so zorbsim
 // replays it to that end; a game that entered the hall of fame also keeps its recording
-// beside the table, named by its entry. A recording that cannot be saved is told on the
+// beside the table, one for each row (fame_proofs.h), and a row's falls when the row leaves
+// the table. A recording that cannot be saved is told on the
 // terminal; the game plays on.
 #include <cstdint>
 #include <filesystem>
@@ -46,7 +47,8 @@ class WindowRecording {
   void program_ends(const std::string& end);
 
  private:
-  void save(uint64_t last_refresh, const std::string& end, const std::optional<FameEntry>& entry);
+  void save(uint64_t last_refresh, const std::string& end, bool game_over,
+            const std::optional<FameEntry>& entry);
 
   SdlBackend& backend_;
   std::filesystem::path own_;

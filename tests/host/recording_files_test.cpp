@@ -99,10 +99,4 @@ TEST_F(RecordingFilesTest, ANewRecordingHasTheModesTheUmaskAllowsAndNoMore) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
-TEST(FameRecordingName, DateScoreAndNameWithNoSlashOrDotOfTheirs) {
-  EXPECT_EQ(fame_recording_file_name("01/03/27", 4350, "Ann"), "zorbfame-01-03-27-004350-Ann.zrec");
-  EXPECT_EQ(fame_recording_file_name("01/03/27", 120, "../a b/.c   "),
-            "zorbfame-01-03-27-000120-__-a_b-_c.zrec");
-}
-
 }  // namespace

@@ -37,7 +37,7 @@ plants=(
   "no writing in place when the rename is refused|^SafeSave\\.(AFailedRename\|AnotherUsersTableInAStickyFolder)|dos/safe_save.cpp|    if (old && refused_by_folder(error_number)) {\n      write_in_place(files, old.get(), head);\n      return;\n    }\n    fail_with_errno(error_number);\n  }\n  if (!written)|    fail_with_errno(error_number);\n  }\n  if (!written)"
   "a link followed|^FameLinks\\.ALinkAsTheTable|host/plain_file.cpp|flags \| O_NOFOLLOW \| O_CLOEXEC|flags \| O_CLOEXEC|dos/dos_disk.cpp|  if (mode == FileMode::record && l.found && fs::is_symlink(*l.found, ec))\n    raise_error(link_refused(l.found->filename().string()));\n||dos/safe_save.cpp|O_RDWR \| O_NOFOLLOW \| O_CLOEXEC|O_RDWR \| O_CLOEXEC|dos/safe_save.cpp|O_RDONLY \| O_NOFOLLOW \| O_CLOEXEC|O_RDONLY \| O_CLOEXEC"
   "the backup as readable as the umask allows|^FameLinks\\.TheTableKeepsItsModeAndItsBackup|halloffame/fame_backup.cpp|files, nullptr, table->mode);|files, nullptr);"
-  "a lock waited for without a bound|^scenario_fame_lock_held\$|halloffame/fame_lock.cpp|  if (wait.waited_refreshes >= bound_refreshes && lock.refused_for_s() >= fame_lock_wait_s)|  if (wait.waited_refreshes < 0)"
+  "a lock waited for without a bound|^scenario_fame_lock_held\$|halloffame/fame_lock.cpp|  if (wait.waited_refreshes >= bound_refreshes && answer.held_past_bound)|  if (wait.waited_refreshes < 0)"
   "another user's kept entry let in again and again|^SafeSave\\.AnotherUsersKeptEntry|halloffame/fame_kept_entries.cpp|is_entry_name(name) && may_remove_file(here, name)|is_entry_name(name)"
   "kept entries never let in|^scenario_fame_lock_held\$\|^FameLock\\.ALockHeldForEver|halloffame/fame_kept_entries.cpp|  std::sort(names.begin(), names.end());|  names.clear();"
 )

@@ -2,6 +2,11 @@
 // recording of this version, whole and unchanged, are refused with a message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "recording/recording.h"
 
 namespace {
@@ -16,6 +21,7 @@ Recording sample_recording() {
   r.header.last_refresh = 123456789;
   r.header.end = "ended 9000 0";
   r.fame_table = std::string("\0\x01\xff table", 9);
+  r.fame_files = {{"zorbfame.bak", std::string("old\0table", 9)}, {".zorbfame.scr.3.entry", ""}};
   KeyEvent left{0x4B, true, true, 0, 0};
   KeyEvent a_up{0x1E, false, false, 'a', 'A'};
   KeyEvent left_up{0x4B, true, false, 0, 0};
@@ -35,6 +41,7 @@ Recording sample_recording() {
                {ChildCallKind::read_output, -1, "", 1},
                {ChildCallKind::ended, 0, "", 1}};
   r.child_runs = {run, RecordedChildRun{"OTHER.EXE", {}, std::nullopt}};
+  r.lock_answers = {{false, false, 700}, {false, true, 1}, {true, false, 1}};
   return r;
 }
 
@@ -54,6 +61,9 @@ TEST(RecordingFormat, WhatIsWrittenIsReadBackWhole) {
   EXPECT_EQ(read.header.end, "ended 9000 0");
   EXPECT_FALSE(read.header.checker_on_host_clock);
   EXPECT_EQ(read.fame_table, written.fame_table);
+  EXPECT_EQ(read.fame_files, written.fame_files);
+  EXPECT_TRUE(read.lock_answers_recorded);
+  EXPECT_EQ(read.lock_answers, written.lock_answers);
   ASSERT_EQ(read.inputs.size(), written.inputs.size());
   for (size_t i = 0; i < read.inputs.size(); ++i) {
     SCOPED_TRACE(i);
@@ -89,7 +99,7 @@ TEST(RecordingFormat, HeaderReadsAsText) {
   r.header.checker_on_host_clock = true;
   const std::string bytes = write_recording(r);
   const std::string header = bytes.substr(0, bytes.find("\n\n") + 1);
-  for (const char* line : {"Zorbalon recording\nversion: 1\nedition: zorbsim\nbuild: 1.0\n",
+  for (const char* line : {"Zorbalon recording\nversion: 2\nedition: zorbsim\nbuild: 1.0\n",
                            "file: DEFAULT.PAL 0123abcd\nfile: ZORBALON.IMG ffffffff\n",
                            "clock: 23:59:58.07\n", "date: 2031-02-28\n", "refreshes: 123456789\n",
                            "end: ended 9000 0\n", "checker: host clock\n"})
@@ -127,8 +137,9 @@ TEST(RecordingFormat, RefusesWhatIsNoRecordingOfThisVersion) {
   const Case cases[] = {
       {"", "not a Zorbalon recording"},
       {"GIF89a", "not a Zorbalon recording"},
-      {replaced("version: 1", "version: 2"), "of version 2, and this build reads version 1"},
-      {replaced("version: 1\n", ""), "does not say its version"},
+      {replaced("version: 2", "version: 3"), "of version 3, and this build reads versions 1 to 2"},
+      {replaced("version: 2", "version: 0"), "of version 0, and this build reads versions 1 to 2"},
+      {replaced("version: 2\n", ""), "does not say its version"},
       {good.substr(0, 40), "cut short"},
       {good.substr(0, good.size() - 1), "cut short: it holds"},
       {good + "x", "1 bytes after its end"},
@@ -172,6 +183,43 @@ TEST(RecordingFormat, EventsCutOrLongerAreRefused) {
   // No table, then a count of inputs far beyond the bytes: refused before any room is taken.
   EXPECT_THROW(read_recording(seal_recording(r.header, std::string("\0\xff\xff\xff\xff\x7f", 6))),
                RecordingError);
+}
+
+// A recording of version 1, as zorbsim wrote it before the hall of fame's other files and its
+// lock were recorded: read whole, with neither, and its lock left to the replay's own folder.
+TEST(RecordingFormat, AVersionOneRecordingIsStillRead) {
+  const std::filesystem::path file = std::filesystem::path(std::getenv("ZORB_SOURCE_DIR")) /
+                                     "tests/recording/fixtures/zorbsim-version1-named-entry.zrec";
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in) << file;
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_NE(bytes.find("\nversion: 1\n"), std::string::npos);
+  const Recording read = read_recording(bytes);
+  EXPECT_EQ(read.header.edition, "zorbsim");
+  EXPECT_EQ(read.header.last_refresh, 3808u);
+  EXPECT_EQ(read.header.end, "stopped 3808");
+  ASSERT_TRUE(read.fame_table);
+  ASSERT_EQ(read.fame_table->size(), 690u);
+  EXPECT_EQ(read.fame_table->substr(0, 46),
+            std::string("1  12/11/95Arlo Pike                r1  -1    "));
+  EXPECT_TRUE(read.fame_files.empty());
+  EXPECT_FALSE(read.lock_answers_recorded);
+  EXPECT_TRUE(read.lock_answers.empty());
+  // The start-up keys, the walk left and the name typed, each a press and a release.
+  ASSERT_FALSE(read.inputs.empty());
+  EXPECT_EQ(read.inputs.front().refresh, 100u);
+  EXPECT_EQ(read.inputs.front().key.scan_code, 0x1C);
+  // The checker at power-on, and again as the game starts afresh after its game over.
+  ASSERT_EQ(read.child_runs.size(), 2u);
+  for (const RecordedChildRun& run : read.child_runs) {
+    EXPECT_EQ(run.program, "tallyr");
+    EXPECT_TRUE(run.result_file);
+  }
+
+  // Written again, it is of this version, and reads back the same.
+  Recording again = read_recording(write_recording(read));
+  EXPECT_TRUE(again.lock_answers_recorded);
+  EXPECT_EQ(code_events(again), code_events(read));
 }
 
 TEST(RecordingFormat, ClockCentisecondsComeBackFromSeconds) {

@@ -139,3 +139,45 @@ TEST_F(ReplayHostServicesTest, AnotherCallOrProgramIsADivergence) {
 }
 
 }  // namespace
+
+// The lock's tries: the host's answers written down as they came, and given back in a replay
+// whatever the replay's own folder answers; a recording of version 1 leaves them to it.
+TEST_F(ReplayHostServicesTest, TheLocksAnswersAreRecordedAndGivenBack) {
+  using LockTry = HostServices::LockTry;
+  // Held by another for 700 tries, the bound then passed, and taken at the next wait.
+  std::vector<LockTry> host_answers(700, LockTry{false, false});
+  host_answers.push_back({false, true});
+  host_answers.push_back({true, false});
+  Recorder recorder({}, std::nullopt);
+  {
+    RecordingHostServices host(fake, recorder);
+    for (const LockTry& answer : host_answers) {
+      const LockTry given = host.answer_lock_try(answer);
+      EXPECT_EQ(given.taken, answer.taken);
+      EXPECT_EQ(given.held_past_bound, answer.held_past_bound);
+    }
+  }
+  const Recording recording = read_recording(write_recording(recorder.finish(800, "stopped 800")));
+  EXPECT_EQ(recording.lock_answers,
+            (std::vector<LockAnswer>{{false, false, 700}, {false, true, 1}, {true, false, 1}}));
+
+  FakeHostServices free_lock;
+  ReplayHostServices replay(recording, free_lock);
+  for (size_t i = 0; i < host_answers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const LockTry given = replay.answer_lock_try({true, false});  // the replay's folder: free
+    EXPECT_EQ(given.taken, host_answers[i].taken);
+    EXPECT_EQ(given.held_past_bound, host_answers[i].held_past_bound);
+  }
+  EXPECT_THROW(replay.answer_lock_try({true, false}), ReplayDiverged);
+
+  Recording version_one = recording;
+  version_one.lock_answers_recorded = false;
+  version_one.lock_answers.clear();
+  ReplayHostServices old_replay(version_one, free_lock);
+  for (const LockTry folder : {LockTry{true, false}, LockTry{false, true}}) {
+    const LockTry given = old_replay.answer_lock_try(folder);
+    EXPECT_EQ(given.taken, folder.taken);
+    EXPECT_EQ(given.held_past_bound, folder.held_past_bound);
+  }
+}

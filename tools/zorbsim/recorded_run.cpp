@@ -13,6 +13,7 @@
 #include "halloffame/fame_records.h"
 #include "host/plain_file.h"
 #include "host/scratch_folder.h"
+#include "recording/fame_files.h"
 #include "recording/game_files.h"
 #include "recording/recorder.h"
 #include "recording/recording_host_services.h"
@@ -99,11 +100,53 @@ Recording load_recording(const std::string& file, const fs::path& game_folder) {
   return recording;
 }
 
+namespace {
+
+// A file of the player's folder as the recording had it at power-on, made afresh.
+void place_file(const fs::path& player_folder, const std::string& name, const std::string& bytes) {
+  const int fd = open_plain_file(player_folder, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0)
+    throw RecordingError("cannot write " + name + " in " + player_folder.string() + ": " +
+                         std::strerror(errno));
+  const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+  ::close(fd);
+  if (written != ssize_t(bytes.size()))
+    throw RecordingError("cannot write " + name + " in " + player_folder.string());
+}
+
+// The backup and the kept entries the recorded game found beside its table.
+void place_fame_files(const Recording& recording, const fs::path& player_folder,
+                      const fs::path& game_folder) {
+  if (!fame_files_in(player_folder).empty())
+    throw RecordingError(player_folder.string() +
+                         " holds files of a hall of fame already: a replay starts from its "
+                         "recording's");
+  bool backup = false;
+  for (const DiskFile& file : recording.fame_files) {
+    if (!is_fame_file_name(file.name))
+      throw RecordingError("the recording holds a file \"" + file.name +
+                           "\", which is none of the hall of fame's");
+    if (file.name[0] != '.') backup = true;
+  }
+  // The game looks for the backup in the game folder too, when the player's has none.
+  if (recording.lock_answers_recorded && !backup)
+    for (const DiskFile& file : fame_files_in(game_folder))
+      if (file.name[0] != '.')
+        throw RecordingError("the recording began with no " + file.name + ", and " +
+                             game_folder.string() + " holds one: replay it on a game folder " +
+                             "without one");
+  for (const DiskFile& file : recording.fame_files)
+    place_file(player_folder, file.name, file.bytes);
+}
+
+}  // namespace
+
 void place_fame_table(const Recording& recording, const fs::path& player_folder,
                       const fs::path& game_folder) {
   if (fame_file_of(player_folder))
     throw RecordingError(player_folder.string() +
                          " holds a hall of fame already: a replay starts from its recording's");
+  place_fame_files(recording, player_folder, game_folder);
   // Without one in the player's folder, the game would read the game folder's.
   if (!recording.fame_table) {
     if (fame_file_of(game_folder))
@@ -111,15 +154,7 @@ void place_fame_table(const Recording& recording, const fs::path& player_folder,
                            " holds one: replay it on a game folder without one");
     return;
   }
-  const int fd = open_plain_file(player_folder, fame_file_name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0)
-    throw RecordingError("cannot write the hall of fame in " + player_folder.string() + ": " +
-                         std::strerror(errno));
-  const std::string& bytes = *recording.fame_table;
-  const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-  ::close(fd);
-  if (written != ssize_t(bytes.size()))
-    throw RecordingError("cannot write the hall of fame in " + player_folder.string());
+  place_file(player_folder, fame_file_name, *recording.fame_table);
 }
 
 std::optional<std::string> fame_table_in(const fs::path& folder) {
@@ -208,7 +243,8 @@ RunRecording::RunRecording(SimOptions& options)
   // The table the game will read: the player's folder's, else the game folder's.
   std::optional<std::string> table = fame_table_in(shown_folder_);
   if (!table && !options.user_dir.empty()) table = fame_table_in(options.dir);
-  recorder_ = std::make_unique<Recorder>(std::move(header), std::move(table));
+  recorder_ =
+      std::make_unique<Recorder>(std::move(header), std::move(table), fame_files_in(shown_folder_));
   wrapped_host_ = std::make_unique<RecordingHostServices>(*real_host_, *recorder_);
 }
 

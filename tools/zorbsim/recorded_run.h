@@ -14,8 +14,9 @@
 // RecordingError with the message to print.
 Recording load_recording(const std::string& file, const std::filesystem::path& game_folder);
 
-// Puts the recording's hall of fame at power-on into `player_folder` (which must hold none),
-// so the replay starts from the table the recorded game started from.
+// Puts the recording's hall of fame at power-on, with its backup and kept entries, into
+// `player_folder` (which must hold none), so the replay starts from the folder the recorded
+// game started from.
 void place_fame_table(const Recording& recording, const std::filesystem::path& player_folder,
                       const std::filesystem::path& game_folder);
 

@@ -123,7 +123,7 @@ grep -q "the hall of fame in $other does not show it\$" "$work/verify2.txt" ||
 cmp -s "$work/low.scr" "$other/zorbfame.scr" || fail "verify wrote the player's table"
 
 "$ZORBSIM" --info "$work/named.zrec" > "$work/info.txt"
-for line in "Zorbalon recording" "version: 1" "edition: zorbsim" "date: 2026-12-20" \
+for line in "Zorbalon recording" "version: 2" "edition: zorbsim" "date: 2026-12-20" \
     "clock: 12:00:00.00" "refreshes: $((t + 400))" "end: stopped $((t + 400))" \
     "checker: virtual time" "file: VINTO.IMG "; do
   grep -q "^$line" "$work/info.txt" || fail "--info has no \"$line\": $(cat "$work/info.txt")"
@@ -133,16 +133,16 @@ rec=$work/named.zrec
 size=$(wc -c < "$rec")
 head -c $((size - 7)) "$rec" > "$work/cut.zrec"
 refused "cut short" "cut short" --dir "$played" --replay "$work/cut.zrec"
-python3 - "$rec" "$work/changed.zrec" "$work/v2.zrec" <<'PY'
+python3 - "$rec" "$work/changed.zrec" "$work/v3.zrec" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
 changed = bytearray(data)
 changed[len(data) - 3] ^= 0x20
 open(sys.argv[2], "wb").write(changed)
-open(sys.argv[3], "wb").write(data.replace(b"version: 1\n", b"version: 2\n", 1))
+open(sys.argv[3], "wb").write(data.replace(b"version: 2\n", b"version: 3\n", 1))
 PY
 refused "a changed byte" "changed or damaged" --dir "$played" --replay "$work/changed.zrec"
-refused "another version" "of version 2, and this build reads version 1" --info "$work/v2.zrec"
+refused "another version" "of version 3, and this build reads versions 1 to 2" --info "$work/v3.zrec"
 refused "a player's folder with a table" "holds a hall of fame already" \
   --dir "$played" --user-dir "$played" --replay "$rec"
 refused "a script with a replay" "--script cannot be used with --replay" \

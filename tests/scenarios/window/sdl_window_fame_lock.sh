@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real window while another process holds the hall of fame's lock for ever: at the game
 # over the foot of the window says that the game waits, and closing the window ends the
-# program at once, the table untouched.
+# program at once, the table untouched; the window's recording replays in zorbsim to the same
+# end, still waiting for the lock at its last refresh, though nothing holds the replay's.
 set -u
 
 if ! command -v xvfb-run >/dev/null || ! command -v flock >/dev/null; then
@@ -67,11 +68,34 @@ if [ "${1:-}" = "--inside" ]; then
   exit 0
 fi
 
-: "${ZORB_GAME_DIR:?}"
+: "${ZORB_GAME_DIR:?}" "${ZORBSIM:?}"
 [ -x "$ZORB_GAME_DIR/zorbalon" ] || { echo "skipped: the game folder has no zorbalon"; exit 0; }
 work=$(mktemp -d)
 cp -r "$ZORB_GAME_DIR" "$work/game"
+cp -r "$ZORB_GAME_DIR" "$work/sim"
 xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24" bash "$0" --inside "$work"
 status=$?
+# The session's recording, written as the window closed.
+if [ "$status" -eq 0 ]; then
+  recording=$(ls "$work/game/recordings/"*.zrec 2>/dev/null | head -1)
+  last=$([ -n "$recording" ] && "$ZORBSIM" --info "$recording" | sed -n 's/^refreshes: //p')
+  if [ -z "$last" ]; then
+    echo "FAIL: no recording of the session: $(ls -R "$work/game")" >&2
+    status=1
+  elif ! "$ZORBSIM" --dir "$work/sim" --user-dir "$(mktemp -d "$work/replay.XXXX")" \
+      --replay "$recording" --shot "$last:$work/replay-last.png" >"$work/replay.out" 2>&1; then
+    echo "FAIL: the replay did not come to the window's end: $(cat "$work/replay.out")" >&2
+    status=1
+  else
+    here=$(cd "$(dirname "$0")" && pwd)
+    n=$(python3 "$here/../lib/scenario_tools.py" count "$work/replay-last.png" 0 187 319 199 7)
+    if [ "$n" -gt 50 ]; then
+      echo "ok: the replay ends as the window did, waiting for the lock ($n pixels of the notice)"
+    else
+      echo "FAIL: the replay's last refresh does not wait for the lock ($n pixels)" >&2
+      status=1
+    fi
+  fi
+fi
 if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "screenshots kept in $work" >&2; fi
 exit "$status"

@@ -1,7 +1,9 @@
 #!/bin/bash
 # A whole game played in the real window by keys, then its recordings replayed in zorbsim:
 # the game's own (recordings/, written at its restart) and its hall-of-fame entry's (beside
-# the table) give the table byte for byte, and the window's pictures at the refreshes it
+# the table) give the table byte for byte (the backup found at power-on laid out again), the
+# proof of the row the entry pushed out is removed and nothing else beside the table is
+# touched, and the window's pictures at the refreshes it
 # held (ZORB_HOLD_AT) are zorbsim's at the same refreshes, from the whole session's
 # recording (written when the window was closed on the next game's screens).
 set -u
@@ -91,6 +93,14 @@ for run in game sim; do
   rm -f "$work/$run/zorbalon.cfg" "$work/$run/zorbfame.scr"
 done
 fame_table >"$work/game/zorbfame.scr"
+printf 'an older table' >"$work/game/zorbfame.bak"
+# Proofs of rows 1 and 15 (which the entry pushes out), a look-alike of someone else's, and a
+# link in a proof's name to a file outside.
+old_first=zorbfame-12-11-95--00001-Old_1.zrec old_last=zorbfame-12-11-95--00015-Old_15.zrec
+link=zorbfame-01-01-99-000001-Gone.zrec
+for f in "$old_first" "$old_last" "$link.txt"; do printf '%s' "$f" >"$work/game/$f"; done
+printf 'outside' >"$work/outside"
+ln -s "$work/outside" "$work/game/$link"
 failed() { echo "FAIL: $*" >&2; echo "screenshots and recordings kept in $work" >&2; exit 1; }
 
 xvfb-run -a -n $((100 + RANDOM % 5000)) -s "-screen 0 1024x768x24 -ardelay 250 -arinterval 30" \
@@ -104,6 +114,12 @@ fame_recording=$(ls "$work/game/"zorbfame-*-Rec.zrec 2>/dev/null)
 [ -n "$fame_recording" ] || failed "no recording beside the table for the entry of \"Rec\": $(ls "$work/game")"
 cmp -s "$game_recording" "$fame_recording" || failed "the entry's recording is not the game's"
 echo "ok: the game's recording in recordings/ and its entry's beside the table"
+[ ! -e "$work/game/$old_last" ] || failed "the proof of the row pushed out is still there"
+[ "$(cat "$work/game/$old_first")" = "$old_first" ] || failed "row 1's proof was changed or removed"
+[ "$(cat "$work/game/$link.txt")" = "$link.txt" ] || failed "a look-alike file was changed or removed"
+[ -L "$work/game/$link" ] && [ "$(cat "$work/outside")" = outside ] ||
+  failed "the link in a proof's name, or its target, was touched"
+echo "ok: the pushed-out row's proof removed, the others left as they were"
 
 # The game's recording, and the entry's, replay to the window's table byte for byte.
 for recording in "$game_recording" "$fame_recording"; do
@@ -112,6 +128,8 @@ for recording in "$game_recording" "$fame_recording"; do
     failed "zorbsim could not replay $recording: $(cat "$replay.out")"
   cmp "$replay/zorbfame.scr" "$work/game/zorbfame.scr" ||
     failed "the replay of $(basename "$recording") ended with another table than the window's"
+  cmp -s "$replay/zorbfame.bak" "$work/game/zorbfame.bak" ||
+    failed "the replay of $(basename "$recording") did not start from the backup the window found"
 done
 echo "ok: both replay to the window's table byte for byte ($(tail -1 "$replay.out"))"
 
