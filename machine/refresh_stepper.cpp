@@ -4,6 +4,12 @@
 
 void RefreshStepper::step(std::span<const KeyEvent> keys,
                           const std::function<Step()>& program_step) {
+  run_refresh(keys, program_step);
+  advance();
+}
+
+void RefreshStepper::run_refresh(std::span<const KeyEvent> keys,
+                                 const std::function<Step()>& program_step) {
   for (const KeyEvent& key : keys) pc_.keyboard_event(key);
   const double next_refresh_s = pc_.refresh_time_s(state_.refresh + 1);
   while (!state_.done && state_.wake_s < next_refresh_s) {
@@ -17,7 +23,10 @@ void RefreshStepper::step(std::span<const KeyEvent> keys,
     else
       state_.wake_s = s.until_s();
   }
-  clock_.set_now_s(next_refresh_s);
+}
+
+void RefreshStepper::advance() {
+  clock_.set_now_s(pc_.refresh_time_s(state_.refresh + 1));
   state_.refresh += 1;
 }
 
