@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "backends/headless/input_schedule.h"
 #include "seam/backend.h"
 #include "devices/keyboard.h"
 #include "recording/recording.h"
@@ -72,9 +73,6 @@ class HeadlessBackend : public Backend {
   double start_tod_s_;
   Date date_;
   uint64_t refresh_ = 0;
-  // By refresh, in the order scheduled; inputs before next_key_ are delivered. Sixteen bytes
-  // an input, so a long script stays small.
-  std::vector<MachineInput> keys_;
-  size_t next_key_ = 0;
+  InputSchedule schedule_;
   double host_origin_s_ = -1;
 };
