@@ -34,12 +34,6 @@ bool HeadlessBackend::resume_clock(double now_s, uint64_t refreshes, double star
   return true;
 }
 
-void HeadlessBackend::child_on_host_clock(std::string_view program, std::string_view problem) {
-  std::string what = std::string(program) + " " + std::string(problem);
-  if (!allow_host_clock_children) throw ChildLeftVirtualTime{std::move(what)};
-  if (on_host_clock_child) on_host_clock_child(what);
-}
-
 void HeadlessBackend::deliver(MachinePort& machine, const MachineInput& input) {
   switch (input.kind) {
     case MachineInputKind::key:
