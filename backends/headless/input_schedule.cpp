@@ -7,9 +7,8 @@ namespace {
 std::vector<MachineInput>::iterator first_after(std::vector<MachineInput>::iterator from,
                                                 std::vector<MachineInput>::iterator to,
                                                 uint64_t refresh) {
-  return std::upper_bound(from, to, refresh, [](uint64_t r, const MachineInput& entry) {
-    return r < entry.refresh;
-  });
+  return std::upper_bound(from, to, refresh,
+                          [](uint64_t r, const MachineInput& entry) { return r < entry.refresh; });
 }
 
 }  // namespace

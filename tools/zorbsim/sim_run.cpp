@@ -196,8 +196,7 @@ std::string SimRun::outcome_of_run() {
       }
       machine_->run_refresh({});
       if (machine_->ended())
-        return "ended " + std::to_string(refresh_) + " " +
-               std::to_string(machine_->exit_status());
+        return "ended " + std::to_string(refresh_) + " " + std::to_string(machine_->exit_status());
       if (options_.frames != 0 && refresh_ == options_.frames)
         return "stopped " + std::to_string(refresh_);
       machine_->finish_refresh();

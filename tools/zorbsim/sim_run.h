@@ -72,7 +72,7 @@ class SimRun {
   std::unique_ptr<RunRecording> recording_;  // its host services outlive the machine
   InputSchedule inputs_;
   std::optional<ZorbalonMachine> machine_;
-  uint64_t refresh_ = 0;  // the refresh the machine stands at, or runs in
+  uint64_t refresh_ = 0;       // the refresh the machine stands at, or runs in
   double host_origin_s_ = -1;  // --realtime: the host time of the machine's time 0
   std::multimap<uint64_t, std::string> shots_;
   WavRecorder wav_;
