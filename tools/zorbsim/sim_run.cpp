@@ -14,7 +14,6 @@
 #include "pc/machine_port.h"
 #include "pc/pc.h"
 #include "recording/replay_host_services.h"
-#include "shell/zorbalon.h"
 #include "state/game.h"
 #include "zorbsim/screenshot.h"
 #include "zorbsim/script_file.h"
