@@ -1,5 +1,7 @@
 #include "machine/refresh_stepper.h"
 
+#include <cstring>
+
 #include "pc/pc.h"
 
 void RefreshStepper::step(std::span<const KeyEvent> keys,
@@ -31,6 +33,7 @@ void RefreshStepper::advance() {
 }
 
 void RefreshStepper::restore(const StepperState& state) {
-  state_ = state;
+  // Byte for byte, padding too: the state is saved as its bytes.
+  std::memcpy(&state_, &state, sizeof state_);
   clock_.set_now_s(pc_.refresh_time_s(state.refresh));
 }

@@ -1,5 +1,6 @@
 #include "shell/zorbalon_machine.h"
 
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -137,12 +138,20 @@ void save_bytes(ByteWriter& out, const Record& record) {
   out.bytes(std::span(reinterpret_cast<const uint8_t*>(&record), sizeof(Record)));
 }
 
+// A record as it was saved, padding and all, taken up byte for byte: a copy made field by
+// field could leave the padding as it found it, and a save after a load would differ.
 template <class Record>
-Record load_bytes(ByteReader& in) {
+struct SavedRecord {
+  std::array<uint8_t, sizeof(Record)> bytes;
+  void into(Record& record) const { std::memcpy(&record, bytes.data(), sizeof(Record)); }
+};
+
+template <class Record>
+SavedRecord<Record> load_bytes(ByteReader& in) {
   if (in.u32() != sizeof(Record)) throw BlobRefused("the program's records have another layout");
-  Record record;
+  SavedRecord<Record> record;
   const std::span<const uint8_t> bytes = in.bytes(sizeof(Record));
-  std::memcpy(&record, bytes.data(), sizeof(Record));
+  std::memcpy(record.bytes.data(), bytes.data(), sizeof(Record));
   return record;
 }
 
@@ -173,9 +182,11 @@ std::optional<std::string> ZorbalonMachine::load(std::span<const uint8_t> bytes)
       const auto life = load_bytes<ProgramLife>(in);
       const auto stepper = load_bytes<StepperState>(in);
       return [&p, run, life, stepper] {
-        p.run = run;
-        p.life = life;
-        p.stepper.restore(stepper);
+        run.into(p.run);
+        life.into(p.life);
+        StepperState state;
+        stepper.into(state);
+        p.stepper.restore(state);
         p.inside_refresh = false;
       };
     });
