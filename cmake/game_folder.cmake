@@ -52,7 +52,7 @@ zorb_checker_table(${zorb_sums}
 
 add_executable(tallyr ${PROJECT_SOURCE_DIR}/checker/main.cpp ${zorb_sums})
 target_include_directories(tallyr PRIVATE ${PROJECT_BINARY_DIR}/generated)
-target_link_libraries(tallyr PRIVATE zorb_checker_core zorb_terminal)
+target_link_libraries(tallyr PRIVATE zorb_checker_core zorb_terminal zorb_machine)
 zorb_shipped_program(tallyr)
 # Every file of the game folder, as players get it.
 set(zorb_game_folder_files ${zorb_shipped_tallyr} ${zorb_game_exe} ${zorb_support_files})

@@ -2,8 +2,11 @@
 // The clock of a machine stepped from outside: it moves only when the stepper moves it, and
 // nothing may sleep on it. A wait that still blocks is a routine not yet made steppable,
 // and says so instead of hanging the front end that steps the machine.
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "seam/backend.h"
 
@@ -29,6 +32,18 @@ class MachineClock final : public Backend {
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
   bool children_on_virtual_time() override { return children_on_virtual_time_; }
+  double child_quiet_limit_s() override { return child_quiet_limit_s_; }
+  // A program that broke off the handshake: told to on_child_host_clock, which may throw
+  // (out of the step that runs it); when it returns, or with none, the program goes on by
+  // the host clock.
+  void child_on_host_clock(std::string_view program, std::string_view problem) override {
+    if (on_child_host_clock_) on_child_host_clock_(program, problem);
+  }
+  void set_child_quiet_limit_s(double limit_s) { child_quiet_limit_s_ = limit_s; }
+  void on_child_host_clock(
+      std::function<void(std::string_view program, std::string_view problem)> handler) {
+    on_child_host_clock_ = std::move(handler);
+  }
 
   bool resume_clock(double now_s, uint64_t /*refreshes*/, double start_time_of_day_s,
                     Date date) override {
@@ -45,4 +60,6 @@ class MachineClock final : public Backend {
   double start_tod_s_;
   Date date_;
   bool children_on_virtual_time_;
+  double child_quiet_limit_s_ = 10.0;
+  std::function<void(std::string_view, std::string_view)> on_child_host_clock_;
 };

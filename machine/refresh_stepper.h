@@ -35,6 +35,11 @@ class RefreshStepper {
   // wakes before the next refresh. An error thrown by the program leaves the stepper where
   // it was stopped, for the caller to see.
   void step(std::span<const KeyEvent> keys, const std::function<Step()>& program_step);
+  // step() in its two halves, for a run that ends inside a refresh: run_refresh enters the
+  // keys and runs the program, leaving the clock where the program last woke (before the
+  // next refresh); advance then moves the machine on to the next refresh.
+  void run_refresh(std::span<const KeyEvent> keys, const std::function<Step()>& program_step);
+  void advance();
 
   const StepperState& state() const { return state_; }
   void restore(const StepperState& state);

@@ -2,6 +2,8 @@
 // The game program: start-up, the wave loop and the frame loop, then the farewell.
 #include <functional>
 
+#include "shell/zorbalon_watchers.h"
+
 class Pc;
 struct Game;
 
@@ -11,10 +13,5 @@ void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame = {},
                   const std::function<void(const Game&)>& on_name_entry = {});
 // The whole program as the command line starts it: restarts and error reports included.
 int zorbalon_program(Pc& pc, const std::function<void(const Game&)>& on_frame = {});
-// The same for tools that watch a run: told of every start (the first and each restart)
-// before it begins, and given the Game's callbacks.
-struct ZorbalonWatchers {
-  std::function<void(Pc&)> on_start;
-  std::function<void(const Game&)> on_frame, on_game_over, on_name_entry;
-};
+// The same for tools that watch a run (shell/zorbalon_watchers.h).
 int zorbalon_program(Pc& pc, const ZorbalonWatchers& watchers);

@@ -1,6 +1,8 @@
 #include "shell/zorbalon_machine.h"
 
+#include <array>
 #include <cstring>
+#include <stdexcept>
 #include <type_traits>
 
 #include "host/host_services.h"
@@ -16,18 +18,26 @@
 
 struct ZorbalonMachine::Parts {
   explicit Parts(const MachineSetup& setup)
-      : clock(setup.start_time_of_day_s, setup.date, true),
+      : clock(setup.start_time_of_day_s, setup.date, setup.children_on_virtual_time),
         own_host(setup.host ? nullptr : make_host_services()),
         pc(clock, ModuleName::zorbalon, setup.own_folder, setup.host ? *setup.host : *own_host),
-        stepper(pc, clock) {
+        stepper(pc, clock),
+        watchers(setup.watchers) {
+    clock.set_child_quiet_limit_s(setup.child_quiet_limit_s);
+    clock.on_child_host_clock(setup.on_child_host_clock);
     pc.disk().set_shared_directory(setup.shared_folder);
     pc.start_notice = setup.start_notice;
     begin_run();
   }
 
-  // Every run, the first and each restart, starts from fresh state.
+  // Every run, the first and each restart, starts from fresh state; its watchers are told
+  // first, as the blocking program tells them.
   void begin_run() {
+    if (watchers.on_start) watchers.on_start(pc);
     game = std::make_unique<Game>(pc);
+    game->on_frame = watchers.on_frame;
+    game->on_game_over = watchers.on_game_over;
+    game->on_name_entry = watchers.on_name_entry;
     run = ZorbalonRun{};
   }
 
@@ -44,7 +54,34 @@ struct ZorbalonMachine::Parts {
   std::unique_ptr<Game> game;
   ZorbalonRun run;
   ProgramLife life;
+  ZorbalonWatchers watchers;
+  bool running = false;         // inside step() or run_refresh(): a watcher may be told
+  bool inside_refresh = false;  // between run_refresh() and finish_refresh()
 };
+
+namespace {
+
+// While the programs run, the machine is not to be run again from inside (by a watcher).
+class Running {
+ public:
+  explicit Running(bool& running) : running_(running) {
+    if (running_) throw std::logic_error("the machine was run from inside its own step");
+    running_ = true;
+  }
+  ~Running() { running_ = false; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  bool& running_;
+};
+
+void refuse_inside_refresh(bool inside_refresh, const char* what) {
+  if (inside_refresh)
+    throw std::logic_error(std::string(what) + " between run_refresh and finish_refresh");
+}
+
+}  // namespace
 
 ZorbalonMachine::ZorbalonMachine(const MachineSetup& setup)
     : parts_(std::make_unique<Parts>(setup)) {}
@@ -54,7 +91,31 @@ ZorbalonMachine::~ZorbalonMachine() {
 }
 
 void ZorbalonMachine::step(std::span<const KeyEvent> keys) {
-  parts_->stepper.step(keys, [&] { return parts_->step_program(); });
+  Parts& p = *parts_;
+  const Running running(p.running);
+  refuse_inside_refresh(p.inside_refresh, "step");
+  p.stepper.step(keys, [&] { return p.step_program(); });
+}
+
+void ZorbalonMachine::run_refresh(std::span<const KeyEvent> keys) {
+  Parts& p = *parts_;
+  const Running running(p.running);
+  refuse_inside_refresh(p.inside_refresh, "run_refresh");
+  p.inside_refresh = true;
+  p.stepper.run_refresh(keys, [&] { return p.step_program(); });
+}
+
+void ZorbalonMachine::finish_refresh() {
+  Parts& p = *parts_;
+  const Running running(p.running);
+  if (!p.inside_refresh) throw std::logic_error("finish_refresh without run_refresh");
+  p.stepper.advance();
+  p.inside_refresh = false;
+}
+
+double ZorbalonMachine::now_s() const { return parts_->clock.now_s(); }
+const std::string& ZorbalonMachine::last_error_report() const {
+  return parts_->pc.last_error_report;
 }
 
 uint64_t ZorbalonMachine::refresh() const { return parts_->stepper.state().refresh; }
@@ -77,12 +138,20 @@ void save_bytes(ByteWriter& out, const Record& record) {
   out.bytes(std::span(reinterpret_cast<const uint8_t*>(&record), sizeof(Record)));
 }
 
+// A record as it was saved, padding and all, taken up byte for byte: a copy made field by
+// field could leave the padding as it found it, and a save after a load would differ.
 template <class Record>
-Record load_bytes(ByteReader& in) {
+struct SavedRecord {
+  std::array<uint8_t, sizeof(Record)> bytes;
+  void into(Record& record) const { std::memcpy(&record, bytes.data(), sizeof(Record)); }
+};
+
+template <class Record>
+SavedRecord<Record> load_bytes(ByteReader& in) {
   if (in.u32() != sizeof(Record)) throw BlobRefused("the program's records have another layout");
-  Record record;
+  SavedRecord<Record> record;
   const std::span<const uint8_t> bytes = in.bytes(sizeof(Record));
-  std::memcpy(&record, bytes.data(), sizeof(Record));
+  std::memcpy(record.bytes.data(), bytes.data(), sizeof(Record));
   return record;
 }
 
@@ -96,6 +165,7 @@ std::vector<uint8_t> ZorbalonMachine::save() const {
 
 void ZorbalonMachine::save(std::vector<uint8_t>& blob) const {
   const Parts& p = *parts_;
+  if (p.running || p.inside_refresh) throw BlobRefused("the machine is inside a refresh");
   save_machine(p.pc, *p.game, blob, [&](ByteWriter& out) {
     save_bytes(out, p.run);
     save_bytes(out, p.life);
@@ -105,15 +175,19 @@ void ZorbalonMachine::save(std::vector<uint8_t>& blob) const {
 
 std::optional<std::string> ZorbalonMachine::load(std::span<const uint8_t> bytes) {
   Parts& p = *parts_;
+  const Running running(p.running);
   try {
     load_machine(bytes, p.pc, *p.game, [&](ByteReader& in) -> std::function<void()> {
       const auto run = load_bytes<ZorbalonRun>(in);
       const auto life = load_bytes<ProgramLife>(in);
       const auto stepper = load_bytes<StepperState>(in);
       return [&p, run, life, stepper] {
-        p.run = run;
-        p.life = life;
-        p.stepper.restore(stepper);
+        run.into(p.run);
+        life.into(p.life);
+        StepperState state;
+        stepper.into(state);
+        p.stepper.restore(state);
+        p.inside_refresh = false;
       };
     });
   } catch (const BlobRefused& refused) {

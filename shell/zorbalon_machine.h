@@ -4,14 +4,17 @@
 // refresh go in, the picture and the speaker come out, and the whole machine saves as bytes.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/keyboard.h"
 #include "seam/backend.h"
+#include "shell/zorbalon_watchers.h"
 
 class Display;
 class HostServices;
@@ -27,6 +30,17 @@ struct MachineSetup {
   // Where the programs it runs are started (the edition's own when none is given); they
   // must outlive the machine.
   HostServices* host = nullptr;
+  // Told of every start of the program (the first as the machine is made, each restart
+  // inside step()) and of the Game's moments; none may step, save or load the machine
+  // (that is refused).
+  ZorbalonWatchers watchers;
+  // Programs it runs (the checker): on virtual time at their key waits (key_wait_handshake.h)
+  // or by the host clock; the host seconds one on virtual time may go without a word; and
+  // what is done when one breaks the handshake off (it may throw, out of step(); when it
+  // returns, or with none, the program goes on by the host clock).
+  bool children_on_virtual_time = true;
+  double child_quiet_limit_s = 10.0;
+  std::function<void(std::string_view program, std::string_view problem)> on_child_host_clock;
 };
 
 class ZorbalonMachine {
@@ -39,6 +53,14 @@ class ZorbalonMachine {
   // One refresh: `keys` enter at the refresh the machine stands at, then both programs run
   // up to the next refresh, where the machine then stands.
   void step(std::span<const KeyEvent> keys);
+  // step() in its two halves, for a run that ends inside a refresh (zorbsim's frame budget,
+  // the program's end, an error): run_refresh enters `keys` and runs both programs until
+  // they wait past the next refresh, the clock then where they last woke (now_s());
+  // finish_refresh moves the machine on to that refresh. Between the two the machine is
+  // inside a refresh: step() and run_refresh() are refused (std::logic_error), save too.
+  void run_refresh(std::span<const KeyEvent> keys);
+  void finish_refresh();
+  double now_s() const;
   uint64_t refresh() const;
   // The program ended (the farewell, or an error report and its key); exit status then.
   bool ended() const;
@@ -51,6 +73,8 @@ class ZorbalonMachine {
   MachinePort& port();
   bool game_in_play() const;
   bool typing_wanted() const;
+  // The last error report the program showed (empty when none).
+  const std::string& last_error_report() const;
 
   // The whole machine as bytes (state/machine_blob.h, with where the program's stepped
   // routines stand), and back. A save is refused (BlobRefused, saying why) while the machine

@@ -1,6 +1,5 @@
 #include "backends/headless/headless_backend.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -22,13 +21,7 @@ void HeadlessBackend::schedule(uint64_t refresh, const KeyEvent& key) {
   schedule(MachineInput{refresh, MachineInputKind::key, key});
 }
 
-void HeadlessBackend::schedule(const MachineInput& input) {
-  // Scripts come in order, so this appends; an earlier refresh goes after its equals.
-  auto later =
-      std::upper_bound(keys_.begin() + std::ptrdiff_t(next_key_), keys_.end(), input.refresh,
-                       [](uint64_t r, const MachineInput& entry) { return r < entry.refresh; });
-  keys_.insert(later, input);
-}
+void HeadlessBackend::schedule(const MachineInput& input) { schedule_.add(input); }
 
 bool HeadlessBackend::resume_clock(double now_s, uint64_t refreshes, double start_time_of_day_s,
                                    Date date) {
@@ -37,17 +30,8 @@ bool HeadlessBackend::resume_clock(double now_s, uint64_t refreshes, double star
   start_tod_s_ = start_time_of_day_s;
   date_ = date;
   host_origin_s_ = -1;
-  next_key_ = size_t(
-      std::upper_bound(keys_.begin(), keys_.end(), refreshes,
-                       [](uint64_t r, const MachineInput& entry) { return r < entry.refresh; }) -
-      keys_.begin());
+  schedule_.resume_after(refreshes);
   return true;
-}
-
-void HeadlessBackend::child_on_host_clock(std::string_view program, std::string_view problem) {
-  std::string what = std::string(program) + " " + std::string(problem);
-  if (!allow_host_clock_children) throw ChildLeftVirtualTime{std::move(what)};
-  if (on_host_clock_child) on_host_clock_child(what);
 }
 
 void HeadlessBackend::deliver(MachinePort& machine, const MachineInput& input) {
@@ -78,11 +62,7 @@ void HeadlessBackend::wait_until(MachinePort& machine, double t_s) {
       const double wait = host_origin_s_ + now_s_ - host_seconds();
       if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
-    // A key scheduled for a refresh already passed is never delivered.
-    while (next_key_ < keys_.size() && keys_[next_key_].refresh <= next) {
-      const MachineInput& input = keys_[next_key_++];
-      if (input.refresh == next) deliver(machine, input);
-    }
+    for (const MachineInput& input : schedule_.take(next)) deliver(machine, input);
     if (on_refresh) on_refresh(next);
   }
   now_s_ = t_s;

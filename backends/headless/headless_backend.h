@@ -1,14 +1,12 @@
 #pragma once
-// The test backend: virtual time that advances only when the program waits, keys from a
-// script at given refreshes, and a hook at every refresh (screenshots, WAV, the frame cap).
-// The same script, clock and date give the same run, byte for byte.
+// The tests' backend, on which a blocking routine runs: virtual time that advances only when
+// the program waits, keys from a script at given refreshes, and a hook at every refresh
+// (pictures, sound, the frame cap). The same script, clock and date give the same run, byte
+// for byte. (zorbsim steps the ZorbalonMachine instead.)
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
+#include "backends/headless/input_schedule.h"
 #include "seam/backend.h"
 #include "devices/keyboard.h"
 #include "recording/recording.h"
@@ -16,12 +14,6 @@
 // Thrown out of a wait when the frame budget is spent.
 struct SimulationStopped {
   uint64_t refresh = 0;
-};
-
-// Thrown when a program run on virtual time broke off the handshake and host-clock programs
-// are not allowed: "tallyr did not say hello within 10 s".
-struct ChildLeftVirtualTime {
-  std::string what;
 };
 
 class HeadlessBackend : public Backend {
@@ -36,8 +28,6 @@ class HeadlessBackend : public Backend {
   bool resume_clock(double now_s, uint64_t refreshes, double start_time_of_day_s,
                     Date date) override;
   bool children_on_virtual_time() override { return child_key_waits; }
-  double child_quiet_limit_s() override { return quiet_child_limit_s; }
-  void child_on_host_clock(std::string_view program, std::string_view problem) override;
 
   // Key events delivered when refresh `refresh` happens (refreshes count from 1).
   void schedule(uint64_t refresh, const KeyEvent& key);
@@ -56,12 +46,6 @@ class HeadlessBackend : public Backend {
   // handshake moves virtual time only when it waits for a key: the same run however long
   // it takes on the host.
   bool child_key_waits = false;
-  double quiet_child_limit_s = 10.0;  // child_quiet_limit_s()
-  // Such a program that breaks off the handshake ends the run (ChildLeftVirtualTime) unless
-  // host-clock programs are allowed; then it goes on by the host clock, and on_host_clock_child
-  // is told, to say that this run may not repeat.
-  bool allow_host_clock_children = false;
-  std::function<void(const std::string& what)> on_host_clock_child;
 
   uint64_t refreshes_passed() const { return refresh_; }
 
@@ -72,9 +56,6 @@ class HeadlessBackend : public Backend {
   double start_tod_s_;
   Date date_;
   uint64_t refresh_ = 0;
-  // By refresh, in the order scheduled; inputs before next_key_ are delivered. Sixteen bytes
-  // an input, so a long script stays small.
-  std::vector<MachineInput> keys_;
-  size_t next_key_ = 0;
+  InputSchedule schedule_;
   double host_origin_s_ = -1;
 };

@@ -50,7 +50,7 @@ TerminalBackend::TerminalBackend(int input_fd, int output_fd)
   std::tm local{};
   localtime_r(&now, &local);
   start_tod_s_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  date_ = Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  date_ = Backend::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -58,10 +58,6 @@ TerminalBackend::~TerminalBackend() {
   if (isatty(output_fd_) == 1) pending_ += "\x1b[0m";
   flush();
   if (saved_terminal_) tcsetattr(input_fd_, TCSAFLUSH, &*saved_terminal_);
-}
-
-double TerminalBackend::now_s() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
 }
 
 void TerminalBackend::write(std::string_view bytes) {
@@ -146,7 +142,7 @@ void TerminalBackend::wait_one_refresh(MachinePort& machine) {
   if (::read(key_wait_fd_, &answer, 1) != 1) key_wait_fd_ = -1;
 }
 
-void TerminalBackend::wait_until(MachinePort& machine, double t_s) {
+void TerminalBackend::wait_for_refresh(MachinePort& machine, double t_s) {
   using namespace std::chrono;
   flush();
   enter_raw_mode();

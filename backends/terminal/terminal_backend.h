@@ -1,9 +1,9 @@
 #pragma once
-// tallyr's backend: the real clock, the text console written to stdout as terminal bytes,
-// and keys read from stdin. Started by the game, stdin and stdout are pipes; run by hand,
-// a terminal, read in raw mode while the program runs and restored at the end. With no
-// terminal on stdin, a key wait takes one byte, and the end of the input counts as a key,
-// so the checker never hangs.
+// tallyr's backend: the text console written to stdout as terminal bytes, and keys read
+// from stdin, between the refreshes of the machine that tallyr's loop steps (its clock is the
+// loop's). Started by the game, stdin and stdout are pipes; run by hand, a terminal, read in
+// raw mode while the program runs and restored at the end. With no terminal on stdin, a key
+// wait takes one byte, and the end of the input counts as a key, so the checker never hangs.
 #include <termios.h>
 
 #include <chrono>
@@ -13,17 +13,23 @@
 
 #include "seam/backend.h"
 
-class TerminalBackend : public Backend {
+class MachinePort;
+
+class TerminalBackend {
  public:
   explicit TerminalBackend(int input_fd = 0, int output_fd = 1);
-  ~TerminalBackend() override;
+  ~TerminalBackend();
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-  double now_s() override;
-  void wait_until(MachinePort& machine, double t_s) override;
-  double start_time_of_day_s() override { return start_tod_s_; }
-  Date start_date() override { return date_; }
+  // The host's time of day and date when the backend was made: the machine's power-on.
+  double start_time_of_day_s() const { return start_tod_s_; }
+  Backend::Date start_date() const { return date_; }
+  // Between two steps, while the program waits for machine time t_s: shows what it wrote
+  // and takes the keys typed meanwhile into the BIOS ring, until the host clock (from the
+  // backend's making) reaches t_s; under a runner's virtual time, for one refresh of the
+  // runner's, or none while a key waits in the ring.
+  void wait_for_refresh(MachinePort& machine, double t_s);
 
   // Under a runner's virtual time (see key_wait_handshake.h): says hello on `fd` and
   // announces every key wait there instead of sleeping on the host clock.
@@ -43,7 +49,7 @@ class TerminalBackend : public Backend {
   int input_fd_, output_fd_;
   std::chrono::steady_clock::time_point origin_;
   double start_tod_s_ = 0;
-  Date date_;
+  Backend::Date date_;
   std::string pending_;
   bool input_ended_ = false;
   bool input_is_terminal_ = false;

@@ -42,9 +42,10 @@ class ScriptedChild : public ChildProgram {
 
 std::unique_ptr<ChildProgram> FakeHostServices::start_program(
     const std::filesystem::path& program, const std::vector<std::string>& arguments,
-    const std::filesystem::path& folder, const std::vector<std::string>& environment, bool) {
+    const std::filesystem::path& folder, const std::vector<std::string>& environment,
+    bool offer_key_waits) {
   const auto output = outputs.find(program.filename().string());
   if (output == outputs.end()) raise_error(illegal_function_call);
-  starts.push_back({program.filename().string(), arguments, folder, environment});
+  starts.push_back({program.filename().string(), arguments, folder, environment, offer_key_waits});
   return std::make_unique<ScriptedChild>(output->second, keys_sent);
 }

@@ -26,6 +26,7 @@ class FakeHostServices : public HostServices {
     std::vector<std::string> arguments;
     std::filesystem::path folder;
     std::vector<std::string> environment;
+    bool offered_key_waits = false;  // the key-wait handshake, for virtual time
   };
   std::vector<Start> starts;
   // The key bytes the programs were sent, all of them in order.

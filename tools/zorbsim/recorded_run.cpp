@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "backends/headless/headless_backend.h"
+#include "backends/headless/input_schedule.h"
 #include "halloffame/fame_records.h"
 #include "host/plain_file.h"
 #include "host/scratch_folder.h"
@@ -252,23 +252,24 @@ RunRecording::~RunRecording() = default;
 
 HostServices& RunRecording::host() { return wrapped_host_ ? *wrapped_host_ : *real_host_; }
 
-void RunRecording::attach(HeadlessBackend& backend) {
+void RunRecording::schedule_replay(InputSchedule& inputs) const {
   if (replaying_)
-    for (const MachineInput& input : replaying_->inputs) backend.schedule(input);
+    for (const MachineInput& input : replaying_->inputs) inputs.add(input);
+}
+
+void RunRecording::delivered(const MachineInput& input) {
   if (!recorder_) return;
-  backend.on_input = [this](const MachineInput& input) {
-    switch (input.kind) {
-      case MachineInputKind::key:
-        recorder_->key(input.refresh, input.key);
-        break;
-      case MachineInputKind::release_all:
-        recorder_->release_all(input.refresh);
-        break;
-      case MachineInputKind::typed:
-        recorder_->typed(input.refresh, uint8_t(input.key.layout_character), input.key.scan_code);
-        break;
-    }
-  };
+  switch (input.kind) {
+    case MachineInputKind::key:
+      recorder_->key(input.refresh, input.key);
+      break;
+    case MachineInputKind::release_all:
+      recorder_->release_all(input.refresh);
+      break;
+    case MachineInputKind::typed:
+      recorder_->typed(input.refresh, uint8_t(input.key.layout_character), input.key.scan_code);
+      break;
+  }
 }
 
 std::string RunRecording::diverged(uint64_t refresh, const std::string& what) const {

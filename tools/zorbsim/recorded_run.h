@@ -39,8 +39,8 @@ std::string verify_report(const std::vector<GameEnd>& games, const std::string& 
                           const std::string& shown_where);
 
 struct SimOptions;
-class HeadlessBackend;
 class HostServices;
+class InputSchedule;
 class Recorder;
 class ScratchFolder;
 
@@ -55,8 +55,10 @@ class RunRecording {
 
   // The host services the machine runs on: the host's, the recorder's or a replay's stand-in.
   HostServices& host();
-  // A replay's inputs scheduled, or the recorder told of every input delivered.
-  void attach(HeadlessBackend& backend);
+  // A replay's inputs put in the run's schedule.
+  void schedule_replay(InputSchedule& inputs) const;
+  // Every input handed to the machine, at its refresh: the recorder is told.
+  void delivered(const MachineInput& input);
   // A game's end, for --verify.
   void game_over(int32_t score, std::string date) { games_.push_back({score, std::move(date)}); }
   // Where a replay went astray, as zorbsim prints it.

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 #include "halloffame/fame_records.h"
 #include "keyscript/script_limits.h"
-#include "pc/program.h"
+#include "pc/machine_port.h"
+#include "pc/pc.h"
 #include "recording/replay_host_services.h"
-#include "shell/zorbalon.h"
 #include "state/game.h"
 #include "zorbsim/screenshot.h"
 #include "zorbsim/script_file.h"
@@ -20,8 +23,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Thrown out of a refresh once the game has put up an error report: the run ends there.
-struct ErrorReported {};
+// Thrown out of a step when the checker broke off the key-wait handshake and may not go on
+// by the host clock: "tallyr did not say hello within 10 s".
+struct ChildLeftVirtualTime {
+  std::string what;
+};
+
+double host_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 
 void write_text_screen(const Display& display, const std::string& path) {
   std::ofstream out(path);
@@ -74,14 +85,8 @@ SimInputs checked_inputs(SimOptions& options) {
 SimRun::SimRun(const SimOptions& options, SimInputs inputs)
     : options_(options),
       recording_(std::move(inputs.recording)),
-      backend_(options.clock_s, options.date),
       shots_(options.shots.begin(), options.shots.end()) {
   schedule_keys(std::move(inputs.events));
-  const bool user_folder = !options_.user_dir.empty();
-  pc_.emplace(backend_, ModuleName::zorbalon,
-              fs::absolute(user_folder ? options_.user_dir : options_.dir), recording_->host());
-  if (user_folder) pc_->disk().set_shared_directory(fs::absolute(options_.dir));
-  backend_.on_refresh = [this](uint64_t refresh) { on_refresh(refresh); };
   if (!options_.trace.empty()) {
     trace_.open(options_.trace);
     if (!trace_) throw SimRefused{"cannot write " + options_.trace};
@@ -95,71 +100,113 @@ SimRun::SimRun(const SimOptions& options, SimInputs inputs)
 }
 
 void SimRun::schedule_keys(std::vector<ScriptEvent> events) {
-  // In refresh order, so the backend only appends; the events are let go of here.
+  // In refresh order, so the schedule only appends; the events are let go of here.
   std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
     return a.refresh < b.refresh;
   });
-  for (const ScriptEvent& event : events) backend_.schedule(event.refresh, event.key);
-  recording_->attach(backend_);
-  backend_.last_refresh = options_.frames;
-  backend_.realtime = options_.realtime;
-  backend_.child_key_waits = !options_.realtime;
-  backend_.quiet_child_limit_s = double(options_.checker_timeout_s);
-  backend_.allow_host_clock_children = options_.allow_host_clock;
-  backend_.on_host_clock_child = [](const std::string& what) {
+  for (const ScriptEvent& event : events)
+    inputs_.add(MachineInput{event.refresh, MachineInputKind::key, event.key});
+  recording_->schedule_replay(inputs_);
+}
+
+MachineSetup SimRun::machine_setup() {
+  MachineSetup setup;
+  const bool user_folder = !options_.user_dir.empty();
+  setup.own_folder = fs::absolute(user_folder ? options_.user_dir : options_.dir);
+  if (user_folder) setup.shared_folder = fs::absolute(options_.dir);
+  setup.start_time_of_day_s = options_.clock_s;
+  setup.date = options_.date;
+  setup.host = &recording_->host();
+  setup.watchers = {
+      .on_start = [this](Pc& pc) { program_started(pc); },
+      .on_frame = [this](const Game& game) { on_frame(game); },
+      .on_game_over =
+          [this](const Game& game) {
+            recording_->game_over(game.field.score, fame_date(game.pc));
+            fame_log_->game_over(program_start_, refresh_, game.field.score);
+          },
+      .on_name_entry = [this](const Game&) { fame_log_->name_entry(program_start_, refresh_); }};
+  // On the host clock only with --realtime; a checker that leaves virtual time ends the run
+  // unless --allow-host-clock lets it go on, with a warning.
+  setup.children_on_virtual_time = !options_.realtime;
+  setup.child_quiet_limit_s = double(options_.checker_timeout_s);
+  setup.on_child_host_clock = [this](std::string_view program, std::string_view problem) {
+    std::string what = std::string(program) + " " + std::string(problem);
+    if (!options_.allow_host_clock) throw ChildLeftVirtualTime{std::move(what)};
     std::cerr << "zorbsim: warning: the checker " << what
               << ": it goes on by the host clock, so this run may not repeat" << std::endl;
   };
+  return setup;
 }
 
-void SimRun::on_refresh(uint64_t refresh) {
-  if (!options_.wav.empty()) wav_.catch_up(pc_->speaker(), pc_->now_s());
+void SimRun::pace(uint64_t refresh) {
+  const double machine_s = machine_->port().refresh_time_s(refresh);
+  if (host_origin_s_ < 0) host_origin_s_ = host_seconds() - machine_s;
+  const double wait_s = host_origin_s_ + machine_s - host_seconds();
+  if (wait_s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait_s));
+}
+
+bool SimRun::at_refresh(uint64_t refresh) {
+  if (options_.realtime) pace(refresh);
+  MachinePort& port = machine_->port();
+  for (const MachineInput& input : inputs_.take(refresh)) {
+    switch (input.kind) {
+      case MachineInputKind::key:
+        port.key_event(input.key);
+        break;
+      case MachineInputKind::release_all:
+        port.release_all_keys();
+        break;
+      case MachineInputKind::typed:
+        port.type_entry(uint8_t(input.key.layout_character), input.key.scan_code);
+        break;
+    }
+    recording_->delivered(input);
+  }
+  if (!options_.wav.empty()) wav_.catch_up(machine_->speaker(), machine_->now_s());
   auto [first, last] = shots_.equal_range(refresh);
-  for (auto it = first; it != last; ++it) write_png(capture_screen(pc_->display()), it->second);
-  if (!pc_->last_error_report.empty()) throw ErrorReported{};
+  for (auto it = first; it != last; ++it)
+    write_png(capture_screen(machine_->display()), it->second);
+  return machine_->last_error_report().empty();
 }
 
 void SimRun::on_frame(const Game& game) {
   if (!trace_.is_open() && !player_) return;
-  const uint64_t refresh = backend_.refreshes_passed();
-  const std::string line = trace_line(game, refresh, program_start_);
+  const std::string line = trace_line(game, refresh_, program_start_);
   if (trace_.is_open()) trace_ << line << "\n";
   if (player_)
-    for (const KeyEvent& key : player_->answer(line)) backend_.schedule(refresh + 1, key);
+    for (const KeyEvent& key : player_->answer(line))
+      inputs_.add(MachineInput{refresh_ + 1, MachineInputKind::key, key});
 }
 
 void SimRun::program_started(Pc& pc) {
   ++program_start_;
-  fame_log_->program_started(pc, program_start_, backend_.refreshes_passed());
+  fame_log_->program_started(pc, program_start_, refresh_);
 }
 
 std::string SimRun::outcome_of_run() {
   try {
-    const int status = zorbalon_program(
-        *pc_, {.on_start = [this](Pc& pc) { program_started(pc); },
-               .on_frame = [this](const Game& game) { on_frame(game); },
-               .on_game_over =
-                   [this](const Game& game) {
-                     recording_->game_over(game.field.score, fame_date(*pc_));
-                     fame_log_->game_over(program_start_, backend_.refreshes_passed(),
-                                          game.field.score);
-                   },
-               .on_name_entry =
-                   [this](const Game&) {
-                     fame_log_->name_entry(program_start_, backend_.refreshes_passed());
-                   }});
-    return "ended " + std::to_string(backend_.refreshes_passed()) + " " + std::to_string(status);
-  } catch (const SimulationStopped& stop) {
-    return "stopped " + std::to_string(stop.refresh);
+    machine_.emplace(machine_setup());
+    // Refresh 0 is power-on: nothing enters there, nothing is shown of it.
+    for (;;) {
+      if (refresh_ > 0 && !at_refresh(refresh_)) {
+        error_reported_ = true;
+        return "error " + std::to_string(refresh_);
+      }
+      machine_->run_refresh({});
+      if (machine_->ended())
+        return "ended " + std::to_string(refresh_) + " " + std::to_string(machine_->exit_status());
+      if (options_.frames != 0 && refresh_ == options_.frames)
+        return "stopped " + std::to_string(refresh_);
+      machine_->finish_refresh();
+      refresh_ = machine_->refresh();
+    }
   } catch (const ChildLeftVirtualTime& left) {
     throw SimRefused{"the checker " + left.what +
                      ": stopped, as on the host clock the run would not repeat "
                      "(--allow-host-clock lets it go on)"};
-  } catch (const ErrorReported&) {
-    error_reported_ = true;
-    return "error " + std::to_string(backend_.refreshes_passed());
   } catch (const ReplayDiverged& diverged) {
-    throw SimRefused{recording_->diverged(backend_.refreshes_passed(), diverged.what())};
+    throw SimRefused{recording_->diverged(refresh_, diverged.what())};
   } catch (const std::exception& error) {  // a screenshot or the trace could not be written
     throw SimRefused{error.what()};
   }
@@ -168,10 +215,10 @@ std::string SimRun::outcome_of_run() {
 void SimRun::write_final_outputs() {
   try {
     if (!options_.wav.empty()) {
-      wav_.catch_up(pc_->speaker(), pc_->now_s());
+      wav_.catch_up(machine_->speaker(), machine_->now_s());
       wav_.write(options_.wav);
     }
-    if (!options_.text.empty()) write_text_screen(pc_->display(), options_.text);
+    if (!options_.text.empty()) write_text_screen(machine_->display(), options_.text);
   } catch (const std::exception& error) {
     throw SimRefused{error.what()};
   }
@@ -180,10 +227,9 @@ void SimRun::write_final_outputs() {
 int SimRun::play() {
   const std::string outcome = outcome_of_run();
   write_final_outputs();
-  if (const std::optional<int> status = recording_->finish(backend_.refreshes_passed(), outcome))
-    return *status;
+  if (const std::optional<int> status = recording_->finish(refresh_, outcome)) return *status;
   if (error_reported_) {
-    std::cout << pc_->last_error_report << "\n" << outcome << std::endl;
+    std::cout << machine_->last_error_report() << "\n" << outcome << std::endl;
     return 1;
   }
   std::cout << outcome << std::endl;

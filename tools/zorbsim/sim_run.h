@@ -1,6 +1,8 @@
 #pragma once
-// One zorbsim run: the headless machine with its key script, and the outputs it owns (the
-// screenshots, the WAV, the trace, the fame log, the player), from start-up to the outcome.
+// One zorbsim run: the game's machine stepped a refresh at a time, as fast as it goes, with
+// the inputs of each refresh (the key script's, the player's, a replay's) handed in before
+// its step, and the outputs it owns (the screenshots, the WAV, the trace, the fame log, the
+// player) read from the machine between steps, from start-up to the outcome.
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -9,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/headless_backend.h"
+#include "backends/headless/input_schedule.h"
 #include "keyscript/script.h"
-#include "pc/pc.h"
+#include "shell/zorbalon_machine.h"
 #include "zorbsim/fame_log.h"
 #include "zorbsim/options.h"
 #include "zorbsim/player.h"
 #include "zorbsim/recorded_run.h"
 #include "zorbsim/wav_recorder.h"
 
+class Pc;
 struct Game;
 
 // What zorbsim says when it refuses a run or cannot finish one; it then ends with status 2.
@@ -51,7 +54,12 @@ class SimRun {
 
  private:
   void schedule_keys(std::vector<ScriptEvent> events);
-  void on_refresh(uint64_t refresh);
+  MachineSetup machine_setup();
+  // The refresh the machine stands at: its inputs handed in (and recorded), then the WAV
+  // and the screenshots of it. False once the program has put up an error report.
+  bool at_refresh(uint64_t refresh);
+  // With --realtime, waits for the host clock to reach the refresh.
+  void pace(uint64_t refresh);
   void on_frame(const Game& game);
   // Each start of the program, the first and every restart: counted, its table logged.
   void program_started(Pc& pc);
@@ -61,9 +69,11 @@ class SimRun {
   void write_final_outputs();
 
   const SimOptions options_;
-  std::unique_ptr<RunRecording> recording_;
-  HeadlessBackend backend_;
-  std::optional<Pc> pc_;
+  std::unique_ptr<RunRecording> recording_;  // its host services outlive the machine
+  InputSchedule inputs_;
+  std::optional<ZorbalonMachine> machine_;
+  uint64_t refresh_ = 0;       // the refresh the machine stands at, or runs in
+  double host_origin_s_ = -1;  // --realtime: the host time of the machine's time 0
   std::multimap<uint64_t, std::string> shots_;
   WavRecorder wav_;
   std::ofstream trace_;
