@@ -10,6 +10,7 @@
 #include "pc/pc.h"
 #include "pc/program.h"
 #include "seam/byte_stream.h"
+#include "seam/errors.h"
 #include "shell/zorbalon_run.h"
 #include "state/game.h"
 #include "state/machine_blob.h"
@@ -19,7 +20,8 @@ struct ZorbalonMachine::Parts {
       : clock(setup.start_time_of_day_s, setup.date, true),
         own_host(setup.host ? nullptr : make_host_services()),
         pc(clock, ModuleName::zorbalon, setup.own_folder, setup.host ? *setup.host : *own_host),
-        stepper(pc, clock) {
+        stepper(pc, clock),
+        on_restart(setup.on_restart) {
     pc.disk().set_shared_directory(setup.shared_folder);
     pc.start_notice = setup.start_notice;
     begin_run();
@@ -29,11 +31,22 @@ struct ZorbalonMachine::Parts {
   void begin_run() {
     game = std::make_unique<Game>(pc);
     run = ZorbalonRun{};
+    fame_score.reset();
+    if (on_restart) game->on_name_entry = [this](const Game& g) { fame_score = g.field.score; };
+  }
+
+  Step step_game() {
+    try {
+      return ::step(*game, run);
+    } catch (const RestartProgram&) {
+      if (on_restart) on_restart(pc, fame_score);
+      throw;
+    }
   }
 
   Step step_program() {
     return ::step(
-        pc, life, [&] { return ::step(*game, run); }, [&] { begin_run(); });
+        pc, life, [&] { return step_game(); }, [&] { begin_run(); });
   }
 
   // Programs the machine runs (the checker) go by virtual time, as under zorbsim.
@@ -44,6 +57,8 @@ struct ZorbalonMachine::Parts {
   std::unique_ptr<Game> game;
   ZorbalonRun run;
   ProgramLife life;
+  std::function<void(Pc&, std::optional<int>)> on_restart;
+  std::optional<int> fame_score;  // the run's game reached the name entry with it (a watcher's)
 };
 
 ZorbalonMachine::ZorbalonMachine(const MachineSetup& setup)
@@ -65,6 +80,9 @@ Speaker& ZorbalonMachine::speaker() { return parts_->pc.speaker(); }
 MachinePort& ZorbalonMachine::port() { return parts_->pc.port(); }
 bool ZorbalonMachine::game_in_play() const { return parts_->pc.game_in_play(); }
 bool ZorbalonMachine::typing_wanted() const { return parts_->pc.typing_wanted(); }
+const std::string& ZorbalonMachine::last_error_report() const {
+  return parts_->pc.last_error_report;
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // refresh go in, the picture and the speaker come out, and the whole machine saves as bytes.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 class Display;
 class HostServices;
 class MachinePort;
+class Pc;
 class Speaker;
 
 struct MachineSetup {
@@ -27,6 +29,10 @@ struct MachineSetup {
   // Where the programs it runs are started (the edition's own when none is given); they
   // must outlive the machine.
   HostServices* host = nullptr;
+  // Told as the program restarts after a game's hall of fame, before the machine is reset for
+  // the next: the machine as the game left it (its table saved), and the score with which
+  // that game reached the name entry, if it did.
+  std::function<void(Pc& pc, std::optional<int> fame_score)> on_restart;
 };
 
 class ZorbalonMachine {
@@ -51,6 +57,8 @@ class ZorbalonMachine {
   MachinePort& port();
   bool game_in_play() const;
   bool typing_wanted() const;
+  // The error report the program last showed (empty: none), as Pc::last_error_report.
+  const std::string& last_error_report() const;
 
   // The whole machine as bytes (state/machine_blob.h, with where the program's stepped
   // routines stand), and back. A save is refused (BlobRefused, saying why) while the machine
