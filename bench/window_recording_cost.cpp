@@ -43,7 +43,7 @@ void BM_OneSecondOfPlayRecorded(benchmark::State& state) {
         input.key_event({scan::space, false, (r / 7) % 2 == 0, ' ', ' '});
       before_refreshes_pass(refresh);
       ++refresh;
-      input.enter_through(refresh, [](uint64_t) {});
+      input.enter_through(refresh);
     }
   }
   benchmark::DoNotOptimize(machine.keys);
