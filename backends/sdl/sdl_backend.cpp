@@ -112,7 +112,9 @@ void SdlBackend::run(WindowMachine& machine) {
     const double paced = paced_now_s();
     const uint64_t refresh = machine.refresh();
     const bool due = paced >= port.refresh_time_s(refresh);
-    if (due) show(port, refresh, paced);
+    // Power-on's blank screen is never shown: the first present's cost would only delay the
+    // first picture the machine draws.
+    if (due && refresh > 0) show(port, refresh, paced);
     const bool read = due ? events_->worth_reading(woken, gamepads_->any_open()) : woken;
     woken = false;
     if (due || read) handle_events(read, port);

@@ -45,9 +45,10 @@ TEST_F(WindowClockTest, TheHostClockPacesEachStepAndTheLoopEndsWithTheMachine) {
   const double elapsed_s = test_host_s() - start_s;
 
   ASSERT_EQ(machine.steps.size(), 20u);
-  std::vector<uint64_t> expected(20);
-  for (uint64_t r = 0; r < 20; ++r) expected[r] = r;
-  EXPECT_EQ(shown, expected);  // each refresh shown once, before it is stepped from
+  std::vector<uint64_t> expected(19);
+  for (uint64_t r = 1; r < 20; ++r) expected[r - 1] = r;
+  // Each refresh the machine came to shown once, before it is stepped from; power-on's is not.
+  EXPECT_EQ(shown, expected);
   for (const auto& step : machine.steps) {
     // Never before the host clock reaches the refresh the machine stands at.
     EXPECT_GE(step.host_s - start_s, machine.port().refresh_time_s(step.refresh) - 0.002)
@@ -56,7 +57,7 @@ TEST_F(WindowClockTest, TheHostClockPacesEachStepAndTheLoopEndsWithTheMachine) {
   EXPECT_GE(elapsed_s, machine.port().refresh_time_s(19) - 0.002);
   EXPECT_EQ(backend->refreshes_passed(), 19u);
   // Told once before each refresh passes, with the refreshes passed until then.
-  expected.resize(19);
+  for (uint64_t& r : expected) r -= 1;
   EXPECT_EQ(passing, expected);
 }
 
