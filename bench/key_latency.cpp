@@ -1,8 +1,8 @@
 // How soon a key reaches the game in the window: keys pushed into SDL's event queue at
-// random moments from another thread, as the window system's would arrive, while the game
-// waits for the retrace and polls once a refresh as a frame loop does. Reports the host
-// time from each push to the poll that finds it, and in refreshes. Any video driver
-// (SDL_VIDEODRIVER=dummy, or a display):
+// random moments from another thread, as the window system's would arrive, while the window's
+// loop steps a machine whose program polls once a refresh, after the retrace, as a frame loop
+// does. Reports the host time from each push to the poll that finds it, and in refreshes. Any
+// video driver (SDL_VIDEODRIVER=dummy, or a display):
 //   bench_key_latency [keys]
 #include <SDL.h>
 
@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "backends/sdl/sdl_backend.h"
+#include "backends/sdl/window_machine.h"
 #include "bench_support.h"
+#include "machine/machine_clock.h"
+#include "machine/refresh_stepper.h"
 #include "pc/pc.h"
 
 namespace {
@@ -30,14 +33,43 @@ void push_key(bool down) {
   SDL_PushEvent(&event);
 }
 
+// A program that polls for a key once a refresh, until it has found `keys`.
+class PollingMachine final : public WindowMachine {
+ public:
+  PollingMachine(int keys, std::atomic<double>& pushed_s) : keys_(keys), pushed_s_(pushed_s) {
+    latencies_s.reserve(size_t(keys));
+  }
+  void step(std::span<const KeyEvent> keys) override {
+    stepper_.step(keys, [&] {
+      if (!pc_.read_key().empty()) {
+        latencies_s.push_back(host_now_s() - pushed_s_.load());
+        pushed_s_ = -1;
+      }
+      return Step::until(pc_.next_retrace_s());
+    });
+  }
+  uint64_t refresh() const override { return stepper_.state().refresh; }
+  bool ended() const override { return int(latencies_s.size()) >= keys_; }
+  MachinePort& port() override { return pc_.port(); }
+
+  std::vector<double> latencies_s;
+
+ private:
+  int keys_;
+  std::atomic<double>& pushed_s_;
+  MachineClock clock_{12 * 3600.0, {}};
+  Pc pc_{clock_, ModuleName::zorbalon, std::filesystem::temp_directory_path()};
+  RefreshStepper stepper_{pc_, clock_};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int keys = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   SdlBackend backend;
-  Pc pc(backend, ModuleName::zorbalon, std::filesystem::temp_directory_path());
   std::atomic<double> pushed_s{-1};
   std::atomic<bool> done{false};
+  PollingMachine machine(keys, pushed_s);
   std::thread player([&] {
     std::mt19937 random(1);
     std::uniform_int_distribution<int> pause_us(20000, 40000);
@@ -50,16 +82,11 @@ int main(int argc, char** argv) {
       push_key(false);
     }
   });
-  std::vector<double> latencies_s;
   const double refresh_s = 1.0 / Pc::refresh_hz;
-  while (int(latencies_s.size()) < keys) {
-    pc.wait_for_retrace();
-    if (pc.read_key().empty()) continue;
-    latencies_s.push_back(host_now_s() - pushed_s.load());
-    pushed_s = -1;
-  }
+  backend.run(machine);
   done = true;
   player.join();
+  std::vector<double>& latencies_s = machine.latencies_s;
   std::sort(latencies_s.begin(), latencies_s.end());
   double sum = 0;
   for (double s : latencies_s) sum += s;

@@ -7,18 +7,31 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bench_support.h"
-#include "seam/errors.h"
-#include "pc/pc.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_backend.h"
-#include "shell/zorbalon.h"
+#include "backends/sdl/window_machine.h"
+#include "bench_support.h"
+#include "pc/pc.h"
+#include "seam/errors.h"
+#include "shell/zorbalon_machine.h"
 
 namespace {
 
 SDL_Scancode host_key(uint8_t scan_code) {
   return scan_code == scan::space ? SDL_SCANCODE_SPACE : SDL_SCANCODE_RETURN;
 }
+
+class SteppedZorbalon final : public WindowMachine {
+ public:
+  explicit SteppedZorbalon(ZorbalonMachine& machine) : machine_(machine) {}
+  void step(std::span<const KeyEvent> keys) override { machine_.step(keys); }
+  uint64_t refresh() const override { return machine_.refresh(); }
+  bool ended() const override { return machine_.ended(); }
+  MachinePort& port() override { return machine_.port(); }
+
+ private:
+  ZorbalonMachine& machine_;
+};
 
 }  // namespace
 
@@ -27,8 +40,13 @@ int main(int argc, char** argv) {
   const uint64_t refreshes = uint64_t(seconds * Pc::refresh_hz);
   GameFolderCopy folder;
   SdlBackend backend;
-  Pc pc(backend, ModuleName::zorbalon, folder.dir);
-  SdlAudio audio(pc.speaker(), backend);
+  MachineSetup setup;
+  setup.own_folder = folder.dir;
+  setup.start_time_of_day_s = backend.start_time_of_day_s();
+  setup.date = backend.start_date();
+  ZorbalonMachine machine(setup);
+  SteppedZorbalon stepped(machine);
+  SdlAudio audio(machine.speaker(), [&backend] { return backend.paced_now_s(); });
   backend.on_wait = [&audio] { audio.follow_speaker(); };
 
   const auto keys = play_keys(refreshes);
@@ -58,7 +76,7 @@ int main(int argc, char** argv) {
   };
   const double cpu0 = process_cpu_s(), wall0 = host_now_s();
   try {
-    zorbalon_program(pc);
+    backend.run(stepped);
   } catch (const PowerOff&) {
   }
   const double cpu = process_cpu_s() - cpu0, wall = host_now_s() - wall0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "backends/sdl/step_keys.h"
 #include "backends/sdl/timed_input.h"
 #include "recording/recorder.h"
 #include "recording/recording.h"
@@ -25,12 +26,13 @@ struct Machine : MachineKeys {
 };
 
 // One second of play: every refresh passes the window's hook, and the keys enter through the
-// queue into the recorder, as SdlBackend and WindowRecording have them.
+// queue into the recorder and the step's keys, as SdlBackend and WindowRecording have them.
 void BM_OneSecondOfPlayRecorded(benchmark::State& state) {
   Recorder recorder(RecordingHeader{}, std::nullopt);
   Machine machine;
+  StepKeys step_keys(machine);
   TimedInput input;
-  input.attach(machine);
+  input.attach(step_keys);
   input.on_entered = [&](const TimedInputEvent& event) { recorder.key(event.refresh, event.key); };
   bool restart_pending = false;
   std::function<void(uint64_t)> before_refreshes_pass = [&](uint64_t) {
@@ -43,7 +45,9 @@ void BM_OneSecondOfPlayRecorded(benchmark::State& state) {
         input.key_event({scan::space, false, (r / 7) % 2 == 0, ' ', ' '});
       before_refreshes_pass(refresh);
       ++refresh;
-      input.enter_through(refresh, [](uint64_t) {});
+      input.enter_through(refresh);
+      machine.keys += int(step_keys.keys().size());  // the step takes them
+      step_keys.clear();
     }
   }
   benchmark::DoNotOptimize(machine.keys);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -14,6 +15,7 @@
 #include "backends/picture/terminal_screen.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_backend.h"
+#include "backends/sdl/window_machine.h"
 #include "backends/sdl/window_recording.h"
 #include "dos/dos_disk.h"
 #include "dos/game_folder.h"
@@ -22,11 +24,9 @@
 #include "host/host_services.h"
 #include "host/info_options.h"
 #include "pc/pc.h"
-#include "pc/program.h"
 #include "seam/errors.h"
 #include "settings/player_settings_file.h"
-#include "shell/zorbalon.h"
-#include "state/game.h"
+#include "shell/zorbalon_machine.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +73,19 @@ WindowRecording::FameEntry fame_entry_of(Pc& pc, int score) {
   return entry;
 }
 
+// The window's loop steps the game's machine.
+class SteppedZorbalon final : public WindowMachine {
+ public:
+  explicit SteppedZorbalon(ZorbalonMachine& machine) : machine_(machine) {}
+  void step(std::span<const KeyEvent> keys) override { machine_.step(keys); }
+  uint64_t refresh() const override { return machine_.refresh(); }
+  bool ended() const override { return machine_.ended(); }
+  MachinePort& port() override { return machine_.port(); }
+
+ private:
+  ZorbalonMachine& machine_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,48 +114,50 @@ int main(int argc, char** argv) {
     const std::unique_ptr<HostServices> host = make_host_services();
     WindowRecording recording(backend, folder.own, folder.shared, fame_table_at_power_on(folder),
                               *host);
-    Pc pc(backend, ModuleName::zorbalon, folder.own, recording.host_services());
-    recording.watch_error_report(pc.last_error_report);
-    pc.disk().set_shared_directory(folder.shared);
-    pc.start_notice = folder.notice;
+    MachineSetup setup;
+    setup.own_folder = folder.own;
+    setup.shared_folder = folder.shared;
+    setup.start_time_of_day_s = backend.start_time_of_day_s();
+    setup.date = backend.start_date();
+    setup.start_notice = folder.notice;
+    setup.host = &recording.host_services();
+    setup.on_restart = [&recording](Pc& pc, std::optional<int> fame_score) {
+      std::optional<WindowRecording::FameEntry> entry;
+      if (fame_score) entry = fame_entry_of(pc, *fame_score);
+      recording.game_restarts(std::move(entry));
+    };
+    ZorbalonMachine machine(setup);
+    SteppedZorbalon stepped(machine);
+    recording.watch_error_report(machine.last_error_report());
     auto refresh_log = RefreshLog::from_environment(backend.paced_now_s());
     if (refresh_log) {
       backend.on_refresh = [&](uint64_t refresh, double host_s) {
-        refresh_log->shown(pc.display(), refresh, host_s);
+        refresh_log->shown(machine.display(), refresh, host_s);
       };
     }
     int status = 0;
     {
       // Stops before the machine it plays goes away.
-      SdlAudio audio(pc.port().speaker(), backend);
+      SdlAudio audio(machine.speaker(), [&backend] { return backend.paced_now_s(); });
       backend.on_silence = [&audio](bool silent) { audio.set_silenced(silent); };
       backend.on_wait = [&audio] { audio.follow_speaker(); };
       try {
-        status = run_program(pc, [&](Pc& p) {
-          std::optional<int> fame_score;  // the game reached the name entry with it
-          try {
-            run_zorbalon(p, {}, {}, [&](const Game& game) { fame_score = game.field.score; });
-          } catch (const RestartProgram&) {
-            std::optional<WindowRecording::FameEntry> entry;
-            if (fame_score) entry = fame_entry_of(p, *fame_score);
-            recording.game_restarts(std::move(entry));
-            throw;
-          }
-        });
+        backend.run(stepped);
+        status = machine.exit_status();
         recording.program_ends("ended " + std::to_string(backend.refreshes_passed()) + " " +
                                std::to_string(status));
       } catch (const PowerOff&) {
         // The window was closed: the run simply stops, as when the power is cut. Closed on
         // an error report's key wait, the program still ends as having failed.
-        status = pc.last_error_report.empty() ? 0 : 1;
+        status = machine.last_error_report().empty() ? 0 : 1;
         recording.program_ends("stopped " + std::to_string(backend.refreshes_passed()));
       }
     }
     backend.on_silence = nullptr;  // the device is gone
     backend.on_wait = nullptr;
     // The farewell (or the last report) stays above the prompt.
-    if (pc.display().mode() == VideoMode::text)
-      print_text_screen(pc.display(), stdout, isatty(STDOUT_FILENO));
+    if (machine.display().mode() == VideoMode::text)
+      print_text_screen(machine.display(), stdout, isatty(STDOUT_FILENO));
     return status;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "zorbalon: %s\n", error.what());

@@ -12,6 +12,7 @@
 #include "pc/pc.h"
 #include "pc/program.h"
 #include "seam/byte_stream.h"
+#include "seam/errors.h"
 #include "shell/zorbalon_run.h"
 #include "state/game.h"
 #include "state/machine_blob.h"
@@ -22,7 +23,8 @@ struct ZorbalonMachine::Parts {
         own_host(setup.host ? nullptr : make_host_services()),
         pc(clock, ModuleName::zorbalon, setup.own_folder, setup.host ? *setup.host : *own_host),
         stepper(pc, clock),
-        watchers(setup.watchers) {
+        watchers(setup.watchers),
+        on_restart(setup.on_restart) {
     clock.set_child_quiet_limit_s(setup.child_quiet_limit_s);
     clock.on_child_host_clock(setup.on_child_host_clock);
     pc.disk().set_shared_directory(setup.shared_folder);
@@ -37,13 +39,30 @@ struct ZorbalonMachine::Parts {
     game = std::make_unique<Game>(pc);
     game->on_frame = watchers.on_frame;
     game->on_game_over = watchers.on_game_over;
-    game->on_name_entry = watchers.on_name_entry;
     run = ZorbalonRun{};
+    fame_score.reset();
+    if (on_restart) {
+      game->on_name_entry = [this](const Game& g) {
+        fame_score = g.field.score;
+        if (watchers.on_name_entry) watchers.on_name_entry(g);
+      };
+    } else {
+      game->on_name_entry = watchers.on_name_entry;
+    }
+  }
+
+  Step step_game() {
+    try {
+      return ::step(*game, run);
+    } catch (const RestartProgram&) {
+      if (on_restart) on_restart(pc, fame_score);
+      throw;
+    }
   }
 
   Step step_program() {
     return ::step(
-        pc, life, [&] { return ::step(*game, run); }, [&] { begin_run(); });
+        pc, life, [&] { return step_game(); }, [&] { begin_run(); });
   }
 
   // Programs the machine runs (the checker) go by virtual time, as under zorbsim.
@@ -57,6 +76,8 @@ struct ZorbalonMachine::Parts {
   ZorbalonWatchers watchers;
   bool running = false;         // inside step() or run_refresh(): a watcher may be told
   bool inside_refresh = false;  // between run_refresh() and finish_refresh()
+  std::function<void(Pc&, std::optional<int>)> on_restart;
+  std::optional<int> fame_score;  // the run's game reached the name entry with it (a watcher's)
 };
 
 namespace {

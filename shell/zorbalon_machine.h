@@ -19,6 +19,7 @@
 class Display;
 class HostServices;
 class MachinePort;
+class Pc;
 class Speaker;
 
 struct MachineSetup {
@@ -41,6 +42,10 @@ struct MachineSetup {
   bool children_on_virtual_time = true;
   double child_quiet_limit_s = 10.0;
   std::function<void(std::string_view program, std::string_view problem)> on_child_host_clock;
+  // Told as the program restarts after a game's hall of fame, before the machine is reset for
+  // the next: the machine as the game left it (its table saved), and the score with which
+  // that game reached the name entry, if it did.
+  std::function<void(Pc& pc, std::optional<int> fame_score)> on_restart;
 };
 
 class ZorbalonMachine {
@@ -73,7 +78,7 @@ class ZorbalonMachine {
   MachinePort& port();
   bool game_in_play() const;
   bool typing_wanted() const;
-  // The last error report the program showed (empty when none).
+  // The error report the program last showed (empty: none), as Pc::last_error_report.
   const std::string& last_error_report() const;
 
   // The whole machine as bytes (state/machine_blob.h, with where the program's stepped

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "seam/backend.h"
 #include "devices/speaker.h"
@@ -48,7 +49,11 @@ constexpr double pace_settle_s = 0.1;
 
 }  // namespace
 
-SdlAudio::SdlAudio(Speaker& speaker, Backend& clock) : speaker_(speaker), clock_(clock) {
+SdlAudio::SdlAudio(Speaker& speaker, Backend& clock)
+    : SdlAudio(speaker, [&clock] { return clock.paced_now_s(); }) {}
+
+SdlAudio::SdlAudio(Speaker& speaker, std::function<double()> paced_now_s)
+    : speaker_(speaker), paced_now_s_(std::move(paced_now_s)) {
   std::string why;
   {
     QuietStderr quiet;
@@ -116,7 +121,7 @@ void SdlAudio::follow_speaker() {
   const double tone_end_s = speaker_.last_tone_end_s();
   if (device_ == 0) {
     // A tone that ends before the rendering would start could not be heard anyway.
-    if (tone_end_s > clock_.paced_now_s() - latency_s) {
+    if (tone_end_s > paced_now_s_() - latency_s) {
       // A driver of one device at a time refuses while the one before is closing: the next
       // wait tries again, and the note still starts on time unless the close outlasts the
       // latency. Refused otherwise, the device went away: silence from now on.
@@ -163,7 +168,7 @@ void SdlAudio::callback(void* self, uint8_t* stream, int bytes) {
 }
 
 void SdlAudio::fill(int16_t* out, int samples) {
-  double now = clock_.paced_now_s();
+  double now = paced_now_s_();
   double wanted_s = now - latency_s;
   double pull = 0;
   const bool first_fill = !started_;

@@ -29,6 +29,8 @@ class SdlAudio {
   static constexpr double latency_s = 2.0 * buffer_samples / sample_rate + 0.004;
 
   SdlAudio(Speaker& speaker, Backend& clock);
+  // paced_now_s: the machine time the host's clock has come to (called on the audio thread).
+  SdlAudio(Speaker& speaker, std::function<double()> paced_now_s);
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -64,7 +66,7 @@ class SdlAudio {
   void close_device();
 
   Speaker& speaker_;
-  Backend& clock_;
+  std::function<double()> paced_now_s_;
   bool subsystem_ = false;  // SDL's audio is ours to quit
   bool available_ = false;  // false too once a device could not be opened again
   bool silenced_ = false;

@@ -2,21 +2,22 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 #include <string>
 
-#include "seam/errors.h"
-#include "recording/recording.h"
-#include "pc/machine_port.h"
 #include "backends/sdl/event_wait.h"
 #include "backends/sdl/gamepads.h"
 #include "backends/sdl/play_keyboard.h"
 #include "backends/sdl/refresh_hold.h"
 #include "backends/sdl/scan_codes.h"
 #include "backends/sdl/sdl_screen.h"
+#include "backends/sdl/step_keys.h"
 #include "backends/sdl/window_driver.h"
+#include "backends/sdl/window_machine.h"
+#include "pc/machine_port.h"
+#include "recording/recording.h"
+#include "seam/errors.h"
 
 SdlBackend::SdlBackend(const PlayerSettings& settings)
     : origin_(std::chrono::steady_clock::now()), keys_(settings.keys) {
@@ -59,70 +60,70 @@ double SdlBackend::host_s() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
 }
 
-double SdlBackend::paced_now_s() { return clock_.machine_s(host_s()); }
+double SdlBackend::paced_now_s() const { return clock_.machine_s(host_s()); }
 
 std::chrono::steady_clock::time_point SdlBackend::host_time(double t_s) const {
   return origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                        std::chrono::duration<double>(clock_.host_s_for(t_s)));
 }
 
-void SdlBackend::handle_events(bool read_window_system) {
+void SdlBackend::handle_events(bool read_window_system, MachinePort& machine) {
   // One read of the window system, then SDL's queue without reading it again per event.
   // Unread, the queue still holds what SDL itself posted (a window grabbed, resized).
   if (read_window_system) SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+  if (pausing()) hold_while_paused(machine);
 }
 
-void SdlBackend::enter_input(MachinePort& machine, double reached_s) {
-  // The refreshes passed by reached_s, counted as a wait that steps through them does.
-  uint64_t last = machine.refresh_index(reached_s);
-  while (last > 0 && machine.refresh_time_s(last) > reached_s) --last;
-  while (machine.refresh_time_s(last + 1) <= reached_s) ++last;
-  if (last > input_.passed() && before_refreshes_pass) before_refreshes_pass(input_.passed());
-  input_.attach(machine);
-  input_.enter_through(last, [&](uint64_t refresh) {
-    machine_now_s_ = std::max(machine_now_s_, machine.refresh_time_s(refresh));
-  });
+void SdlBackend::show(MachinePort& machine, uint64_t refresh, double paced_s) {
+  shown_refresh_ = refresh;
+  screen_->show(machine.display(), refresh);
+  if (on_refresh) on_refresh(refresh, paced_s);
+  if (hold_ && hold_->due(refresh)) {
+    clock_.pause(host_s());
+    hold_->hold(refresh);
+    clock_.resume(host_s());
+  }
 }
 
-void SdlBackend::wait_until(MachinePort& machine, double t_s) {
+void SdlBackend::step(WindowMachine& machine, StepKeys& keys) {
+  const uint64_t refresh = machine.refresh();
+  if (refresh > input_.passed() && before_refreshes_pass) before_refreshes_pass(input_.passed());
+  input_.enter_through(refresh);
+  machine.step(keys.keys());
+  keys.clear();
+}
+
+void SdlBackend::run(WindowMachine& machine) {
+  MachinePort& port = machine.port();
+  StepKeys keys(port);
+  input_.attach(keys);
+  struct Detach {
+    TimedInput& input;
+    ~Detach() { input.detach(); }
+  } detach{input_};
   // The window's events are looked at once a refresh, after it is shown, and whenever the
-  // window system wakes the wait; a key read enters at the refresh the machine comes to
-  // next, so it reaches the game within the refresh it came in.
-  input_.attach(machine);
+  // window system wakes the sleep; a key read enters at the refresh the machine stands at
+  // when it is next stepped, so it reaches the game within the refresh it came in.
   bool woken = false;
-  for (;;) {
+  while (!machine.ended()) {
     if (on_wait) on_wait();
     const double paced = paced_now_s();
-    // The machine has come as far as the host clock, and no further than t.
-    const double reached = std::min(paced, t_s);
-    const uint64_t refresh = machine.refresh_index(reached);
-    const bool shown = refresh > shown_refresh_;
-    if (shown) {
-      shown_refresh_ = refresh;
-      screen_->show(machine.display(), refresh);
-      if (on_refresh) on_refresh(refresh, paced);
-      if (hold_ && hold_->due(refresh)) {
-        clock_.pause(host_s());
-        hold_->hold(refresh);
-        clock_.resume(host_s());
-      }
+    const uint64_t refresh = machine.refresh();
+    const bool due = paced >= port.refresh_time_s(refresh);
+    // Power-on's blank screen is never shown: the first present's cost would only delay the
+    // first picture the machine draws.
+    if (due && refresh > 0) show(port, refresh, paced);
+    const bool read = due ? events_->worth_reading(woken, gamepads_->any_open()) : woken;
+    woken = false;
+    if (due || read) handle_events(read, port);
+    play_keyboard_->follow(port.game_in_play());
+    if (due) {
+      step(machine, keys);
+    } else {
+      woken = events_->sleep_until(host_time(port.refresh_time_s(refresh)));
     }
-    const bool read = shown ? events_->worth_reading(woken, gamepads_->any_open()) : woken;
-    if (shown || read) {
-      handle_events(read);
-      if (pausing()) hold_while_paused(machine);
-    }
-    // What was read enters at the first refresh not passed yet, this one's if it is due.
-    enter_input(machine, reached);
-    play_keyboard_->follow(machine.game_in_play());
-    if (paced >= t_s) {
-      machine_now_s_ = t_s;
-      return;
-    }
-    double wake_s = std::min(t_s, machine.refresh_time_s(shown_refresh_ + 1));
-    woken = events_->sleep_until(host_time(wake_s));
   }
 }
 

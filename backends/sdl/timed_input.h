@@ -1,9 +1,9 @@
 #pragma once
-// What the window's keys do to the machine, held until the machine's clock reaches the
-// refresh they enter at: the first refresh the machine has not passed yet when they were
-// read. Input of one refresh enters in the order it came, at that refresh's machine time,
-// as the wait passes it; so a run that hands the machine the same input at the same
-// refreshes (zorbsim's) plays the same game.
+// What the window's keys do to the machine, held until the machine is stepped at the refresh
+// they enter at: the first refresh the machine has not passed yet when they were read. Input
+// of one refresh enters in the order it came, as the machine stands at that refresh; so a run
+// that hands the machine the same input at the same refreshes (zorbsim's) plays the same
+// game.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,6 +24,7 @@ class TimedInput : public MachineKeys {
 
   // The machine the input goes to; asked whether a game is being played.
   void attach(MachineKeys& machine) { machine_ = &machine; }
+  void detach() { machine_ = nullptr; }
   void key_event(const KeyEvent& key) override;
   void release_all_keys() override;
   bool game_in_play() const override { return machine_ && machine_->game_in_play(); }
@@ -32,14 +33,12 @@ class TimedInput : public MachineKeys {
   // The refresh that input put in now enters at.
   uint64_t next_refresh() const { return passed_ + 1; }
   uint64_t passed() const { return passed_; }
-  // The machine has passed every refresh up to `last`: hands it, in order, everything held
-  // for them; before each, at_refresh(refresh) sets the machine's clock to it.
-  template <typename AtRefresh>
-  void enter_through(uint64_t last, AtRefresh&& at_refresh) {
+  // The machine stands at refresh `last`: hands it, in order, everything held for the
+  // refreshes up to it.
+  void enter_through(uint64_t last) {
     if (last > passed_) passed_ = last;
     while (next_ < held_.size() && held_[next_].refresh <= last) {
-      const TimedInputEvent event = held_[next_++];
-      at_refresh(event.refresh);
+      const TimedInputEvent event = held_[next_++];  // a copy: entering may add to held_
       enter(event);
     }
     if (empty()) {

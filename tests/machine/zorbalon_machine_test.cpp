@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
 #include "devices/speaker.h"
+#include "halloffame/fame_records.h"
 #include "keyscript/script.h"
 #include "pc/pc.h"
 #include "seam/byte_stream.h"
@@ -189,6 +191,87 @@ TEST(ZorbalonMachine, NoSaveWhileTheCheckerRuns) {
     key[machine.machine.refresh()].push_back(e.key);
   for (int i = 0; i < 50; ++i) machine.step(key);
   EXPECT_NO_THROW((void)machine.machine.save()) << "once the checker has ended";
+}
+
+// What the restart watcher is told of the first game's restart.
+struct ToldAtRestart {
+  std::optional<int> score;
+  std::string row_name;  // the row that holds the told score with today's date
+  VideoMode mode;        // the screen as the game left it, before the reset
+};
+
+std::vector<ToldAtRestart> first_restart(const std::filesystem::path& folder) {
+  const auto keys = by_refresh(keys_to_a_game_over());
+  MachineSetup setup = Stepped::setup_for(folder);
+  std::vector<ToldAtRestart> told;
+  setup.on_restart = [&](Pc& pc, std::optional<int> score) {
+    ToldAtRestart t{score, "", pc.display().mode()};
+    const FameTable table = read_fame_file(pc);
+    for (int row = 1; score && row <= fame_rows; ++row) {
+      const FameRecord& record = table[size_t(row)];
+      if (record.score_text == fame_score_text(fame_score(*score)) &&
+          field_text(record.date) == fame_date(pc))
+        t.row_name = std::string(field_text(record.name));
+    }
+    told.push_back(t);
+  };
+  ZorbalonMachine machine(setup);
+  static const std::vector<KeyEvent> none;
+  while (told.empty() && machine.refresh() < 20000) {
+    const auto found = keys.find(machine.refresh());
+    machine.step(found == keys.end() ? none : found->second);
+  }
+  EXPECT_TRUE(machine.last_error_report().empty());
+  return told;
+}
+
+TEST(ZorbalonMachine, ARestartTellsItsWatcherTheEntrysScoreWithTheTableSaved) {
+  // A table of negative scores, which any game enters at row 1.
+  std::string low_table;
+  for (int n = 1; n <= fame_rows; ++n) {
+    std::array<char, fame_record_bytes + 1> row{};
+    std::snprintf(row.data(), row.size(), "%-3d%-8s%-25s%-4s%-6d", n, "12/11/95",
+                  ("Old " + std::to_string(n)).c_str(), "", -n);
+    low_table += row.data();
+  }
+  for (const bool enters : {false, true}) {
+    SCOPED_TRACE(enters ? "a game that enters the table" : "one that does not");
+    TestMachine folder;
+    copy_game_folder(folder.dir);
+    if (enters) folder.write_file("zorbfame.scr", low_table);
+    const std::vector<ToldAtRestart> told = first_restart(folder.dir);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].mode, VideoMode::graphics);  // the hall of fame, not a fresh machine's
+    if (!enters) {
+      EXPECT_FALSE(told[0].score.has_value());
+      continue;
+    }
+    ASSERT_TRUE(told[0].score.has_value());
+    EXPECT_EQ(told[0].row_name.substr(0, 3), "Al ");
+  }
+}
+
+TEST(ZorbalonMachine, AnErrorReportIsTheMachinesLastUntilItsKeyEndsTheProgram) {
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  // The support file is there for the checker but cannot be read as a font.
+  std::filesystem::resize_file(folder.dir / "zorbalon.fnt", 10);
+  Stepped machine(folder.dir);
+  std::map<uint64_t, std::vector<KeyEvent>> keys;
+  while (machine.machine.last_error_report().empty() && machine.machine.refresh() < 3000) {
+    // A key now and then passes the checker's warning.
+    if (machine.machine.refresh() % 100 == 50)
+      for (const ScriptEvent& e : parse_script("0 key space\n"))
+        keys[machine.machine.refresh()].push_back(e.key);
+    machine.step(keys);
+  }
+  ASSERT_FALSE(machine.machine.last_error_report().empty()) << "no error report";
+  EXPECT_FALSE(machine.machine.ended());  // its key wait
+  for (const ScriptEvent& e : parse_script("0 key space\n"))
+    keys[machine.machine.refresh() + 1].push_back(e.key);
+  for (int i = 0; i < 100 && !machine.machine.ended(); ++i) machine.step(keys);
+  EXPECT_TRUE(machine.machine.ended());
+  EXPECT_EQ(machine.machine.exit_status(), 1);
 }
 
 }  // namespace

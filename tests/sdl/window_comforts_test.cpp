@@ -1,16 +1,20 @@
-// The window's comforts on SDL's dummy video driver: losing the focus pauses the machine,
-// F12 mutes without the game seeing a key.
+// The window's comforts on SDL's dummy video driver: losing the focus or the Pause key pauses
+// the machine (its clock stands, nothing is stepped, no key reaches it), F12 mutes without the
+// game seeing a key.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
-#include "pc/pc.h"
 #include "backends/sdl/sdl_backend.h"
+#include "pc/machine_port.h"
+#include "sdl/window_test_machine.h"
 
 namespace {
 
@@ -28,74 +32,92 @@ void push_key(SDL_Scancode scancode, bool down) {
   SDL_PushEvent(&event);
 }
 
-double host_s() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+void after_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The machine pauses at refresh 4 and is to go on 600 ms later, then step to its end at 18.
+constexpr uint64_t pause_at = 4, end_at = 18;
+constexpr double pause_s = 0.6;
 
 struct WindowTest : ::testing::Test {
   WindowTest() {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     backend = std::make_unique<SdlBackend>();
-    pc = std::make_unique<Pc>(*backend, ModuleName::zorbalon,
-                              std::filesystem::temp_directory_path());
     backend->on_silence = [this](bool silent) { silences.push_back(silent); };
   }
+  // Runs the machine with `at_refresh` called as each refresh is shown; the host seconds.
+  template <typename AtRefresh>
+  double run(AtRefresh&& at_refresh) {
+    backend->on_refresh = [&](uint64_t refresh, double) { at_refresh(refresh); };
+    const double start_s = test_host_s();
+    backend->run(machine);
+    return test_host_s() - start_s;
+  }
+  // The refreshes after the pause took their own time: the clock stood still through it,
+  // rather than running on and being caught up at once.
+  void expect_paused_clock(double elapsed_s) {
+    const double after_pause_s = machine.port().refresh_time_s(end_at - 1 - pause_at);
+    EXPECT_GE(elapsed_s, pause_s + 0.9 * after_pause_s);
+    ASSERT_EQ(machine.steps.size(), end_at);
+    double longest_gap_s = 0;
+    for (size_t i = 1; i < machine.steps.size(); ++i)
+      longest_gap_s =
+          std::max(longest_gap_s, machine.steps[i].host_s - machine.steps[i - 1].host_s);
+    EXPECT_GE(longest_gap_s, pause_s - 0.05);  // nothing was stepped while paused
+  }
+  WindowTestMachine machine{end_at};
   std::unique_ptr<SdlBackend> backend;
-  std::unique_ptr<Pc> pc;
   std::vector<bool> silences;
 };
 
 TEST_F(WindowTest, LosingTheFocusStopsTheMachinesClockUntilItComesBack) {
-  pc->sleep_s(0.05);
-  const double machine_before = pc->now_s(), host_before = host_s();
-  const uint32_t ticks_before = pc->tick_count();
-  push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
-  std::thread other_window([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  std::thread other_window;
+  const double elapsed_s = run([&](uint64_t refresh) {
+    if (refresh != pause_at) return;
+    push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    other_window = std::thread([] {
+      after_ms(600);
+      push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
   });
-  pc->sleep_s(0.05);
   other_window.join();
-  const double machine_s = pc->now_s() - machine_before, host_elapsed_s = host_s() - host_before;
-  EXPECT_GE(host_elapsed_s, 0.6);
-  EXPECT_LT(machine_s, 0.4);                       // the wait's own 50 ms, and nothing of the pause
-  EXPECT_LE(pc->tick_count() - ticks_before, 7u);  // a tick is 55 ms: 11 would have passed
+  expect_paused_clock(elapsed_s);
   EXPECT_EQ(silences, (std::vector<bool>{true, false}));
 }
 
 TEST_F(WindowTest, ThePauseKeyStopsTheClockSilentlyAndHoldsBackEveryKeyUntilPressedAgain) {
-  pc->sleep_s(0.05);
-  const double machine_before = pc->now_s(), host_before = host_s();
-  push_key(SDL_SCANCODE_PAUSE, true);
-  push_key(SDL_SCANCODE_PAUSE, false);
-  std::thread player([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    push_key(SDL_SCANCODE_RETURN, true);  // held back: the game is paused
-    push_key(SDL_SCANCODE_RETURN, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::thread player;
+  const double elapsed_s = run([&](uint64_t refresh) {
+    if (refresh != pause_at) return;
     push_key(SDL_SCANCODE_PAUSE, true);
     push_key(SDL_SCANCODE_PAUSE, false);
+    player = std::thread([] {
+      after_ms(300);
+      push_key(SDL_SCANCODE_RETURN, true);  // held back: the game is paused
+      push_key(SDL_SCANCODE_RETURN, false);
+      after_ms(300);
+      push_key(SDL_SCANCODE_PAUSE, true);
+      push_key(SDL_SCANCODE_PAUSE, false);
+    });
   });
-  pc->sleep_s(0.05);
   player.join();
-  const double machine_s = pc->now_s() - machine_before, host_elapsed_s = host_s() - host_before;
-  EXPECT_GE(host_elapsed_s, 0.6);
-  EXPECT_LT(machine_s, 0.4);
+  expect_paused_clock(elapsed_s);
   EXPECT_EQ(silences, (std::vector<bool>{true, false}));
-  EXPECT_TRUE(pc->read_key().empty());
+  EXPECT_TRUE(machine.scan_codes_stepped().empty());
+  EXPECT_TRUE(machine.polled.empty());
 }
 
 TEST_F(WindowTest, F12MutesAndUnmutesAndTheGameNeverSeesIt) {
-  for (int i = 0; i < 2; ++i) {
-    push_key(SDL_SCANCODE_F12, true);
-    push_key(SDL_SCANCODE_F12, false);
-    pc->sleep_s(0.03);
-  }
+  run([&](uint64_t refresh) {
+    if (refresh == 2 || refresh == 6) {
+      push_key(SDL_SCANCODE_F12, true);
+      push_key(SDL_SCANCODE_F12, false);
+    }
+    if (refresh == 10) push_key(SDL_SCANCODE_F10, true);  // an ordinary function key
+  });
   EXPECT_EQ(silences, (std::vector<bool>{true, false}));
-  EXPECT_TRUE(pc->read_key().empty());
-  push_key(SDL_SCANCODE_F10, true);  // an ordinary function key still reaches the game
-  pc->sleep_s(0.03);
-  EXPECT_FALSE(pc->read_key().empty());
+  EXPECT_EQ(machine.scan_codes_stepped(), (std::vector<uint8_t>{scan::f10}));
+  ASSERT_EQ(machine.polled.size(), 1u);
+  EXPECT_EQ(machine.polled[0].first, 10u);  // it reaches the game
 }
 
 }  // namespace
