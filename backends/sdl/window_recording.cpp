@@ -1,28 +1,15 @@
 #include "backends/sdl/window_recording.h"
 
 #include <cstdio>
-#include <map>
-#include <vector>
 
 #include "backends/sdl/sdl_backend.h"
 #include "host/info_options.h"
 #include "host/recording_files.h"
-#include "recording/game_files.h"
+#include "recording/kept_recordings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The files the machine reads: the player's over the installed game's.
-std::vector<FileSum> machine_file_sums(const fs::path& own, const fs::path& shared) {
-  std::map<std::string, uint32_t> by_name;
-  if (!shared.empty())
-    for (const FileSum& sum : game_file_sums(shared)) by_name[sum.name] = sum.crc32;
-  for (const FileSum& sum : game_file_sums(own)) by_name[sum.name] = sum.crc32;
-  std::vector<FileSum> sums;
-  for (const auto& [name, crc32] : by_name) sums.push_back({name, crc32});
-  return sums;
-}
 
 RecordingHeader window_header(SdlBackend& backend, const fs::path& own, const fs::path& shared) {
   RecordingHeader header;
@@ -96,14 +83,7 @@ void WindowRecording::save(uint64_t last_refresh, const std::string& end,
   saver_ = std::thread([this, bytes, name = std::move(name), fame_name = std::move(fame_name)] {
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         bytes.size());
-    std::optional<std::string> refusal =
-        save_recording_file(own_, recordings_folder_name, name, data);
-    if (!refusal) remove_old_recordings(own_);
-    if (fame_name) {
-      const std::optional<std::string> beside_table =
-          save_recording_file(own_, "", *fame_name, data);
-      if (!refusal) refusal = beside_table;
-    }
+    const std::optional<std::string> refusal = keep_game_recording(own_, name, fame_name, data);
     if (refusal && !refusal_told_) {
       refusal_told_ = true;
       std::fprintf(stderr, "zorbalon: the game's recording was not saved: %s\n", refusal->c_str());

@@ -1,0 +1,33 @@
+#include "recording/kept_recordings.h"
+
+#include <map>
+
+#include "host/recording_files.h"
+#include "recording/game_files.h"
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> keep_game_recording(const fs::path& player_folder,
+                                               const std::string& name,
+                                               const std::optional<std::string>& fame_name,
+                                               std::span<const uint8_t> bytes) {
+  std::optional<std::string> refusal =
+      save_recording_file(player_folder, recordings_folder_name, name, bytes);
+  if (!refusal) remove_old_recordings(player_folder);
+  if (fame_name) {
+    const std::optional<std::string> beside_table =
+        save_recording_file(player_folder, "", *fame_name, bytes);
+    if (!refusal) refusal = beside_table;
+  }
+  return refusal;
+}
+
+std::vector<FileSum> machine_file_sums(const fs::path& own, const fs::path& shared) {
+  std::map<std::string, uint32_t> by_name;
+  if (!shared.empty())
+    for (const FileSum& sum : game_file_sums(shared)) by_name[sum.name] = sum.crc32;
+  for (const FileSum& sum : game_file_sums(own)) by_name[sum.name] = sum.crc32;
+  std::vector<FileSum> sums;
+  for (const auto& [name, crc32] : by_name) sums.push_back({name, crc32});
+  return sums;
+}

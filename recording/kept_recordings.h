@@ -1,0 +1,24 @@
+#pragma once
+// Where a program that records every game keeps each game's recording, the window and the
+// page alike: in recordings/ of the player's folder, the newest recordings_kept kept
+// (host/recording_files.h), and for a game that entered the hall of fame, a copy beside the
+// table named by its entry. The files the machine reads, the player's over the shipped.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "recording/recording.h"
+
+// A game's recording `bytes` saved as `name` in recordings/ (older ones beyond the kept
+// count removed), and as `fame_name` beside the table when given. Why it could not, if so.
+std::optional<std::string> keep_game_recording(const std::filesystem::path& player_folder,
+                                               const std::string& name,
+                                               const std::optional<std::string>& fame_name,
+                                               std::span<const uint8_t> bytes);
+
+// The sums of the files the machine reads: `own`'s over `shared`'s (empty: none).
+std::vector<FileSum> machine_file_sums(const std::filesystem::path& own,
+                                       const std::filesystem::path& shared);
