@@ -19,7 +19,8 @@ struct ZorbalonMachine::Parts {
       : clock(setup.start_time_of_day_s, setup.date, true),
         own_host(setup.host ? nullptr : make_host_services()),
         pc(clock, ModuleName::zorbalon, setup.own_folder, setup.host ? *setup.host : *own_host),
-        stepper(pc, clock) {
+        stepper(pc, clock),
+        on_restart(setup.on_restart) {
     pc.disk().set_shared_directory(setup.shared_folder);
     pc.start_notice = setup.start_notice;
     begin_run();
@@ -33,7 +34,11 @@ struct ZorbalonMachine::Parts {
 
   Step step_program() {
     return ::step(
-        pc, life, [&] { return ::step(*game, run); }, [&] { begin_run(); });
+        pc, life, [&] { return ::step(*game, run); },
+        [&] {
+          begin_run();
+          if (on_restart) on_restart();
+        });
   }
 
   // Programs the machine runs (the checker) go by virtual time, as under zorbsim.
@@ -44,6 +49,7 @@ struct ZorbalonMachine::Parts {
   std::unique_ptr<Game> game;
   ZorbalonRun run;
   ProgramLife life;
+  std::function<void()> on_restart;
 };
 
 ZorbalonMachine::ZorbalonMachine(const MachineSetup& setup)

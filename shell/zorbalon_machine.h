@@ -4,6 +4,7 @@
 // refresh go in, the picture and the speaker come out, and the whole machine saves as bytes.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,6 +28,9 @@ struct MachineSetup {
   // Where the programs it runs are started (the edition's own when none is given); they
   // must outlive the machine.
   HostServices* host = nullptr;
+  // Told within the step in which the program starts afresh after a game over, once the new
+  // run has begun (a recording ends the game there); it must not step the machine.
+  std::function<void()> on_restart;
 };
 
 class ZorbalonMachine {
