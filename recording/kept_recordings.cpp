@@ -28,6 +28,7 @@ std::vector<FileSum> machine_file_sums(const fs::path& own, const fs::path& shar
     for (const FileSum& sum : game_file_sums(shared)) by_name[sum.name] = sum.crc32;
   for (const FileSum& sum : game_file_sums(own)) by_name[sum.name] = sum.crc32;
   std::vector<FileSum> sums;
+  sums.reserve(by_name.size());
   for (const auto& [name, crc32] : by_name) sums.push_back({name, crc32});
   return sums;
 }

@@ -88,6 +88,7 @@ TEST(KeptRecordings, TheFilesTheMachineReadsThePlayersOverTheShipped) {
   std::ofstream(own.path / "zorbfame.scr") << "not read as a game file";
   const std::vector<FileSum> sums = machine_file_sums(own.path, shared.path);
   std::vector<std::string> names;
+  names.reserve(sums.size());
   for (const FileSum& sum : sums) names.push_back(sum.name);
   EXPECT_EQ(names, (std::vector<std::string>{"DEFAULT.PAL", "MINE.IMG", "VINTO.IMG"}));
   EXPECT_EQ(sums[2].crc32, build_coder().crc32("the player's set"));
