@@ -2,8 +2,8 @@
 
 web_recording_test.py SITE_DIR ZORBSIM GAME_DIR   (the scenario web_recording.sh builds the site)
 
-1. A whole game played on the page by keys, in real time on a faster clock, to a game over
-   with a name entered: the page keeps its recording (edition "page") in recordings/ and
+1. A whole game played on the page by keys (and a lost focus), in real time on a faster
+   clock, to a game over with a name entered: the page keeps its recording (edition "page") in recordings/ and
    beside the table, and "Download the last recording" gives it. zorbsim replays it to the
    recorded end with the same hall of fame, byte for byte, and the screens the page took at
    known refreshes while it was played equal zorbsim's at the same refreshes.
@@ -103,9 +103,12 @@ def play_a_game(browser, base):
     for refresh in (100, 200, 300, 400, 500, 600):  # the screens before play
         browser.wait_for(f'window.zorbPage.machineMs() * {REFRESH_HZ} / 1000 >= {start + refresh}', 10)
         browser.press('Enter', 'Enter', text='\r', hold_s=0.005)
-    # The cannon walks left for a while, then stands under the bombs.
+    # The cannon walks left for a while and stands under the bombs: the page loses the focus
+    # while Alt is held, and lets go of every key (an input of its own in the recording).
     browser.key('AltLeft', 'Alt', True, location=1)
     time.sleep(0.3)
+    browser.evaluate("window.dispatchEvent(new Event('blur'))")
+    time.sleep(0.1)
     browser.key('AltLeft', 'Alt', False, location=1)
     # The "Game Over" caption waits for a key: the first picture that holds still for 1 s.
     deadline, still_since, previous = time.monotonic() + 120, time.monotonic(), None
