@@ -6,7 +6,8 @@ web_recording_test.py SITE_DIR ZORBSIM GAME_DIR   (the scenario web_recording.sh
    clock, to a game over with a name entered: the page keeps its recording (edition "page") in recordings/ and
    beside the table, and "Download the last recording" gives it. zorbsim replays it to the
    recorded end with the same hall of fame, byte for byte, and the screens the page took at
-   known refreshes while it was played equal zorbsim's at the same refreshes.
+   known refreshes while it was played equal zorbsim's at the same refreshes. The next game,
+   under way when the page is hidden, keeps its recording so far, stored and replayable.
 2. A game recorded by zorbsim (--record), with a name entered, replays in the page's test
    mode to the recorded end and the same hall of fame; its screens equal zorbsim's. A
    recording made on other game files is refused by the page, saying why.
@@ -177,6 +178,30 @@ with serve(SITE) as base, Browser() as browser:
         same = compare_shots(browser, replayed_shots, lambda r: os.path.join(work, f'page_game_{r}.png'),
                              'the page\'s game replayed in zorbsim')
         print(f'{same} of {len(replayed_shots)} screens the page showed equal zorbsim\'s replay', flush=True)
+    # The next game under way when the page is hidden keeps its recording so far, which is
+    # in the browser's storage when the page is opened again, and replays.
+    visibility = ("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+                  "document.dispatchEvent(new Event('visibilitychange'))")
+    time.sleep(1)
+    browser.evaluate(visibility % 'true')
+    second = kept.replace('-01.zrec', '-02.zrec')
+    deadline = time.monotonic() + 10
+    while browser.evaluate('window.zorbPage.lastRecording') != second and time.monotonic() < deadline:
+        time.sleep(0.1)
+    time.sleep(1)  # the folder on its way to the browser's storage
+    browser.open(f'{base}?clock={CLOCK}&date={DATE}')
+    browser.wait_for("window.zorbPage && window.zorbPage.state === 'waiting'", 30, 'the page again')
+    stored = browser.evaluate("window.zorbPage.module.FS.readdir('/game/recordings')")
+    if second.split('/')[-1] not in stored:
+        fail(f'the game under way when the page was hidden kept no recording: {stored}')
+    else:
+        so_far = os.path.join(work, 'so_far.zrec')
+        open(so_far, 'wb').write(read_page_file(browser, f'/game/{second}'))
+        result, _ = replay_in_zorbsim(so_far, GAME_DIR, [], 'so_far')
+        if result.returncode != 0:
+            fail(f'the game kept as the page was hidden does not replay: {result.stderr.strip()}')
+        else:
+            print('the game under way when the page was hidden is kept, stored and replays', flush=True)
     if console_errors(browser):
         fail(f'console errors in the page\'s game: {console_errors(browser)}')
 

@@ -315,6 +315,7 @@
     if (document.hidden) {
       stopClock('hidden');
       releaseAll();
+      keepRecording();
       if (audioContext) audioContext.suspend();
     } else {
       startClock('hidden');
@@ -371,8 +372,10 @@
     }
     download(module.FS.readFile(`${folder}/${file}`), `zorbalon-${file.split('/').pop()}`);
   });
-  // A game under way when the page goes keeps its recording so far.
-  window.addEventListener('pagehide', () => { if (play) module._zorb_keep_recording(play); });
+  // A game under way keeps its recording so far when the page is hidden, while the page can
+  // still store it (a closing page's storage may never finish), and once more as it goes.
+  const keepRecording = () => { if (play) module._zorb_keep_recording(play); };
+  window.addEventListener('pagehide', keepRecording);
 
   // --- Start-up. --------------------------------------------------------------------------
   const two = (n) => String(n).padStart(2, '0');
