@@ -9,14 +9,15 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> keep_game_recording(const fs::path& player_folder,
                                                const std::string& name,
-                                               const std::optional<std::string>& fame_name,
+                                               const std::optional<KeptFameEntry>& entry,
                                                std::span<const uint8_t> bytes) {
   std::optional<std::string> refusal =
       save_recording_file(player_folder, recordings_folder_name, name, bytes);
   if (!refusal) remove_old_recordings(player_folder);
-  if (fame_name) {
+  if (entry) {
+    const std::string fame_name = fame_recording_file_name(entry->date, entry->score, entry->name);
     const std::optional<std::string> beside_table =
-        save_recording_file(player_folder, "", *fame_name, bytes);
+        save_recording_file(player_folder, "", fame_name, bytes);
     if (!refusal) refusal = beside_table;
   }
   return refusal;

@@ -12,11 +12,19 @@
 
 #include "recording/recording.h"
 
+// The row a game entered in the hall of fame, as the row holds it.
+struct KeptFameEntry {
+  std::string date;  // mm/dd/yy
+  int score = 0;
+  std::string name;
+};
+
 // A game's recording `bytes` saved as `name` in recordings/ (older ones beyond the kept
-// count removed), and as `fame_name` beside the table when given. Why it could not, if so.
+// count removed), and beside the table as its entry's when it made one. Why it could not,
+// if so.
 std::optional<std::string> keep_game_recording(const std::filesystem::path& player_folder,
                                                const std::string& name,
-                                               const std::optional<std::string>& fame_name,
+                                               const std::optional<KeptFameEntry>& entry,
                                                std::span<const uint8_t> bytes);
 
 // The sums of the files the machine reads: `own`'s over `shared`'s (empty: none).

@@ -77,13 +77,13 @@ void WindowRecording::save(uint64_t last_refresh, const std::string& end,
   const Backend::Date date = backend_.start_date();
   std::string name = recording_file_name(date.year, date.month, date.day,
                                          backend_.start_time_of_day_s(), game_number_);
-  std::optional<std::string> fame_name;
-  if (entry) fame_name = fame_recording_file_name(entry->date, entry->score, entry->name);
+  std::optional<KeptFameEntry> kept_entry;
+  if (entry) kept_entry = KeptFameEntry{entry->date, entry->score, entry->name};
   if (saver_.joinable()) saver_.join();
-  saver_ = std::thread([this, bytes, name = std::move(name), fame_name = std::move(fame_name)] {
+  saver_ = std::thread([this, bytes, name = std::move(name), kept_entry = std::move(kept_entry)] {
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         bytes.size());
-    const std::optional<std::string> refusal = keep_game_recording(own_, name, fame_name, data);
+    const std::optional<std::string> refusal = keep_game_recording(own_, name, kept_entry, data);
     if (refusal && !refusal_told_) {
       refusal_told_ = true;
       std::fprintf(stderr, "zorbalon: the game's recording was not saved: %s\n", refusal->c_str());

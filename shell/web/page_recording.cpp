@@ -10,7 +10,6 @@
 #include "halloffame/fame_records.h"
 #include "host/info_options.h"
 #include "host/recording_files.h"
-#include "recording/kept_recordings.h"
 
 namespace fs = std::filesystem;
 
@@ -57,8 +56,8 @@ std::optional<std::string> fame_table_in(const fs::path& folder) {
   return std::nullopt;
 }
 
-std::optional<std::string> entry_recording_name(const std::optional<std::string>& before,
-                                                const std::optional<std::string>& after) {
+std::optional<KeptFameEntry> new_fame_entry(const std::optional<std::string>& before,
+                                            const std::optional<std::string>& after) {
   std::vector<FameRecord> old_rows = rows_of(before);
   for (const FameRecord& row : rows_of(after)) {
     // Each row of the old table matches one of the new at most: an equal row is new too.
@@ -70,7 +69,7 @@ std::optional<std::string> entry_recording_name(const std::optional<std::string>
     }
     std::string date(field_text(row.date));
     while (!date.empty() && date.back() == ' ') date.pop_back();
-    return fame_recording_file_name(date, int(fame_row_score(row)), field_text(row.name));
+    return KeptFameEntry{date, int(fame_row_score(row)), std::string(field_text(row.name))};
   }
   return std::nullopt;
 }
@@ -116,15 +115,14 @@ void PageRecording::keep(uint64_t last_refresh, const std::string& end, bool gam
   const std::string bytes = write_recording(recorder_.finish(last_refresh, end));
   const std::string name =
       recording_file_name(date_.year, date_.month, date_.day, start_time_of_day_s_, game_number_);
-  std::optional<std::string> fame_name;
+  std::optional<KeptFameEntry> entry;
   if (game_ended) {
     const std::optional<std::string> table_now = fame_table_in(folder_);
-    fame_name = entry_recording_name(table_before_, table_now);
+    entry = new_fame_entry(table_before_, table_now);
     table_before_ = table_now;
   }
   const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  if (const std::optional<std::string> refusal =
-          keep_game_recording(folder_, name, fame_name, data))
+  if (const std::optional<std::string> refusal = keep_game_recording(folder_, name, entry, data))
     std::fprintf(stderr, "zorbalon: the game's recording was not saved: %s\n", refusal->c_str());
   else
     last_kept_ = std::string(recordings_folder_name) + "/" + name;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "recording/kept_recordings.h"
 #include "recording/recorder.h"
 #include "recording/recording_host_services.h"
 
@@ -59,7 +60,6 @@ class PageRecording {
 // The hall-of-fame file of `folder` (its name in any case), if it holds one.
 std::optional<std::string> fame_table_in(const std::filesystem::path& folder);
 
-// The name beside the table for the row that `after` holds and `before` did not (a game's
-// entry), if there is one.
-std::optional<std::string> entry_recording_name(const std::optional<std::string>& before,
-                                                const std::optional<std::string>& after);
+// The row that `after` holds and `before` did not (a game's entry), if there is one.
+std::optional<KeptFameEntry> new_fame_entry(const std::optional<std::string>& before,
+                                            const std::optional<std::string>& after);

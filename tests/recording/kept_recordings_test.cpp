@@ -50,9 +50,9 @@ TEST(KeptRecordings, EachGameInRecordingsAndAnEntrysBesideTheTable) {
   for (int game = 1; game <= int(recordings_kept) + 2; ++game) {
     last = "recording of game " + std::to_string(game);
     const std::string name = recording_file_name(2027, 1, 3, 9 * 3600.0, game);
-    std::optional<std::string> fame_name;
-    if (game == 4) fame_name = fame_recording_file_name("01/03/27", 4350, "Ann");
-    EXPECT_EQ(keep_game_recording(player.path, name, fame_name, bytes_of(last)), std::nullopt);
+    std::optional<KeptFameEntry> entry;
+    if (game == 4) entry = KeptFameEntry{"01/03/27", 4350, "Ann"};
+    EXPECT_EQ(keep_game_recording(player.path, name, entry, bytes_of(last)), std::nullopt);
   }
   // The newest ten in recordings/; the entry's copy stays beside the table after its game's
   // own has gone from there.
@@ -75,7 +75,8 @@ TEST(KeptRecordings, AFolderThatCannotBeWrittenIsTold) {
   ASSERT_TRUE(refusal);
   EXPECT_NE(refusal->find("recordings"), std::string::npos) << *refusal;
   // Missing altogether: told too, and nothing made.
-  EXPECT_TRUE(keep_game_recording(player.path / "gone", "a.zrec", "b.zrec", bytes_of("x")));
+  EXPECT_TRUE(keep_game_recording(player.path / "gone", "a.zrec", KeptFameEntry{"01/03/27", 1, "A"},
+                                  bytes_of("x")));
   EXPECT_FALSE(fs::exists(player.path / "gone"));
 }
 
