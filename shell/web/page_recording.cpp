@@ -1,6 +1,7 @@
 #include "page_recording.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
