@@ -32,18 +32,21 @@ foreach(header ${zorb_web_headers})
   file(CREATE_LINK ${header} ${zorb_web_headers_root}/backends/web/${header_name} SYMBOLIC)
 endforeach()
 target_include_directories(zorb_web PUBLIC ${zorb_web_headers_root})
-target_link_libraries(zorb_web PUBLIC zorb_picture zorb_settings zorb_pc)
+target_link_libraries(zorb_web PUBLIC zorb_picture zorb_settings zorb_pc zorb_recording)
 
 set(zorb_web_link_options -sMODULARIZE=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_RUNTIME_METHODS=FS,callMain)
 
-add_executable(zorbalon_web ${PROJECT_SOURCE_DIR}/shell/web/main.cpp)
-# The page's test mode reads the headless run's options and key scripts.
-target_link_libraries(zorbalon_web PRIVATE zorb_game zorb_web zorb_headless zorb_keyscript zorb_checker_core)
+add_executable(zorbalon_web ${PROJECT_SOURCE_DIR}/shell/web/main.cpp
+  ${PROJECT_SOURCE_DIR}/shell/web/page_recording.cpp)
+# The page's test mode reads the headless run's options, key scripts and recordings; its
+# play records every game (finding a game's entry in the hall of fame).
+target_link_libraries(zorbalon_web PRIVATE zorb_game zorb_web zorb_headless zorb_keyscript zorb_checker_core
+  zorb_recording zorb_halloffame)
 # The page steps the machine from its timer: nothing in the module waits, so no stack of
 # its own has to be kept across the browser's event loop.
 target_link_options(zorbalon_web PRIVATE ${zorb_web_link_options} -sEXPORT_NAME=createZorbalon
-  -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill,_zorb_default_settings,_zorb_step,_zorb_play_again -lidbfs.js)
+  -sEXPORTED_FUNCTIONS=_main,_zorb_audio_fill,_zorb_default_settings,_zorb_step,_zorb_play_again,_zorb_keep_recording -lidbfs.js)
 set_target_properties(zorbalon_web PROPERTIES OUTPUT_NAME zorbalon RUNTIME_OUTPUT_DIRECTORY ${ZORB_SITE_DIR})
 
 # The support files, as in the desktop folder.

@@ -1,10 +1,10 @@
 #include "recording/game_files.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <array>
 #include <fstream>
+#include <iterator>
+
+#include "recording/recording_coder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,15 +23,11 @@ bool machine_reads(const std::string& upper_name) {
   return extension == ".IMG" || extension == ".PAL" || extension == ".FNT";
 }
 
+// Read whole: stb's CRC-32 takes no running total, and the machine's files are small.
 uint32_t file_crc32(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  std::array<char, 64 * 1024> buffer;
-  while (in) {
-    in.read(buffer.data(), buffer.size());
-    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(buffer.data()), size_t(in.gcount()));
-  }
-  return uint32_t(crc);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return build_coder().crc32(bytes);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "devices/keyboard.h"
+#include "recording/recording_coder.h"
 #include "seam/backend.h"
 
 // Version 2 added the hall of fame's other files at power-on and the answers to its lock;
@@ -120,13 +121,16 @@ struct Recording {
   std::vector<LockAnswer> lock_answers;
 };
 
-std::string write_recording(const Recording& recording);
+// Either coder reads what the other wrote (recording_coder.h).
+std::string write_recording(const Recording& recording,
+                            const RecordingCoder& coder = build_coder());
 // Throws RecordingError: unknown version, cut short, a changed byte, a header it cannot read.
-Recording read_recording(std::string_view bytes);
+Recording read_recording(std::string_view bytes, const RecordingCoder& coder = build_coder());
 // write_recording in its two steps: the events coded, and the file of `header` around coded
 // events (for tests and fuzzing that damage the events behind a good header).
 std::string code_events(const Recording& recording);
-std::string seal_recording(const RecordingHeader& header, std::string_view events);
+std::string seal_recording(const RecordingHeader& header, std::string_view events,
+                           const RecordingCoder& coder = build_coder());
 // The header's text as the file holds it (for zorbsim --info).
 std::string header_text(const RecordingHeader& header);
 

@@ -2,8 +2,6 @@
 // then the body the header's "body" line measures: the coded events, deflated ("events" is
 // their size before). The "check" line is a CRC-32 of every byte before it and of the body,
 // so a changed byte anywhere is refused.
-#include <zlib.h>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -19,11 +17,11 @@ constexpr std::string_view first_line = "Zorbalon recording\n";
 constexpr size_t max_header_bytes = 64 * 1024;
 constexpr uint64_t max_body_bytes = 256ull * 1024 * 1024;
 
-uint32_t crc32_of(std::string_view a, std::string_view b = {}) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  crc = crc32_z(crc, reinterpret_cast<const Bytef*>(a.data()), a.size());
-  crc = crc32_z(crc, reinterpret_cast<const Bytef*>(b.data()), b.size());
-  return uint32_t(crc);
+uint32_t crc32_of(const RecordingCoder& coder, std::string_view a, std::string_view b) {
+  std::string both;
+  both.reserve(a.size() + b.size());
+  both.append(a).append(b);
+  return coder.crc32(both);
 }
 
 std::string hex8(uint32_t value) {
@@ -332,14 +330,11 @@ void read_header_line(std::string_view name, std::string_view value, RecordingHe
 }
 
 // Inflated into exactly the size the header gives, so no body can unpack into more.
-std::string inflate_events(std::string_view body, uint64_t event_bytes) {
-  std::string events(size_t(event_bytes), '\0');
-  uLongf inflated_bytes = uLongf(event_bytes);
-  if (uncompress(reinterpret_cast<Bytef*>(events.data()), &inflated_bytes,
-                 reinterpret_cast<const Bytef*>(body.data()), uLong(body.size())) != Z_OK ||
-      inflated_bytes != event_bytes)
-    EventReader::damaged();
-  return events;
+std::string inflate_events(const RecordingCoder& coder, std::string_view body,
+                           uint64_t event_bytes) {
+  std::optional<std::string> events = coder.inflate(body, size_t(event_bytes));
+  if (!events) EventReader::damaged();
+  return std::move(*events);
 }
 
 }  // namespace
@@ -356,25 +351,22 @@ double clock_seconds(int64_t centiseconds) {
 }
 
 std::string header_text(const RecordingHeader& header) {
-  const std::string sealed = seal_recording(header, {});
+  const std::string sealed = seal_recording(header, {}, build_coder());
   return sealed.substr(0, sealed.rfind("events: "));
 }
 
-std::string seal_recording(const RecordingHeader& header, std::string_view events) {
+std::string seal_recording(const RecordingHeader& header, std::string_view events,
+                           const RecordingCoder& coder) {
   RecordingHeader clean = header;
   clean.edition = one_line(clean.edition);
   clean.build = one_line(clean.build);
   clean.end = one_line(clean.end);
   for (FileSum& file : clean.game_files) file.name = one_line(file.name);
-  uLongf deflated_bytes = compressBound(uLong(events.size()));
-  std::string body(deflated_bytes, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(body.data()), &deflated_bytes,
-                reinterpret_cast<const Bytef*>(events.data()), uLong(events.size()),
-                Z_BEST_COMPRESSION) != Z_OK)
-    throw RecordingError("the recording's events could not be deflated");
-  body.resize(deflated_bytes);
+  // A deflated stream is never empty: it has its own header and sum.
+  const std::string body = coder.deflate(events);
+  if (body.empty()) throw RecordingError("the recording's events could not be deflated");
   std::string text = header_lines(clean, events.size(), body.size());
-  text += std::string(check_prefix) + hex8(crc32_of(text, body)) + "\n\n";
+  text += std::string(check_prefix) + hex8(crc32_of(coder, text, body)) + "\n\n";
   return text += body;
 }
 
@@ -384,11 +376,11 @@ std::string code_events(const Recording& recording) {
   return events.bytes();
 }
 
-std::string write_recording(const Recording& recording) {
-  return seal_recording(recording.header, code_events(recording));
+std::string write_recording(const Recording& recording, const RecordingCoder& coder) {
+  return seal_recording(recording.header, code_events(recording), coder);
 }
 
-Recording read_recording(std::string_view bytes) {
+Recording read_recording(std::string_view bytes, const RecordingCoder& coder) {
   if (bytes.substr(0, first_line.size()) != first_line)
     throw RecordingError("not a Zorbalon recording");
   const size_t header_end = bytes.substr(0, max_header_bytes).find("\n\n");
@@ -420,9 +412,9 @@ Recording read_recording(std::string_view bytes) {
     throw RecordingError("the recording has " + std::to_string(body.size() - sizes.body_bytes) +
                          " bytes after its end");
   const size_t check_at = size_t(sizes.check.data() - bytes.data()) - check_prefix.size();
-  if (sizes.check != hex8(crc32_of(bytes.substr(0, check_at), body)))
+  if (sizes.check != hex8(crc32_of(coder, bytes.substr(0, check_at), body)))
     throw RecordingError("the recording has been changed or damaged: its check does not match");
-  const std::string events = inflate_events(body, sizes.event_bytes);
+  const std::string events = inflate_events(coder, body, sizes.event_bytes);
   EventReader reader(events);
   read_body(reader, recording, version);
   return recording;

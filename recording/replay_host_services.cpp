@@ -49,6 +49,16 @@ void leave_result_file(const std::filesystem::path& folder, const std::string& b
     throw RecordingError("cannot leave the checker's result in " + folder.string());
 }
 
+// A program by its DOS name: the desktop's checker is the file `tallyr`, the page's
+// `TALLYR.EXE`, and the command both run is TALLYR.
+std::string dos_program_name(const std::filesystem::path& program) {
+  std::string name = program.filename().string();
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".EXE") name.resize(name.size() - 4);
+  return name;
+}
+
 class StandInChild : public ChildProgram {
  public:
   explicit StandInChild(const RecordedChildRun& run) : run_(run) {}
@@ -128,7 +138,7 @@ std::unique_ptr<ChildProgram> ReplayHostServices::start_program(
     throw ReplayDiverged("the replay has gone another way: the machine started " +
                          program.filename().string() + ", and the recording has no more runs");
   const RecordedChildRun& run = recording_.child_runs[next_run_++];
-  if (run.program != program.filename().string())
+  if (dos_program_name(run.program) != dos_program_name(program))
     throw ReplayDiverged("the replay has gone another way: the machine started " +
                          program.filename().string() + " where the recording has " + run.program);
   const std::filesystem::path folder = result_folder_of(environment);

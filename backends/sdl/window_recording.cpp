@@ -1,30 +1,17 @@
 #include "backends/sdl/window_recording.h"
 
 #include <cstdio>
-#include <map>
-#include <vector>
 
 #include "backends/sdl/sdl_backend.h"
 #include "host/info_options.h"
 #include "host/recording_files.h"
 #include "recording/fame_files.h"
-#include "recording/fame_proofs.h"
 #include "recording/game_files.h"
+#include "recording/kept_recordings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The files the machine reads: the player's over the installed game's.
-std::vector<FileSum> machine_file_sums(const fs::path& own, const fs::path& shared) {
-  std::map<std::string, uint32_t> by_name;
-  if (!shared.empty())
-    for (const FileSum& sum : game_file_sums(shared)) by_name[sum.name] = sum.crc32;
-  for (const FileSum& sum : game_file_sums(own)) by_name[sum.name] = sum.crc32;
-  std::vector<FileSum> sums;
-  for (const auto& [name, crc32] : by_name) sums.push_back({name, crc32});
-  return sums;
-}
 
 RecordingHeader window_header(SdlBackend& backend, const fs::path& own, const fs::path& shared) {
   RecordingHeader header;
@@ -92,21 +79,15 @@ void WindowRecording::save(uint64_t last_refresh, const std::string& end, bool g
   const Backend::Date date = backend_.start_date();
   std::string name = recording_file_name(date.year, date.month, date.day,
                                          backend_.start_time_of_day_s(), game_number_);
+  std::optional<KeptFameEntry> kept_entry;
+  if (entry) kept_entry = KeptFameEntry{entry->date, entry->score, entry->name};
   if (saver_.joinable()) saver_.join();
-  saver_ = std::thread([this, bytes, name = std::move(name), game_over, entry] {
+  saver_ = std::thread([this, bytes, name = std::move(name), game_over,
+                        kept_entry = std::move(kept_entry)] {
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         bytes.size());
-    std::optional<std::string> refusal =
-        save_recording_file(own_, recordings_folder_name, name, data);
-    if (!refusal) remove_old_recordings(own_);
-    // The game over wrote the table (or showed it): one proof per row of it as it now is.
-    const std::optional<std::string> table = game_over ? fame_table_file_in(own_) : std::nullopt;
-    if (table) {
-      std::optional<FameProofEntry> proof;
-      if (entry) proof = FameProofEntry{entry->date, entry->score, entry->name, data};
-      const FameProofsKept kept = keep_fame_proofs(own_, *table, proof);
-      if (!refusal) refusal = kept.refusal;
-    }
+    const std::optional<std::string> refusal =
+        keep_game_recording(own_, name, kept_entry, data, game_over);
     if (refusal && !refusal_told_) {
       refusal_told_ = true;
       std::fprintf(stderr, "zorbalon: the game's recording was not saved: %s\n", refusal->c_str());

@@ -23,6 +23,29 @@ EM_JS(void, zorb_machine_state, (int in_play, int typing),
 EM_JS(void, zorb_settings_read, (const char* problems),
       { Module.zorb.settingsRead(UTF8ToString(problems)); });
 
+// The machine's keys, with each input that enters told on its way, at the refresh the
+// machine stands at.
+class ToldKeys : public MachineKeys {
+ public:
+  ToldKeys(MachinePort& machine, uint64_t refresh,
+           const std::function<void(const MachineInput&)>& told)
+      : machine_(machine), refresh_(refresh), told_(told) {}
+  void key_event(const KeyEvent& key) override {
+    machine_.key_event(key);
+    if (told_) told_({refresh_, MachineInputKind::key, key});
+  }
+  void release_all_keys() override {
+    machine_.release_all_keys();
+    if (told_) told_({refresh_, MachineInputKind::release_all, {}});
+  }
+  bool game_in_play() const override { return machine_.game_in_play(); }
+
+ private:
+  MachinePort& machine_;
+  uint64_t refresh_;
+  const std::function<void(const MachineInput&)>& told_;
+};
+
 }  // namespace
 
 WebBackend::WebBackend(std::string settings_path) : settings_path_(std::move(settings_path)) {
@@ -48,19 +71,20 @@ KeyEvent WebBackend::unpacked(int packed) {
   return key;
 }
 
-bool WebBackend::deliver_keys(MachinePort& machine) {
+bool WebBackend::deliver_keys(MachinePort& machine, uint64_t refresh) {
+  ToldKeys keys(machine, refresh, on_input);
   for (int packed = zorb_next_key(); packed != PackedKey::none; packed = zorb_next_key()) {
     const bool was_paused = keys_.paused();
     if (packed == PackedKey::settings_changed && was_paused) {
       settings_changed_ = true;  // new keys would forget the pause
     } else if (packed == PackedKey::release_all_keys || packed == PackedKey::settings_changed) {
-      keys_.release_all(machine);  // while paused none is held anyway
+      keys_.release_all(keys);  // while paused none is held anyway
       if (packed == PackedKey::settings_changed) read_settings();
     } else {
-      keys_.key_event(machine, unpacked(packed));
+      keys_.key_event(keys, unpacked(packed));
     }
     if (!was_paused && keys_.paused()) pause_began(machine);
-    if (was_paused && !keys_.paused()) pause_ended(machine);
+    if (was_paused && !keys_.paused()) pause_ended(machine, keys);
   }
   tell_machine_state(machine);
   return keys_.paused();
@@ -72,9 +96,9 @@ void WebBackend::pause_began(MachinePort& machine) {
   screen_.show(*pause_picture_, text_cursor_on(shown_refresh_), true);
 }
 
-void WebBackend::pause_ended(MachinePort& machine) {
+void WebBackend::pause_ended(MachinePort& machine, MachineKeys& keys) {
   // Whatever the keys did meanwhile, none of them is held now.
-  keys_.release_all(machine);
+  keys_.release_all(keys);
   if (std::exchange(settings_changed_, false)) read_settings();
   zorb_hold(0);
   screen_.show(machine.display(), text_cursor_on(shown_refresh_), true);

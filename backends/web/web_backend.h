@@ -4,11 +4,13 @@
 // paused the game), the screen handed to the page at each refresh the machine reaches, and
 // what the touch controls follow. It never waits: the page calls in, and it returns.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "backends/web/web_screen.h"
 #include "devices/display.h"
+#include "recording/recording.h"
 #include "settings/player_keys.h"
 
 class MachinePort;
@@ -19,13 +21,17 @@ class WebBackend {
   // now, and again whenever the page says it changed.
   explicit WebBackend(std::string settings_path);
 
-  // Hands the keys the page has queued to the machine, at the refresh it stands at. Whether
-  // a pause key holds the game now: the page's clock then stands, and nothing is stepped.
-  bool deliver_keys(MachinePort& machine);
+  // Hands the keys the page has queued to the machine, which stands at refresh `refresh`.
+  // Whether a pause key holds the game now: the page's clock then stands, and nothing is
+  // stepped.
+  bool deliver_keys(MachinePort& machine, uint64_t refresh);
   // The machine has reached refresh `refresh`: its screen goes to the page.
   void refresh_reached(MachinePort& machine, uint64_t refresh);
   // Shows the screen as it is now, whole (the last picture, once the program has ended).
   void show_now(MachinePort& machine);
+
+  // Told of every input as it enters the machine (a recording writes them down).
+  std::function<void(const MachineInput&)> on_input;
 
  private:
   // Tells the page when play or the name entry begins or ends.
@@ -34,7 +40,7 @@ class WebBackend {
   // The player's keys from the settings file; what it could not read is told to the page.
   void read_settings();
   void pause_began(MachinePort& machine);
-  void pause_ended(MachinePort& machine);
+  void pause_ended(MachinePort& machine, MachineKeys& keys);
 
   WebScreen screen_;
   uint64_t shown_refresh_ = 0;

@@ -17,6 +17,7 @@
 #include "support/test_machine.h"
 #include "keyscript/script.h"
 #include "recording/recording.h"
+#include "recording/recording_coder.h"
 
 namespace {
 void flush_keys(Pc& pc) {
@@ -158,6 +159,19 @@ int fuzz_recording(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int fuzz_recording_inflate(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const size_t inflated_size = size_t(data[0]) | size_t(data[1]) << 8;
+  const std::string_view stream = as_text(data + 2, size - 2);
+  const std::optional<std::string> by_stb = stb_coder().inflate(stream, inflated_size);
+  const std::optional<std::string> by_zlib = zlib_coder().inflate(stream, inflated_size);
+  // zlib checks the stream's own sum and stb does not (the recording's check line covers
+  // both), so stb may take what zlib refuses; never the other way, nor other bytes.
+  if (by_zlib && by_stb != by_zlib) __builtin_trap();
+  if (by_stb && by_stb->size() != inflated_size) __builtin_trap();
+  return 0;
+}
+
 FuzzTarget fuzz_target_named(std::string_view name) {
   struct Entry {
     std::string_view name;
@@ -172,6 +186,7 @@ FuzzTarget fuzz_target_named(std::string_view name) {
       {"checksum", fuzz_checksum},
       {"machine_blob", fuzz_machine_blob},
       {"recording", fuzz_recording},
+      {"recording_inflate", fuzz_recording_inflate},
   };
   for (const Entry& e : targets)
     if (e.name == name) return e.target;

@@ -16,6 +16,9 @@ int fuzz_checksum(const uint8_t* data, size_t size);
 // sections (this build's header before, the digest after), so the fuzzer reaches the parts.
 int fuzz_machine_blob(const uint8_t* data, size_t size);
 int fuzz_recording(const uint8_t* data, size_t size);
+// Two bytes of the size to inflate to, then a zlib stream: the two coders agree on what
+// they both inflate.
+int fuzz_recording_inflate(const uint8_t* data, size_t size);
 
 using FuzzTarget = int (*)(const uint8_t*, size_t);
 // The target of a name ("image_loader", ...), or nullptr.

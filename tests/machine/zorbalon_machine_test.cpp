@@ -129,6 +129,45 @@ std::map<uint64_t, std::vector<KeyEvent>> by_refresh(const std::vector<ScriptEve
   return map;
 }
 
+// Told of the restart after the game over once, in the step from the refresh at which the
+// blocking game starts afresh to the next, with the entry's table saved by then.
+TEST(ZorbalonMachine, TellsOfTheRestartInItsStep) {
+  TestMachine blocking_folder, stepped_folder;
+  copy_game_folder(blocking_folder.dir);
+  copy_game_folder(stepped_folder.dir);
+  const std::vector<ScriptEvent> keys = keys_to_a_game_over();
+
+  HeadlessBackend backend(12 * 3600.0, Backend::Date{2026, 3, 7});
+  backend.child_key_waits = true;
+  backend.last_refresh = refreshes;
+  for (const ScriptEvent& event : keys) backend.schedule(event.refresh, event.key);
+  Pc pc(backend, ModuleName::zorbalon, blocking_folder.dir);
+  std::vector<uint64_t> blocking_starts;
+  ZorbalonWatchers watchers;
+  watchers.on_start = [&](Pc&) { blocking_starts.push_back(backend.refreshes_passed()); };
+  EXPECT_THROW(zorbalon_program(pc, watchers), SimulationStopped);
+  ASSERT_EQ(blocking_starts.size(), 2u) << "the run should restart once";
+
+  const auto by = by_refresh(keys);
+  std::vector<uint64_t> told;
+  bool table_saved = false;
+  MachineSetup setup = Stepped::setup_for(stepped_folder.dir);
+  setup.on_restart = [&](Pc&, std::optional<int>) {
+    told.push_back(0);
+    table_saved = std::filesystem::exists(stepped_folder.dir / "zorbfame.scr");
+  };
+  ZorbalonMachine machine(setup);
+  const std::vector<KeyEvent> none;
+  while (machine.refresh() < refreshes) {
+    const auto found = by.find(machine.refresh());
+    const size_t before = told.size();
+    machine.step(found == by.end() ? none : found->second);
+    if (told.size() > before) told.back() = machine.refresh();
+  }
+  EXPECT_EQ(told, std::vector<uint64_t>{blocking_starts[1] + 1});
+  EXPECT_TRUE(table_saved);
+}
+
 TEST(ZorbalonMachine, ALoadedMachineGoesOnAsTheSavedOne) {
   const auto keys = by_refresh(keys_to_a_game_over());
   TestMachine folder;

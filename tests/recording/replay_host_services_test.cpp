@@ -92,6 +92,29 @@ TEST_F(ReplayHostServicesTest, StandInGivesTheRecordedAnswersAndResult) {
   EXPECT_EQ(fake.starts.size(), 1u);
 }
 
+// The desktop's checker is the file `tallyr`, the page's `TALLYR.EXE`: a recording made by
+// either stands in for the other's, and another program is still another.
+TEST_F(ReplayHostServicesTest, TheSameProgramByItsDosNameInAnyEdition) {
+  Recorder recorder({}, std::nullopt);
+  record(recorder, "-1\r\n");
+  const Recording& recording = recorder.recording();
+  FakeHostServices nothing_runs;
+  struct Case {
+    const char* started;
+    bool stands_in;
+  };
+  for (const Case& c : {Case{"/usr/lib/games/zorbalon/tallyr", true}, Case{"tallyr.exe", true},
+                        Case{"TALLYR", true}, Case{"tallyrx", false}, Case{"TALLYR.COM", false},
+                        Case{"TALLY.EXE", false}}) {
+    SCOPED_TRACE(c.started);
+    ReplayHostServices replay(recording, nothing_runs);
+    if (c.stands_in)
+      EXPECT_NO_THROW(replay.start_program(c.started, {}, ".", {}, true));
+    else
+      EXPECT_THROW(replay.start_program(c.started, {}, ".", {}, true), ReplayDiverged);
+  }
+}
+
 TEST_F(ReplayHostServicesTest, RepeatedAnswersAreKeptAsOneCall) {
   Recorder recorder({}, std::nullopt);
   RecordingHostServices host(fake, recorder);

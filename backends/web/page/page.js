@@ -224,6 +224,8 @@
       playAgain.hidden = false;
       ended = true;
     },
+    // A game's recording kept in the folder (what "Download the last recording" gives).
+    recordingKept(file) { page.lastRecording = file; },
     screenTaken(refresh) {
       screenTaking = screenPainter.pixels().then((shot) => { page.shots[refresh] = shot; });
     },
@@ -313,6 +315,7 @@
     if (document.hidden) {
       stopClock('hidden');
       releaseAll();
+      keepRecording();
       if (audioContext) audioContext.suspend();
     } else {
       startClock('hidden');
@@ -337,6 +340,13 @@
     event.preventDefault();
     for (const file of event.dataTransfer.files) addImageSet(file);
   });
+  function download(data, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
   document.getElementById('download-fame').addEventListener('click', () => {
     let data;
     try { data = module.FS.readFile(`${folder}/${fameFile}`); } catch (e) {
@@ -344,12 +354,28 @@
       notice.hidden = false;
       return;
     }
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
-    link.download = fameFile;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    download(data, fameFile);
   });
+  // The game kept last: this page's, else the newest the folder holds (names sort by age).
+  function lastRecording() {
+    if (page.lastRecording) return page.lastRecording;
+    let names = [];
+    try { names = module.FS.readdir(`${folder}/recordings`).filter((n) => n.endsWith('.zrec')); } catch (e) { /* none yet */ }
+    return names.length ? `recordings/${names.sort().pop()}` : null;
+  }
+  document.getElementById('download-recording').addEventListener('click', () => {
+    const file = module && lastRecording();
+    if (!file) {
+      notice.textContent = 'No recording yet: each game is recorded, and kept when it ends.';
+      notice.hidden = false;
+      return;
+    }
+    download(module.FS.readFile(`${folder}/${file}`), `zorbalon-${file.split('/').pop()}`);
+  });
+  // A game under way keeps its recording so far when the page is hidden, while the page can
+  // still store it (a closing page's storage may never finish), and once more as it goes.
+  const keepRecording = () => { if (play) module._zorb_keep_recording(play); };
+  window.addEventListener('pagehide', keepRecording);
 
   // --- Start-up. --------------------------------------------------------------------------
   const two = (n) => String(n).padStart(2, '0');
@@ -369,9 +395,12 @@
     layout();
     const simulate = params.has('simulate');
     const script = params.get('script');
-    const [game, checker, scriptText, ...support] = await Promise.all([
+    // A recording to replay in the test mode, from the window, zorbsim or the page.
+    const recording = simulate ? params.get('recording') : null;
+    const [game, checker, scriptText, recordingBytes, ...support] = await Promise.all([
       fetchBytes('zorbalon.wasm'), fetchBytes('tallyr.sums'),
-      script ? fetchBytes(script) : Promise.resolve(null), ...supportFiles.map(fetchBytes)]);
+      script ? fetchBytes(script) : Promise.resolve(null),
+      recording ? fetchBytes(recording) : Promise.resolve(null), ...supportFiles.map(fetchBytes)]);
     module = await window.createZorbalon({
       // The bytes fetched are both the module that runs and the folder's ZORBALON.EXE.
       wasmBinary: game,
@@ -388,6 +417,7 @@
           m.FS.writeFile(`${folder}/TALLYR.EXE`, checker);
           supportFiles.forEach((name, i) => m.FS.writeFile(`${folder}/${name}`, support[i]));
           if (scriptText) m.FS.writeFile('/keys.txt', scriptText);
+          if (recordingBytes) m.FS.writeFile('/replayed.zrec', recordingBytes);
           m.removeRunDependency('game folder');
         });
       }],
@@ -395,12 +425,14 @@
     page.module = module;  // tests read and write the folder through it
     window.zorbImageSets.show();
     page.machineMs = machineMs;
-    const playArguments = () => ['play', ...clockArguments(), '--at', String(machineMs())];
+    // Screens taken at these refreshes (page.shots), in play as in the test mode.
+    const shotArguments = () => (params.get('shots') || '').split(',').filter(Boolean).flatMap((shot) => ['--shot', `${shot}:shot.png`]);
+    const playArguments = () => ['play', ...clockArguments(), ...shotArguments(), '--at', String(machineMs())];
     let args = null;
     if (simulate) {
-      args = ['simulate', ...clockArguments(), '--frames', params.get('frames') || '1000'];
+      args = ['simulate', ...clockArguments(), '--frames', params.get('frames') || '1000', ...shotArguments()];
       if (script) args.push('--script', '/keys.txt');
-      for (const shot of (params.get('shots') || '').split(',').filter(Boolean)) args.push('--shot', `${shot}:shot.png`);
+      if (recordingBytes) args.push('--replay', '/replayed.zrec');
     }
     page.readyMs = performance.now();
     startGame = () => {
