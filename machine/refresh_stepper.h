@@ -10,6 +10,7 @@
 
 #include "devices/keyboard.h"
 #include "machine/machine_clock.h"
+#include "seam/record_check.h"
 #include "seam/step.h"
 
 class Pc;
@@ -20,6 +21,12 @@ struct StepperState {
   double wake_s = 0;     // when the program goes on
   bool started = false;
   bool done = false;
+  // Against the machine's clock, saved beside it: at `clock_refreshes`, time `now_s`.
+  bool valid(RecordCheck& check, uint64_t clock_refreshes, double now_s) const {
+    return check.that(is_bool_byte(started) && is_bool_byte(done) && refresh == clock_refreshes &&
+                          std::isfinite(wake_s) && (done || wake_s >= now_s),
+                      "the stepper");
+  }
 };
 
 class RefreshStepper {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "pc/pc.h"
+#include "seam/record_check.h"
 
 int run_program(Pc& pc, const std::function<void(Pc&)>& body);
 
@@ -14,6 +15,9 @@ int run_program(Pc& pc, const std::function<void(Pc&)>& body);
 struct ProgramLife {
   enum class At : uint8_t { body, error_report, ended } at = At::body;
   int32_t status = 0;
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::ended && status >= 0 && status <= 255, "the program's life");
+  }
 };
 void end_program_life(Pc& pc, ProgramLife& life, int status);
 void report_program_error(Pc& pc, ProgramLife& life, const ProgramError& error);

@@ -1,6 +1,7 @@
 #include "shell/zorbalon_machine.h"
 
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "host/host_services.h"
@@ -10,6 +11,7 @@
 #include "pc/pc.h"
 #include "pc/program.h"
 #include "seam/byte_stream.h"
+#include "seam/record_check.h"
 #include "shell/zorbalon_run.h"
 #include "state/game.h"
 #include "state/machine_blob.h"
@@ -86,6 +88,13 @@ Record load_bytes(ByteReader& in) {
   return record;
 }
 
+// A record's own check, run before anything is taken up: the refusal names what is wrong.
+void refuse_unless_valid(const RecordCheck& check, bool valid) {
+  if (!valid)
+    throw BlobRefused("the program's record of " + std::string(check.wrong()) +
+                      " holds a state the game never reaches");
+}
+
 }  // namespace
 
 std::vector<uint8_t> ZorbalonMachine::save() const {
@@ -106,16 +115,23 @@ void ZorbalonMachine::save(std::vector<uint8_t>& blob) const {
 std::optional<std::string> ZorbalonMachine::load(std::span<const uint8_t> bytes) {
   Parts& p = *parts_;
   try {
-    load_machine(bytes, p.pc, *p.game, [&](ByteReader& in) -> std::function<void()> {
-      const auto run = load_bytes<ZorbalonRun>(in);
-      const auto life = load_bytes<ProgramLife>(in);
-      const auto stepper = load_bytes<StepperState>(in);
-      return [&p, run, life, stepper] {
-        p.run = run;
-        p.life = life;
-        p.stepper.restore(stepper);
-      };
-    });
+    load_machine(
+        bytes, p.pc, *p.game,
+        [&](ByteReader& in, const SavedMachine& saved) -> std::function<void()> {
+          const auto run = load_bytes<ZorbalonRun>(in);
+          const auto life = load_bytes<ProgramLife>(in);
+          const auto stepper = load_bytes<StepperState>(in);
+          RecordCheck check;
+          refuse_unless_valid(
+              check, run.valid(check, saved.game.assets, saved.game.image_set_names.size()));
+          refuse_unless_valid(check, life.valid(check));
+          refuse_unless_valid(check, stepper.valid(check, saved.pc.refreshes, saved.pc.now_s));
+          return [&p, run, life, stepper] {
+            p.run = run;
+            p.life = life;
+            p.stepper.restore(stepper);
+          };
+        });
   } catch (const BlobRefused& refused) {
     return std::string(refused.what());
   }

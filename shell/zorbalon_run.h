@@ -17,6 +17,11 @@ struct ZorbalonRun {
   WavePlay wave;
   GameOver over;
   Farewell farewell;
+  bool valid(RecordCheck& check, const Assets& assets, size_t image_set_names) const {
+    return check.that(at <= At::ended && start.valid(check, assets, image_set_names) &&
+                          wave.valid(check) && over.valid(check, assets) && farewell.valid(check),
+                      "the run");
+  }
 };
 // A game over ends in the program's restart (RestartProgram), as the game always did.
 Step step(Game& game, ZorbalonRun& run);
