@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "gameplay/gameplay.h"
-#include "halloffame/fame_records.h"
 #include "machine/refresh_stepper.h"
 #include "pc/program.h"
 #include "seam/byte_stream.h"
@@ -84,29 +83,6 @@ std::vector<uint8_t> with_records(std::vector<uint8_t> blob,
 void set_byte(bool& flag, uint8_t byte) { std::memcpy(&flag, &byte, 1); }
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-// The script to a game over with shots fired, on a folder whose hall of fame any score
-// enters: through the menu, the title, play, the game over, the hall of fame and the name
-// entry, then the restart into play again, left with Esc for the farewell.
-std::map<uint64_t, std::vector<KeyEvent>> keys_to_a_name_entry() {
-  auto keys = by_refresh(keys_to_a_game_over());
-  std::string script;
-  for (int r = 660; r < 2900; r += 20) script += std::to_string(r) + " key space\n";
-  script += "9100 key esc\n9200 key space\n";
-  for (const ScriptEvent& e : parse_script(script)) keys[e.refresh].push_back(e.key);
-  return keys;
-}
-
-void write_low_hall_of_fame(TestMachine& folder) {
-  FameTable table;
-  fill_default_fame_table(table);
-  std::string bytes;
-  for (int row = 1; row <= 15; ++row) {
-    table[size_t(row)].score_text = fame_score_text(16 - row);
-    bytes.append(reinterpret_cast<const char*>(&table[size_t(row)]), sizeof(FameRecord));
-  }
-  folder.write_file("zorbfame.scr", bytes);
-}
 
 TEST(ProgramRecords, EveryStateAPlayedGameSavesIsTakenBack) {
   const auto keys = keys_to_a_name_entry();

@@ -11,9 +11,11 @@
 
 #include "devices/display.h"
 #include "devices/speaker.h"
+#include "halloffame/fame_records.h"
 #include "keyscript/script.h"
 #include "pc/pc.h"
 #include "shell/zorbalon_machine.h"
+#include "tests/support/test_machine.h"
 
 constexpr double sample_rate = 48000;
 
@@ -68,4 +70,27 @@ inline std::map<uint64_t, std::vector<KeyEvent>> by_refresh(const std::vector<Sc
   std::map<uint64_t, std::vector<KeyEvent>> map;
   for (const ScriptEvent& event : keys) map[event.refresh].push_back(event.key);
   return map;
+}
+
+// The script to a game over with shots fired, on a folder whose hall of fame any score
+// enters: through the menu, the title, play, the game over, the hall of fame and the name
+// entry, then the restart into play again, left with Esc for the farewell.
+inline std::map<uint64_t, std::vector<KeyEvent>> keys_to_a_name_entry() {
+  auto keys = by_refresh(keys_to_a_game_over());
+  std::string script;
+  for (int r = 660; r < 2900; r += 20) script += std::to_string(r) + " key space\n";
+  script += "9100 key esc\n9200 key space\n";
+  for (const ScriptEvent& e : parse_script(script)) keys[e.refresh].push_back(e.key);
+  return keys;
+}
+
+inline void write_low_hall_of_fame(TestMachine& folder) {
+  FameTable table;
+  fill_default_fame_table(table);
+  std::string bytes;
+  for (int row = 1; row <= 15; ++row) {
+    table[size_t(row)].score_text = fame_score_text(16 - row);
+    bytes.append(reinterpret_cast<const char*>(&table[size_t(row)]), sizeof(FameRecord));
+  }
+  folder.write_file("zorbfame.scr", bytes);
 }
