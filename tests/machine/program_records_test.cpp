@@ -162,6 +162,8 @@ std::vector<Point> points() {
          "the title screen"},
         {"the fades' flag a byte of 2", [](auto& r) { set_byte(r.run.start.title.fades, 2); },
          "the title screen"},
+        {"a fade's direction a byte of 35",
+         [](auto& r) { set_byte(r.run.start.title.fade.fading_out, 35); }, "the palette's fade"},
         {"a fade past the palette", [](auto& r) { r.run.start.title.fade.last = 256; },
          "the palette's fade"},
         {"a fade's pass far past its steps", [](auto& r) { r.run.start.title.fade.pass = 999; },
