@@ -122,8 +122,7 @@ std::optional<std::string> ZorbalonMachine::load(std::span<const uint8_t> bytes)
           const auto life = load_bytes<ProgramLife>(in);
           const auto stepper = load_bytes<StepperState>(in);
           RecordCheck check;
-          refuse_unless_valid(
-              check, run.valid(check, saved.game.assets, saved.game.image_set_names.size()));
+          refuse_unless_valid(check, run.valid(check, saved.game));
           refuse_unless_valid(check, life.valid(check));
           refuse_unless_valid(check, stepper.valid(check, saved.pc.refreshes, saved.pc.now_s));
           return [&p, run, life, stepper] {

@@ -8,6 +8,7 @@
 #include "shell/farewell.h"
 #include "shell/start_up.h"
 #include "shell/wave_play.h"
+#include "state/game_state.h"
 
 struct Game;
 
@@ -17,9 +18,14 @@ struct ZorbalonRun {
   WavePlay wave;
   GameOver over;
   Farewell farewell;
-  bool valid(RecordCheck& check, const Assets& assets, size_t image_set_names) const {
-    return check.that(at <= At::ended && start.valid(check, assets, image_set_names) &&
-                          wave.valid(check) && over.valid(check, assets) && farewell.valid(check),
+  // Against the Game read from the same blob.
+  bool valid(RecordCheck& check, const SavedGame& game) const {
+    // Play marches the formation a frame at a time modulo the span the set-up gave it.
+    const bool set_up = at != At::waves || game.field.frame_span != 0;
+    return check.that(at <= At::ended &&
+                          start.valid(check, game.assets, game.image_set_names.size()) &&
+                          wave.valid(check) && over.valid(check, game.assets) &&
+                          farewell.valid(check) && check.that(set_up, "the playfield"),
                       "the run");
   }
 };

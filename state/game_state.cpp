@@ -1,6 +1,7 @@
 // The Game's fields as bytes: the timer slots, the support files as loaded, the playfield.
 #include "state/game_state.h"
 
+#include <string>
 #include <vector>
 
 #include "assets/loaders.h"
@@ -128,6 +129,10 @@ std::unique_ptr<SavedGame> read_game_state(ByteReader& in) {
   each_entity(saved->field, [&](Entity& e) { e = load_entity(in); });
   auto numbers = playfield_numbers(saved->field);
   load_value(in, numbers);
+  if (RecordCheck check;
+      !saved->field.valid(check, sheet_capacity_words, saved->assets.sprite_words))
+    throw BlobRefused("the Game's record of " + std::string(check.wrong()) +
+                      " holds a state the game never reaches");
   saved->game_over = in.boolean();
   // The menu lists the sets of one folder: a DOS name is 12 characters.
   constexpr uint32_t most_names = 4096;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "pc/program.h"
 #include "seam/byte_stream.h"
 #include "shell/zorbalon_run.h"
+#include "state/game_state.h"
 #include "tests/machine/stepped_machine.h"
 #include "tests/support/test_machine.h"
 
@@ -104,6 +106,42 @@ TEST(ProgramRecords, EveryStateAPlayedGameSavesIsTakenBack) {
   EXPECT_EQ(refused, 0u) << first;
   EXPECT_GT(name_entry_saves, 100u) << "the run should enter a name";
   EXPECT_TRUE(m.machine.ended()) << "the run should end with the farewell";
+}
+
+// The Game section of a blob as the loader reads it.
+std::unique_ptr<SavedGame> game_of(const std::vector<uint8_t>& blob) {
+  ByteReader in(blob);
+  (void)in.bytes(8);
+  (void)in.u32();
+  (void)in.text(256);
+  while (in.remaining() > 8) {
+    const uint32_t tag = in.u32();
+    const uint32_t length = in.u32();
+    ByteReader part(in.bytes(length));
+    if (tag == section_tag("GAME")) return read_game_state(part);
+  }
+  ADD_FAILURE() << "no Game section";
+  return nullptr;
+}
+
+// The run's check is also made against the Game read from the same blob: play needs the
+// playfield's set-up.
+TEST(ProgramRecords, PlayOnAPlayfieldNeverSetUpIsRefused) {
+  const auto keys = keys_to_a_name_entry();
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  Stepped m(folder.dir);
+  while (m.machine.refresh() < 1200) m.step(keys);
+  const std::vector<uint8_t> blob = m.machine.save();
+  const ZorbalonRun run = records_of(blob).run;
+  ASSERT_EQ(run.at, ZorbalonRun::At::waves);
+  const std::unique_ptr<SavedGame> game = game_of(blob);
+  ASSERT_NE(game, nullptr);
+  RecordCheck check;
+  EXPECT_TRUE(run.valid(check, *game)) << check.wrong();
+  game->field.frame_span = 0;
+  EXPECT_FALSE(run.valid(check, *game));
+  EXPECT_EQ(check.wrong(), "the playfield");
 }
 
 struct Crafted {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,40 @@ TEST(MachineBlobRefusal, CutDamagedOrForeignBlobsLeaveTheMachineAsItWas) {
   }
   EXPECT_EQ(refusal_of(blob, target.m.pc, target.game), "");
   EXPECT_EQ(target.saved(), blob);
+}
+
+// The writer seals what it is given, so a Game with one playfield field wrong makes a blob
+// whose digest is good.
+TEST(MachineBlobRefusal, APlayfieldWhoseFramesLeaveTheSheetIsRefused) {
+  struct Case {
+    std::string what;
+    std::function<void(Playfield&)> change;
+  };
+  const int words = Playing(0).game.assets.sprite_words;
+  ASSERT_GT(words, 0);
+  const std::vector<Case> cases = {
+      {"an invader's frame past the sheet", [](Playfield& f) { f.invaders[5].frame = 7000; }},
+      {"a bomb's drawn frame before it", [](Playfield& f) { f.bombs[1].drawn_frame = -2; }},
+      {"a track end's frame on the sheet's last word",
+       [](Playfield& f) { f.track_ends[2].frame = sheet_capacity_words - 1; }},
+      {"the cannon's frame past the sheet", [](Playfield& f) { f.cannon_frame = 6434; }},
+      {"an explosion's sixth frame", [](Playfield& f) { f.explosion_frame = 5; }},
+      {"a ship's seventh frame", [](Playfield& f) { f.ship_frame = 6; }},
+      {"a ship whose last frame leaves the sheet",
+       [&](Playfield& f) { f.ship_frame_base = int16_t(sheet_capacity_words - 2 * words); }},
+      {"a march over a span of 3 frames", [&](Playfield& f) { f.frame_span = int16_t(3 * words); }},
+  };
+  Playing target(90);
+  const std::vector<uint8_t> before = target.saved();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Playing crafted(120);
+    c.change(crafted.game.field);
+    const std::string refusal = refusal_of(crafted.saved(), target.m.pc, target.game);
+    EXPECT_NE(refusal.find("record of the playfield holds"), std::string::npos) << refusal;
+    ASSERT_EQ(target.saved(), before);
+  }
+  EXPECT_EQ(refusal_of(Playing(120).saved(), target.m.pc, target.game), "");
 }
 
 TEST(MachineBlobRefusal, OpenFilesGoOnFromTheirPlaceInAnotherFolder) {
