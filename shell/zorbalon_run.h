@@ -20,8 +20,8 @@ struct ZorbalonRun {
   Farewell farewell;
   // Against the Game read from the same blob.
   bool valid(RecordCheck& check, const SavedGame& game) const {
-    // Play marches the formation a frame at a time modulo the span the set-up gave it.
-    const bool set_up = at != At::waves || game.field.frame_span != 0;
+    // Play needs the formation and the march the playfield's set-up gave it.
+    const bool set_up = at != At::waves || game.field.set_up(game.assets.sprite_words);
     return check.that(at <= At::ended &&
                           start.valid(check, game.assets, game.image_set_names.size()) &&
                           wave.valid(check) && over.valid(check, game.assets) &&

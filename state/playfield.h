@@ -115,9 +115,17 @@ struct Playfield {
                         explosion_frame < explosion_steps;
     const bool ship = ship_frame >= 0 && ship_frame < ship_frames && in_sheet(ship_frame_base) &&
                       in_sheet(ship_frame_base + (ship_frames - 1) * sprite_words);
-    // The march takes the next frame modulo the span: none before the playfield is set up.
-    const bool span = frame_span == 0 || frame_span == 2 * sprite_words;
-    return check.that(frames && cannon && ship && span, "the playfield");
+    return check.that(frames && cannon && ship && (set_up(sprite_words) || never_set_up()),
+                      "the playfield");
+  }
+  // The formation's shape and the march's span (the next frame is taken modulo it) are the
+  // set-up's, and none before it: play divides by both.
+  bool set_up(int sprite_words) const {
+    return formation_columns == rule::formation_columns && formation_rows == rule::formation_rows &&
+           frame_span == 2 * sprite_words && frame_span > 0;
+  }
+  bool never_set_up() const {
+    return formation_columns == 0 && formation_rows == 0 && frame_span == 0;
   }
   static constexpr int explosion_steps = 5;
   static constexpr int ship_frames = 6;

@@ -135,6 +135,9 @@ TEST(MachineBlobRefusal, APlayfieldWhoseFramesLeaveTheSheetIsRefused) {
       {"a ship whose last frame leaves the sheet",
        [&](Playfield& f) { f.ship_frame_base = int16_t(sheet_capacity_words - 2 * words); }},
       {"a march over a span of 3 frames", [&](Playfield& f) { f.frame_span = int16_t(3 * words); }},
+      {"a formation of 0 columns", [](Playfield& f) { f.formation_columns = 0; }},
+      {"a formation of -6 columns", [](Playfield& f) { f.formation_columns = -6; }},
+      {"a formation of 7 rows", [](Playfield& f) { f.formation_rows = 7; }},
   };
   Playing target(90);
   const std::vector<uint8_t> before = target.saved();
