@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,32 @@ TEST(MachineBlobRefusal, CutDamagedOrForeignBlobsLeaveTheMachineAsItWas) {
   const size_t display = section_at(blob, "DISP");
   bad_display[display + 8] = 9;  // no such video mode
   cases.push_back({"an unknown video mode", resealed(bad_display), "where 0 to 1 belong"});
+  // The speaker's times and wave: a NaN or an infinity written over one of its doubles.
+  const size_t speaker = section_at(blob, "SPKR");
+  ASSERT_GT(speaker, 0u);
+  ByteReader speaker_header(std::span<const uint8_t>(blob).subspan(speaker + 4, 28));
+  const uint32_t speaker_length = speaker_header.u32();
+  const uint64_t first_id = speaker_header.u64();
+  (void)speaker_header.u64();
+  ASSERT_GT(speaker_header.u64(), first_id) << "the fixture should have notes queued";
+  const auto with_double = [&](size_t at, double value) {
+    auto bytes = blob;
+    const auto bits = __builtin_bit_cast(uint64_t, value);
+    for (int i = 0; i < 8; ++i) bytes[at + size_t(i)] = uint8_t(bits >> (8 * i));
+    return resealed(bytes);
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const size_t numbers = speaker + 8 + speaker_length - 16 * 8;  // the wave's, last in it
+  cases.push_back({"a last tone ending at NaN", with_double(speaker + 8 + 24, nan),
+                   "last tone ends at no time"});
+  cases.push_back(
+      {"a note starting at NaN", with_double(speaker + 8 + 32 + 5, nan), "a note at no time"});
+  cases.push_back({"a note ending at infinity", with_double(speaker + 8 + 32 + 13, infinity),
+                   "a note at no time"});
+  cases.push_back({"a wave's rate of NaN", with_double(numbers, nan), "wave is not a number"});
+  cases.push_back({"a filter's state at infinity", with_double(numbers + 15 * 8, -infinity),
+                   "wave is not a number"});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
