@@ -104,6 +104,24 @@ TEST(MachineBlobRefusal, CutDamagedOrForeignBlobsLeaveTheMachineAsItWas) {
   const size_t display = section_at(blob, "DISP");
   bad_display[display + 8] = 9;  // no such video mode
   cases.push_back({"an unknown video mode", resealed(bad_display), "where 0 to 1 belong"});
+  // The BIOS key ring's tail (word 0x1C of the data area at 0x400) past the ring's end.
+  const size_t memory = section_at(blob, "MEMO");
+  ASSERT_GT(memory, 0u);
+  ByteReader pages(std::span<const uint8_t>(blob).subspan(memory + 8));
+  size_t tail_at = 0;
+  for (uint16_t count = pages.u16(), i = 0; i < count && tail_at == 0; ++i) {
+    const size_t page_at = blob.size() - pages.remaining();
+    if (pages.u16() == 0x41C / Memory::page_bytes)
+      tail_at = page_at + 2 + 0x41C % Memory::page_bytes;
+    (void)pages.bytes(Memory::page_bytes);
+  }
+  ASSERT_GT(tail_at, 0u);
+  for (const int tail : {0x3F, 0x1F, 0x40}) {
+    auto bad_ring = blob;
+    bad_ring[tail_at] = uint8_t(tail);
+    cases.push_back({"a key ring's tail at " + std::to_string(tail), resealed(bad_ring),
+                     "keyboard ring's pointers lie outside it"});
+  }
   // The speaker's times and wave: a NaN or an infinity written over one of its doubles.
   const size_t speaker = section_at(blob, "SPKR");
   ASSERT_GT(speaker, 0u);
