@@ -142,7 +142,8 @@ bool ImageSetMenu::valid(RecordCheck& check) const {
   const int rows_shown = std::max(rows, 1);
   const bool window = top >= 1 && top <= std::max(count - rows + 1, 1) && cursor >= 1 &&
                       cursor <= rows_shown && highlight_row >= 1 && highlight_row <= rows_shown;
-  return check.that((made || never_made) && window && (sel == 0 || sel == top + cursor - 1),
+  return check.that(at <= At::left && (made || never_made) && window &&
+                        (sel == 0 || sel == top + cursor - 1),
                     "the image-set menu");
 }
 

@@ -163,7 +163,9 @@ std::vector<Point> points() {
   return {
       {150,
        [](const ProgramRecords& r) { return r.run.start.at == StartUp::At::image_set_menu; },
-       {{"the menu's window past its names", [](auto& r) { r.run.start.menu.top = 40; },
+       {{"a menu stage past the last",
+         [](auto& r) { r.run.start.menu.at = ImageSetMenu::At(0x1c); }, "the image-set menu"},
+        {"the menu's window past its names", [](auto& r) { r.run.start.menu.top = 40; },
          "the image-set menu"},
         {"the highlight on row 0", [](auto& r) { r.run.start.menu.cursor = 0; },
          "the image-set menu"},
