@@ -159,7 +159,7 @@ BlobParts parts_of(const std::vector<uint8_t>& blob) {
 // A played game's save with bytes changed and sealed again: data[0] picks the save and
 // whether the changes fall in the program's records or anywhere past the build's name; then
 // each change is an offset (3 bytes, low first, taken modulo that part's length) and the byte
-// written there. A machine that takes the blob runs on for a while.
+// written there. A machine that takes the blob runs on for a while, its speaker rendered.
 void fuzz_played_save(const uint8_t* data, size_t size) {
   static PlayedSaves played;
   ZorbalonMachine& machine = played.machine.machine;
@@ -182,8 +182,13 @@ void fuzz_played_save(const uint8_t* data, size_t size) {
     if (machine.save() != base) std::abort();
     return;
   }
+  // Stepped and heard, as a front end does with it.
   const std::vector<KeyEvent> none;
-  for (int i = 0; i < 40 && !machine.ended(); ++i) machine.step(none);
+  std::vector<int16_t> samples(size_t(48000 / Pc::refresh_hz) + 1);
+  for (int i = 0; i < 40 && !machine.ended(); ++i) {
+    machine.step(none);
+    machine.speaker().render(double(machine.refresh()) / Pc::refresh_hz, 48000, samples);
+  }
 }
 
 int fuzz_machine_blob(const uint8_t* data, size_t size) {
