@@ -197,6 +197,36 @@ TEST(MachineBlobRefusal, APlayfieldWhoseFramesLeaveTheSheetIsRefused) {
   EXPECT_EQ(refusal_of(Playing(120).saved(), target.m.pc, target.game), "");
 }
 
+TEST(MachineBlobRefusal, TimerSlotsHoldingNoTimeAreRefused) {
+  struct Case {
+    std::string what;
+    std::function<void(TimerSlots&)> change;
+    std::string says;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"a start at NaN", [&](TimerSlots& s) { s.slot_start[1] = nan; }, "a time that is none"},
+      {"a start before midnight", [](TimerSlots& s) { s.slot_start[2] = -1; },
+       "a time that is none"},
+      {"a start after the day", [](TimerSlots& s) { s.slot_start[0] = 86401; },
+       "a time that is none"},
+      {"an interval of NaN", [&](TimerSlots& s) { s.slot_interval[1] = nan; },
+       "a time that is none"},
+      {"a slot armed twice", [](TimerSlots& s) { s.slot_armed[1] = 2; }, "neither armed nor not"},
+  };
+  Playing target(90);
+  const std::vector<uint8_t> before = target.saved();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Playing crafted(120);
+    ASSERT_GE(crafted.game.slots.slot_start.size(), 3u);
+    c.change(crafted.game.slots);
+    const std::string refusal = refusal_of(crafted.saved(), target.m.pc, target.game);
+    EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+    ASSERT_EQ(target.saved(), before);
+  }
+}
+
 TEST(MachineBlobRefusal, OpenFilesGoOnFromTheirPlaceInAnotherFolder) {
   TestMachine a;
   Game game_a(a.pc);
