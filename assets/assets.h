@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "seam/errors.h"
+
 class Pc;
 
 constexpr int palette_entries = 256;
@@ -43,7 +45,10 @@ struct Assets {
   int16_t sprite_words = 0;
 
   // The sprite record starting at word offset `word_offset` (k * sprite_words for sprite k).
+  // An offset outside the sheet is a subscript error, never a read beside it.
   std::span<const int16_t> sprite_at(int word_offset) const {
+    if (word_offset < 0 || size_t(word_offset) + 2 > sheet.words.size())
+      raise_error("Subscript out of range");
     return std::span<const int16_t>(sheet.words).subspan(size_t(word_offset));
   }
   std::span<const int16_t> sprite(int index) const { return sprite_at(index * sprite_words); }

@@ -69,6 +69,15 @@ Step step(Pc& pc, Assets& assets, PaletteFade& fade) {
   }
 }
 
+bool PaletteFade::valid(RecordCheck& check, const Assets& assets) const {
+  // The flag is read only once its byte is known to be a bool's.
+  if (!is_bool_byte(fading_out)) return check.that(false, "the palette's fade");
+  const bool range = first > last || (first >= 0 && last < palette_entries);
+  const bool passes = steps < 0 ? pass == 0 : pass >= 0 && int64_t(pass) <= int64_t(steps) + 1;
+  const bool target = fading_out || at == At::start || assets.saved_palette.has_value();
+  return check.that(at <= At::after_delay && range && passes && target, "the palette's fade");
+}
+
 void fade_palette(Pc& pc, Assets& assets, int first, int last, int steps, int direction) {
   PaletteFade fade = palette_fade(first, last, steps, direction);
   pc.run_steps([&] { return step(pc, assets, fade); });

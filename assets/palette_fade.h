@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "assets/assets.h"
+#include "seam/record_check.h"
 #include "seam/step.h"
 
 class Pc;
@@ -16,6 +17,8 @@ struct PaletteFade {
   bool fading_out = true;
   enum class At : uint8_t { start, pass, after_delay } at = At::start;
   int32_t pass = 0;
+  // Against the assets it fades: a fade back in past its start has a palette to go to.
+  bool valid(RecordCheck& check, const Assets& assets) const;
 };
 PaletteFade palette_fade(int first, int last, int steps, int direction);
 Step step(Pc& pc, Assets& assets, PaletteFade& fade);

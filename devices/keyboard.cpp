@@ -105,6 +105,8 @@ bool valid_slot(uint16_t offset) {
 
 }  // namespace
 
+bool is_key_ring_slot(uint16_t offset) { return valid_slot(offset); }
+
 char us_character(uint8_t scan_code, bool shifted) {
   if (scan_code == scan::space) return ' ';
   if (scan_code >= us_plain.size()) return 0;

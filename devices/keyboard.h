@@ -37,6 +37,9 @@ char us_character(uint8_t scan_code, bool shifted);
 // The key (and whether Shift is needed) that types an ASCII character on the US layout.
 std::optional<std::pair<uint8_t, bool>> us_key_for(char character);
 
+// A BIOS key-ring pointer: an even offset within the ring.
+bool is_key_ring_slot(uint16_t offset);
+
 class Keyboard {
  public:
   // Typematic defaults at power-on: 500 ms, then 10.9 a second.

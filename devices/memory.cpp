@@ -75,6 +75,16 @@ Memory::SavedPages Memory::read_saved(ByteReader& in) {
   return saved;
 }
 
+uint16_t Memory::SavedPages::bios_word(uint16_t offset) const {
+  const auto byte = [&](uint32_t at) -> uint8_t {
+    for (const auto& [page, bytes] : pages)
+      if (page == at / page_bytes) return bytes[at % page_bytes];
+    return 0;
+  };
+  const uint32_t at = linear(bios_data_segment, offset);
+  return uint16_t(byte(at) | byte(at + 1) << 8);
+}
+
 void Memory::restore(const SavedPages& saved) {
   std::fill(bytes_.begin(), bytes_.begin() + ram_pages * page_bytes, uint8_t(0));
   for (const auto& [page, bytes] : saved.pages)

@@ -57,6 +57,8 @@ class Memory {
   // checked (they stay views into the blob), then taken up once the whole machine has been.
   struct SavedPages {
     std::vector<std::pair<uint16_t, std::span<const uint8_t>>> pages;
+    // A BIOS data word as the pages hold it (0 on a page left out).
+    uint16_t bios_word(uint16_t offset) const;
   };
   static SavedPages read_saved(ByteReader& in);
   void restore(const SavedPages& saved);

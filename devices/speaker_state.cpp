@@ -1,5 +1,8 @@
 // The speaker saved and loaded: what is still to sound, and the audio side's state.
 #include "devices/speaker.h"
+
+#include <cmath>
+
 #include "devices/speaker_timeline.h"
 
 namespace {
@@ -54,6 +57,9 @@ void Speaker::load(ByteReader& in) {
       t.end_id - t.first_id > Timeline::size)
     throw BlobRefused("the saved speaker's queue does not add up");
   t.last_tone_end_s = in.f64();
+  // None yet is minus infinity; a NaN would make every tone the last one's neighbour.
+  if (std::isnan(t.last_tone_end_s) || t.last_tone_end_s == HUGE_VAL)
+    throw BlobRefused("the saved speaker's last tone ends at no time");
   for (uint64_t id = t.first_id; id < t.end_id; ++id) {
     Scheduled& s = t.at(id);
     s.entry.is_tone = in.boolean();
@@ -61,11 +67,17 @@ void Speaker::load(ByteReader& in) {
     s.entry.frequency_hz = in.u16();
     s.start_s = in.f64();
     s.end_s = in.f64();
+    if (!(std::isfinite(s.start_s) && std::isfinite(s.end_s) && s.start_s <= s.end_s))
+      throw BlobRefused("the saved speaker's queue holds a note at no time");
   }
   r = RenderState{};
   r.started = in.boolean();
   r.cursor = in.u64();
-  each_number(r, [&](double& value) { value = in.f64(); });
+  // The wave and its filters go on from these: a NaN would stay in every sample after.
+  each_number(r, [&](double& value) {
+    value = in.f64();
+    if (!std::isfinite(value)) throw BlobRefused("the saved speaker's wave is not a number");
+  });
 }
 
 void Speaker::swap_state(Speaker& other) {

@@ -5,7 +5,7 @@
 #include "state/game_rules.h"
 
 namespace {
-constexpr int explosion_steps = 5;
+constexpr int explosion_steps = Playfield::explosion_steps;
 }  // namespace
 
 int16_t cannon_explosion_step(Game& game, int16_t x, int16_t y) {

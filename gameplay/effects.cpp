@@ -129,6 +129,16 @@ Step step(Game& game, EffectPlay& sound) {
   }
 }
 
+bool EffectPlay::valid(RecordCheck& check) const {
+  // 0 is the record never started; a series stays between its first tone and below its last.
+  const bool known = effect >= 0 && effect <= effect::ship_tune;
+  const bool plays_music = at != At::music || !music_of(effect).empty();
+  return check.that(known && at <= At::done && plays_music &&
+                        finite_within(series_hz, 0, landed_first_hz) &&
+                        music.valid(check, music_of(effect).size()) && tone.valid(check),
+                    "the sound");
+}
+
 void play_effect(Game& game, int16_t n) {
   EffectPlay sound = effect_play(n);
   game.pc.run_steps([&] { return step(game, sound); });

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "pc/music.h"
+#include "seam/record_check.h"
 #include "services/keys.h"
+#include "state/game_rules.h"
 
 struct Game;
 
@@ -17,6 +19,7 @@ struct EffectPlay {
   float series_hz = 0;  // the falling series' tone now
   MusicPlay music{};
   TonePlay tone{};
+  bool valid(RecordCheck& check) const;
 };
 EffectPlay effect_play(int16_t n);
 Step step(Game& game, EffectPlay& sound);
@@ -27,6 +30,9 @@ struct MarchFormation {
   enum class At : uint8_t { start, after_retrace, beat };
   At at = At::start;
   EffectPlay beat{};
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::beat && beat.valid(check), "the march");
+  }
 };
 Step step(Game& game, MarchFormation& march);
 
@@ -35,6 +41,9 @@ struct ShipUpdate {
   enum class At : uint8_t { start, first_tune, tune_due, tune, move };
   At at = At::start;
   EffectPlay tune{};
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::move && tune.valid(check), "the ship's pass");
+  }
 };
 Step step(Game& game, ShipUpdate& ship);
 
@@ -43,6 +52,9 @@ struct CannonUpdate {
   enum class At : uint8_t { start, destroyed_sound, exploding, after_retrace };
   At at = At::start;
   EffectPlay sound{};
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::after_retrace && sound.valid(check), "the cannon");
+  }
 };
 Step step(Game& game, CannonUpdate& cannon);
 
@@ -64,5 +76,27 @@ struct CollisionPass {
   int16_t index = 0;  // the invader or bomb being tested
   EffectPlay sound{};
   KeyWait key{};
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::landing_key && index_fits() && sound.valid(check),
+                      "the collisions");
+  }
+
+ private:
+  // The passes go on from `index`: a hit invader or bomb, or the next one to test (0 once
+  // the landing found none: the pass is over).
+  bool index_fits() const {
+    switch (at) {
+      case At::invader_hit_sound:
+      case At::landing_sound:
+      case At::landing_key:
+        return index >= 1 && index <= rule::invaders_total;
+      case At::shot_bombs:
+        return index >= 1 && index <= rule::bombs + 1;
+      case At::shot_bomb_sound:
+        return index >= 1 && index <= rule::bombs;
+      default:
+        return index >= 0 && index <= rule::invaders_total + 1;
+    }
+  }
 };
 Step step(Game& game, CollisionPass& hits);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "seam/record_check.h"
+
 struct Game;
 class FileNameLock;
 
@@ -21,6 +23,9 @@ bool take_fame_lock(Game& game, FileNameLock& lock);
 struct FameLockWait {
   int32_t waited_refreshes = 0;
   int64_t first_refusal_ns = -1;  // FileNameLock::first_refusal_ns, carried between tries
+  bool valid(RecordCheck& check) const {
+    return check.that(waited_refreshes >= 0 && first_refusal_ns >= -1, "the hall of fame's lock");
+  }
 };
 enum class FameLockTry : uint8_t { taken, try_at_next_refresh, given_up };
 FameLockTry try_fame_lock(Game& game, FameLockWait& wait, FileNameLock& lock);

@@ -13,6 +13,9 @@ struct GameOver {
   enum class At : uint8_t { start, caption, hall_of_fame, done } at = At::start;
   KeyWait key;
   HallOfFame fame;
+  bool valid(RecordCheck& check, const Assets& assets) const {
+    return check.that(at <= At::done && fame.valid(check, assets), "the game over");
+  }
 };
 
 Step step(Game& game, GameOver& over);

@@ -152,6 +152,18 @@ Step step(Game& game, HallOfFame& fame) {
   }
 }
 
+bool HallOfFame::valid(RecordCheck& check, const Assets& assets) const {
+  // From the table drawn for the entry to the notice, `row` is the new score's row.
+  const bool has_row = at >= At::showing_entry && at <= At::kept_notice_poll_wait;
+  const bool row_fits =
+      row >= (has_row ? 1 : 0) && row < int32_t(table.size()) && (at != At::showing || row == 0);
+  const bool entry_made = at != At::entering_name || entry.limit == name_entry_limit;
+  return check.that(at <= At::done && date_length <= date.size() && row_fits && entry_made &&
+                        notice_refreshes >= 0 && notice_refreshes <= kept_notice_refreshes &&
+                        lock_wait.valid(check) && screen.valid(check, assets) && entry.valid(check),
+                    "the hall of fame");
+}
+
 std::string_view fame_entry_date(const HallOfFame& fame) {
   return {fame.date.data(), fame.date_length};
 }

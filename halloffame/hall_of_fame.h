@@ -34,6 +34,7 @@ struct HallOfFame {
   NameEntry entry;
   FameRecord entered{};
   int32_t notice_refreshes = 0;
+  bool valid(RecordCheck& check, const Assets& assets) const;
 };
 
 Step step(Game& game, HallOfFame& fame);

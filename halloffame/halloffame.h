@@ -33,6 +33,10 @@ struct FameScreen {
   bool waits_for_key = false;
   PaletteFade fade;
   int16_t key = 0;
+  bool valid(RecordCheck& check, const Assets& assets) const {
+    return check.that(at <= At::done && is_bool_byte(waits_for_key) && fade.valid(check, assets),
+                      "the hall of fame's screen");
+  }
 };
 FameScreen fame_screen(int mode);
 Step step(Game& game, const FameTable& table, FameScreen& screen);

@@ -24,6 +24,9 @@ bool cell_fits(int x, int y) {
   return x >= 0 && y >= 0 && x + cell_width <= screen_width && y + cell_height <= screen_height;
 }
 
+// Far more characters than a line holds: what is typed is padded out to the limit.
+constexpr int32_t longest_limit = 1024;
+
 bool is_character(int16_t key) { return (key >= 1 && key <= 7) || (key >= 9 && key <= 126); }
 
 std::span<int16_t> cell(NameEntry& e, int position) {
@@ -159,6 +162,18 @@ Step step(Game& game, NameEntry& e) {
         return Step::finished();
     }
   }
+}
+
+bool NameEntry::valid(RecordCheck& check) const {
+  // The cell under position `count` is kept in `cells`, which holds max_positions of them.
+  const bool positions_fit = limit >= 1 && limit <= longest_limit && positions >= 0 &&
+                             positions <= std::min(limit, int32_t(max_positions));
+  const bool count_fits = count >= 1 && count <= std::max(positions, int32_t(1));
+  const bool glow = red >= 0 && red <= 63;
+  const bool plain = is_bool_byte(on_screen) && is_bool_byte(rising);
+  return check.that(at <= At::done && positions_fit && count_fits && glow && plain &&
+                        (!on_screen || cell_fits(x, y)),
+                    "the name entry");
 }
 
 std::string entered_name(const NameEntry& e) {

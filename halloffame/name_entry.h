@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "seam/record_check.h"
 #include "seam/step.h"
 
 struct Game;
@@ -27,6 +28,7 @@ struct NameEntry {
   // What was typed at positions 1 to count - 1 (0 for a position never typed); positions
   // past max_positions are never reached, so they read as never typed.
   std::array<uint8_t, max_positions + 1> typed{};
+  bool valid(RecordCheck& check) const;
 };
 
 // An entry at x, y taking at most n - 1 characters.

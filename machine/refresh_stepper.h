@@ -11,6 +11,7 @@
 
 #include "devices/keyboard.h"
 #include "machine/machine_clock.h"
+#include "seam/record_check.h"
 #include "seam/step.h"
 
 class Pc;
@@ -24,6 +25,12 @@ struct StepperState {
   // Saved as its bytes (ZorbalonMachine's PROG): spare bytes of its own in place of padding,
   // which copies need not keep, so a save, load and save again give the same bytes.
   std::array<uint8_t, 6> spare{};
+  // Against the machine's clock, saved beside it: at `clock_refreshes`, time `now_s`.
+  bool valid(RecordCheck& check, uint64_t clock_refreshes, double now_s) const {
+    return check.that(is_bool_byte(started) && is_bool_byte(done) && refresh == clock_refreshes &&
+                          std::isfinite(wake_s) && (done || wake_s >= now_s),
+                      "the stepper");
+  }
 };
 static_assert(sizeof(StepperState) == 8 + 8 + 2 + 6, "no padding");
 

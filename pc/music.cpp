@@ -52,6 +52,15 @@ Step step(Pc& pc, std::string_view text, MusicPlay& play) {
   }
 }
 
+bool MusicPlay::valid(RecordCheck& check, size_t text_length) const {
+  const auto& entries = notes.entries;
+  const bool plain = std::all_of(entries.begin(), entries.end(),
+                                 [](const NoteEntry& e) { return is_bool_byte(e.is_tone); });
+  return check.that(at <= At::done && text_pos <= text_length && notes.count <= entries.size() &&
+                        queued <= notes.count && plain,
+                    "the music");
+}
+
 void play_music(Pc& pc, std::string_view text) {
   MusicPlay play;
   pc.run_steps([&] { return step(pc, text, play); });
@@ -88,6 +97,13 @@ Step step(Pc& pc, TonePlay& tone) {
         return Step::finished();
     }
   }
+}
+
+bool TonePlay::valid(RecordCheck& check) const {
+  // The start refuses a duration outside these as the machine did; NaN would pass it.
+  return check.that(
+      at <= At::queue_entry && finite_within(duration, 0, 65535) && is_bool_byte(entry.is_tone),
+      "the tone");
 }
 
 void sound_tone(Pc& pc, int16_t frequency, float duration) {

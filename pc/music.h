@@ -5,6 +5,7 @@
 
 #include "devices/music_parser.h"
 #include "devices/speaker.h"
+#include "seam/record_check.h"
 #include "seam/step.h"
 
 class Pc;
@@ -20,6 +21,8 @@ struct MusicPlay {
   uint32_t text_pos = 0;      // where the next command starts
   MusicCommandNotes notes{};  // the command being queued
   uint8_t queued = 0;         // how many of its notes are in the queue
+  // For the text of `text_length` bytes it plays.
+  bool valid(RecordCheck& check, size_t text_length) const;
 };
 Step step(Pc& pc, std::string_view text, MusicPlay& play);
 
@@ -30,6 +33,7 @@ struct TonePlay {
   int16_t frequency = 0;
   float duration = 0;
   NoteEntry entry{};
+  bool valid(RecordCheck& check) const;
 };
 TonePlay tone_play(int16_t frequency, float duration);
 Step step(Pc& pc, TonePlay& tone);

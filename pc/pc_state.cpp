@@ -122,7 +122,14 @@ std::unique_ptr<Pc::Saved> Pc::read_state(ByteReader& in) const {
     for (uint32_t i = 0; i < lines; ++i) s.start_notice.push_back(part.text(longest_text));
     s.last_error_report = part.text(longest_text);
   });
-  section(in, memory_tag, [&](ByteReader& part) { s.memory = Memory::read_saved(part); });
+  section(in, memory_tag, [&](ByteReader& part) {
+    s.memory = Memory::read_saved(part);
+    // The key ring's pointers are BIOS words: a tail outside the ring, never met by the head,
+    // would give keys without end.
+    if (!is_key_ring_slot(s.memory.bios_word(bios_key_head)) ||
+        !is_key_ring_slot(s.memory.bios_word(bios_key_tail)))
+      throw BlobRefused("the saved keyboard ring's pointers lie outside it");
+  });
   section(in, display_tag, [&](ByteReader& part) { s.display.load(part); });
   section(in, keyboard_tag, [&](ByteReader& part) { s.keyboard.load(part, s.now_s); });
   section(in, speaker_tag, [&](ByteReader& part) { s.speaker.load(part); });

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "pc/pc.h"
+#include "seam/record_check.h"
 
 int run_program(Pc& pc, const std::function<void(Pc&)>& body);
 
@@ -18,6 +19,9 @@ struct ProgramLife {
   // Saved as its bytes: spare bytes in place of padding, so that copies keep every byte.
   std::array<uint8_t, 3> spare{};
   int32_t status = 0;
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::ended && status >= 0 && status <= 255, "the program's life");
+  }
 };
 static_assert(std::has_unique_object_representations_v<ProgramLife>);
 void end_program_life(Pc& pc, ProgramLife& life, int status);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/scratch_folder.h"
+#include "seam/record_check.h"
 #include "seam/step.h"
 
 class Pc;
@@ -22,6 +23,7 @@ struct ProgramRun {
     ended,
   };
   At at = At::on_key_waits;
+  bool valid(RecordCheck& check) const { return check.that(at <= At::ended, "the program's run"); }
 };
 
 // Starts the program (as Pc::run_command does, with `kept_folder` removed with the run) and

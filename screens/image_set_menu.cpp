@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int max_rows = 9;
+// As many as a saved Game may list.
+constexpr int max_names = 4096;
 constexpr int row_height = 8;
 constexpr int name_x = 88;
 
@@ -113,6 +115,10 @@ bool act_on_key(Game& game, ImageSetMenu& menu, const MenuGeometry& g, int16_t k
   return !chosen;
 }
 
+float thumb_step_of(const ImageSetMenu& menu) {
+  return float(8 * menu.rows + 1) / float(menu.count);
+}
+
 }  // namespace
 
 ImageSetMenu image_set_menu(Game& game, std::string_view pattern) {
@@ -122,9 +128,23 @@ ImageSetMenu image_set_menu(Game& game, std::string_view pattern) {
   sort_names(game.image_set_names);
   menu.count = int32_t(game.image_set_names.size());
   menu.rows = std::min(menu.count, max_rows);
-  menu.thumb_step = float(8 * menu.rows + 1) / float(menu.count);
+  menu.thumb_step = thumb_step_of(menu);
   draw_menu(game, menu, MenuGeometry(menu.rows));
   return menu;
+}
+
+bool ImageSetMenu::valid(RecordCheck& check) const {
+  // A menu never made is all defaults; a made one lists at least the set it must offer.
+  const bool made = count >= 1 && count <= max_names && rows == std::min(count, max_rows) &&
+                    __builtin_bit_cast(uint32_t, thumb_step) ==
+                        __builtin_bit_cast(uint32_t, thumb_step_of(*this));
+  const bool never_made = count == 0 && rows == 0 && thumb_step == 0;
+  const int rows_shown = std::max(rows, 1);
+  const bool window = top >= 1 && top <= std::max(count - rows + 1, 1) && cursor >= 1 &&
+                      cursor <= rows_shown && highlight_row >= 1 && highlight_row <= rows_shown;
+  return check.that(at <= At::left && (made || never_made) && window &&
+                        (sel == 0 || sel == top + cursor - 1),
+                    "the image-set menu");
 }
 
 Step step(Game& game, ImageSetMenu& menu) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "seam/record_check.h"
 #include "seam/step.h"
 #include "services/keys.h"
 
@@ -22,6 +23,8 @@ struct ImageSetMenu {
   float thumb_step = 0;
   std::array<int16_t, 48> thumb{};
   KeyWait key;
+  // Its window onto `count` names; the caller knows whether the Game holds them now.
+  bool valid(RecordCheck& check) const;
 };
 
 // Scans the folder for `pattern`, sorts the names and draws the menu.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "seam/record_check.h"
 #include "services/keys.h"
 
 struct Game;
@@ -18,5 +19,8 @@ struct GetReady {
   enum class At : uint8_t { blink, retrace, done };
   At at = At::blink;
   bool visible = true;
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::done && is_bool_byte(visible), "the get-ready caption");
+  }
 };
 Step step(Game& game, GetReady& screen);

@@ -157,6 +157,15 @@ Step step_ship(Game& game, TitleScreen& title) {
 
 }  // namespace
 
+bool TitleScreen::valid(RecordCheck& check, const Assets& assets) const {
+  // The march from its start to one step past its end, a sprite pair of the invader rows.
+  const bool march = k >= 0 && k <= 8 && k % 2 == 0 && (frame == 0 || frame == 1) && step >= 0 &&
+                     step < 6 && x >= march_end_x - 1 && x <= march_start_x && previous_x >= 0 &&
+                     previous_x <= march_start_x;
+  return check.that(at <= At::left && march && is_bool_byte(fades) && fade.valid(check, assets),
+                    "the title screen");
+}
+
 TitleScreen title_screen_start(Game& game) {
   TitleScreen title;
   title.k = int16_t(choose_invader_pair(game.pc));

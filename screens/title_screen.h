@@ -30,6 +30,7 @@ struct TitleScreen {
   int16_t previous_x = 0;
   bool fades = false;
   PaletteFade fade;
+  bool valid(RecordCheck& check, const Assets& assets) const;
 };
 
 // The invader pair chosen (the random numbers it takes), the march about to begin.

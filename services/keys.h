@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "seam/record_check.h"
 #include "seam/step.h"
 
 class Pc;
@@ -41,5 +42,8 @@ void set_fastest_repeat_rate(Pc& pc);
 // The same as a stepped routine: the command byte sent, the rate byte after the delay.
 struct RepeatRateSetUp {
   enum class At : uint8_t { command, rate, done } at = At::command;
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::done, "the keyboard's set-up");
+  }
 };
 Step step(Pc& pc, RepeatRateSetUp& set_up);

@@ -20,6 +20,10 @@ struct FrameMoves {
   At at = At::start;
   MarchFormation march{};
   ShipUpdate ship{};
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::ship && march.valid(check) && ship.valid(check),
+                      "the frame's moves");
+  }
 };
 Step step(Game& game, FrameMoves& moves);
 
@@ -28,6 +32,10 @@ struct FrameHits {
   At at = At::collisions;
   CollisionPass collisions{};
   CannonUpdate cannon{};
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::cannon && collisions.valid(check) && cannon.valid(check),
+                      "the frame's hits");
+  }
 };
 Step step(Game& game, FrameHits& hits);
 
@@ -37,5 +45,8 @@ struct FramePlay {
   At at = At::poll;
   FrameMoves moves{};
   FrameHits hits{};
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::hits && moves.valid(check) && hits.valid(check), "the frame");
+  }
 };
 Step step(Game& game, FramePlay& frame);

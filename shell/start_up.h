@@ -29,6 +29,16 @@ struct StartUp {
   RepeatRateSetUp repeat_rate;
   ImageSetMenu menu;
   TitleScreen title;
+  // Against the Game's assets and the image-set names it holds.
+  bool valid(RecordCheck& found, const Assets& assets, size_t image_set_names) const {
+    // The menu shows the Game's names while it stands in it.
+    const bool menu_names =
+        at != At::image_set_menu || (menu.count >= 1 && size_t(menu.count) == image_set_names);
+    return found.that(at <= At::done && check.valid(found) && repeat_rate.valid(found) &&
+                          menu.valid(found) && found.that(menu_names, "the image-set menu") &&
+                          title.valid(found, assets),
+                      "the start-up");
+  }
 };
 
 Step step(Game& game, StartUp& start);

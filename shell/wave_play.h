@@ -15,5 +15,8 @@ struct WavePlay {
   At at = At::set_up;
   GetReady get_ready{};
   FramePlay frame{};
+  bool valid(RecordCheck& check) const {
+    return check.that(at <= At::frame && get_ready.valid(check) && frame.valid(check), "the wave");
+  }
 };
 Step step(Game& game, WavePlay& wave);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #include "host/host_services.h"
@@ -13,6 +14,7 @@
 #include "pc/program.h"
 #include "seam/byte_stream.h"
 #include "seam/errors.h"
+#include "seam/record_check.h"
 #include "shell/zorbalon_run.h"
 #include "state/game.h"
 #include "state/machine_blob.h"
@@ -165,6 +167,11 @@ template <class Record>
 struct SavedRecord {
   std::array<uint8_t, sizeof(Record)> bytes;
   void into(Record& record) const { std::memcpy(&record, bytes.data(), sizeof(Record)); }
+  Record value() const {
+    Record record;
+    into(record);
+    return record;
+  }
 };
 
 template <class Record>
@@ -174,6 +181,13 @@ SavedRecord<Record> load_bytes(ByteReader& in) {
   const std::span<const uint8_t> bytes = in.bytes(sizeof(Record));
   std::memcpy(record.bytes.data(), bytes.data(), sizeof(Record));
   return record;
+}
+
+// A record's own check, run before anything is taken up: the refusal names what is wrong.
+void refuse_unless_valid(const RecordCheck& check, bool valid) {
+  if (!valid)
+    throw BlobRefused("the program's record of " + std::string(check.wrong()) +
+                      " holds a state the game never reaches");
 }
 
 }  // namespace
@@ -198,19 +212,26 @@ std::optional<std::string> ZorbalonMachine::load(std::span<const uint8_t> bytes)
   Parts& p = *parts_;
   const Running running(p.running);
   try {
-    load_machine(bytes, p.pc, *p.game, [&](ByteReader& in) -> std::function<void()> {
-      const auto run = load_bytes<ZorbalonRun>(in);
-      const auto life = load_bytes<ProgramLife>(in);
-      const auto stepper = load_bytes<StepperState>(in);
-      return [&p, run, life, stepper] {
-        run.into(p.run);
-        life.into(p.life);
-        StepperState state;
-        stepper.into(state);
-        p.stepper.restore(state);
-        p.inside_refresh = false;
-      };
-    });
+    load_machine(
+        bytes, p.pc, *p.game,
+        [&](ByteReader& in, const SavedMachine& saved) -> std::function<void()> {
+          const auto run = load_bytes<ZorbalonRun>(in);
+          const auto life = load_bytes<ProgramLife>(in);
+          const auto stepper = load_bytes<StepperState>(in);
+          RecordCheck check;
+          refuse_unless_valid(check, run.value().valid(check, saved.game));
+          refuse_unless_valid(check, life.value().valid(check));
+          refuse_unless_valid(check,
+                              stepper.value().valid(check, saved.pc.refreshes, saved.pc.now_s));
+          return [&p, run, life, stepper] {
+            run.into(p.run);
+            life.into(p.life);
+            StepperState state;
+            stepper.into(state);
+            p.stepper.restore(state);
+            p.inside_refresh = false;
+          };
+        });
   } catch (const BlobRefused& refused) {
     return std::string(refused.what());
   }

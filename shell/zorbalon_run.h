@@ -8,6 +8,7 @@
 #include "shell/farewell.h"
 #include "shell/start_up.h"
 #include "shell/wave_play.h"
+#include "state/game_state.h"
 
 struct Game;
 
@@ -17,6 +18,16 @@ struct ZorbalonRun {
   WavePlay wave;
   GameOver over;
   Farewell farewell;
+  // Against the Game read from the same blob.
+  bool valid(RecordCheck& check, const SavedGame& game) const {
+    // Play needs the formation and the march the playfield's set-up gave it.
+    const bool set_up = at != At::waves || game.field.set_up(game.assets.sprite_words);
+    return check.that(at <= At::ended &&
+                          start.valid(check, game.assets, game.image_set_names.size()) &&
+                          wave.valid(check) && over.valid(check, game.assets) &&
+                          farewell.valid(check) && check.that(set_up, "the playfield"),
+                      "the run");
+  }
 };
 // A game over ends in the program's restart (RestartProgram), as the game always did.
 Step step(Game& game, ZorbalonRun& run);

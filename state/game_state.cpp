@@ -1,10 +1,13 @@
 // The Game's fields as bytes: the timer slots, the support files as loaded, the playfield.
 #include "state/game_state.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "assets/loaders.h"
 #include "seam/record_bytes.h"
+#include "seam/record_check.h"
 
 namespace {
 
@@ -124,10 +127,23 @@ std::unique_ptr<SavedGame> read_game_state(ByteReader& in) {
   if (saved->slots.slot_interval.size() != saved->slots.slot_armed.size() ||
       saved->slots.slot_start.size() != saved->slots.slot_armed.size())
     throw BlobRefused("the saved timer slots are out of step");
+  // A slot starts at a time of day and waits a number of seconds: a NaN there would never
+  // elapse, so the screen that waits on it would wait for ever.
+  const TimerSlots& slots = saved->slots;
+  for (size_t i = 0; i < slots.slot_armed.size(); ++i) {
+    if (slots.slot_armed[i] != 0 && slots.slot_armed[i] != 1)
+      throw BlobRefused("the saved timer slots are neither armed nor not");
+    if (!finite_within(slots.slot_start[i], 0, 86400) || !std::isfinite(slots.slot_interval[i]))
+      throw BlobRefused("the saved timer slots hold a time that is none");
+  }
   load_assets(in, saved->assets);
   each_entity(saved->field, [&](Entity& e) { e = load_entity(in); });
   auto numbers = playfield_numbers(saved->field);
   load_value(in, numbers);
+  if (RecordCheck check;
+      !saved->field.valid(check, sheet_capacity_words, saved->assets.sprite_words))
+    throw BlobRefused("the Game's record of " + std::string(check.wrong()) +
+                      " holds a state the game never reaches");
   saved->game_over = in.boolean();
   // The menu lists the sets of one folder: a DOS name is 12 characters.
   constexpr uint32_t most_names = 4096;

@@ -112,7 +112,7 @@ void load_machine(std::span<const uint8_t> blob, Pc& pc, Game& game,
     std::function<void()> take_up_program;
     if (read_program) {
       ByteReader program_part = sections.section(program_tag);
-      take_up_program = read_program(program_part);
+      take_up_program = read_program(program_part, SavedMachine{*saved_pc, *saved_game});
       program_part.expect_end();
     }
     sections.expect_end();

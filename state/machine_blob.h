@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "pc/pc_saved.h"
 #include "seam/byte_stream.h"
+#include "state/game_state.h"
 
 class Pc;
 struct Game;
@@ -30,10 +32,15 @@ void save_machine(const Pc& pc, const Game& game, std::vector<uint8_t>& blob);
 void load_machine(std::span<const uint8_t> blob, Pc& pc, Game& game);
 
 // The same with the program's own part: where its stepped routines stand. save_program
-// writes it; read_program reads it (refusing bad bytes with BlobRefused) and hands back what
-// takes it up, which runs only once the Pc and the Game are taken up.
+// writes it; read_program reads it (refusing bad bytes with BlobRefused), checked against the
+// Pc and the Game as read from the same blob, and hands back what takes it up, which runs
+// only once the Pc and the Game are taken up.
+struct SavedMachine {
+  const Pc::Saved& pc;
+  const SavedGame& game;
+};
 using ProgramSaver = std::function<void(ByteWriter&)>;
-using ProgramReader = std::function<std::function<void()>(ByteReader&)>;
+using ProgramReader = std::function<std::function<void()>(ByteReader&, const SavedMachine&)>;
 void save_machine(const Pc& pc, const Game& game, std::vector<uint8_t>& blob,
                   const ProgramSaver& save_program);
 void load_machine(std::span<const uint8_t> blob, Pc& pc, Game& game,

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "seam/record_check.h"
 #include "state/game_rules.h"
 
 // The sheet's sprite indices by role.
@@ -95,4 +96,37 @@ struct Playfield {
   int16_t ship_active = 0, ship_shown = 0, ship_x = 0, ship_y = 0, ship_prev_x = 0;
   int16_t ship_frame = 0, ship_frame_base = 0, ship_counting_down = 0, ship_bonus = 0,
           ship_substep = 0;
+
+  // The frames are word offsets into a sheet of `sheet_words` words whose sprites take
+  // `sprite_words` each: every one drawn must begin a sprite's header within it.
+  bool valid(RecordCheck& check, int sheet_words, int sprite_words) const {
+    const auto in_sheet = [&](int offset) { return offset >= 0 && offset + 2 <= sheet_words; };
+    bool frames = true;
+    const auto entity_frames = [&](const auto& table) {
+      for (const Entity& e : table.records)
+        frames = frames && in_sheet(e.frame_base) && in_sheet(e.frame) && in_sheet(e.drawn_frame);
+    };
+    entity_frames(invaders);
+    entity_frames(bombs);
+    entity_frames(bunkers);
+    entity_frames(track_ends);
+    const bool cannon = in_sheet(cannon_frame_base) && in_sheet(cannon_frame) &&
+                        in_sheet(cannon_drawn_frame) && explosion_frame >= 0 &&
+                        explosion_frame < explosion_steps;
+    const bool ship = ship_frame >= 0 && ship_frame < ship_frames && in_sheet(ship_frame_base) &&
+                      in_sheet(ship_frame_base + (ship_frames - 1) * sprite_words);
+    return check.that(frames && cannon && ship && (set_up(sprite_words) || never_set_up()),
+                      "the playfield");
+  }
+  // The formation's shape and the march's span (the next frame is taken modulo it) are the
+  // set-up's, and none before it: play divides by both.
+  bool set_up(int sprite_words) const {
+    return formation_columns == rule::formation_columns && formation_rows == rule::formation_rows &&
+           frame_span == 2 * sprite_words && frame_span > 0;
+  }
+  bool never_set_up() const {
+    return formation_columns == 0 && formation_rows == 0 && frame_span == 0;
+  }
+  static constexpr int explosion_steps = 5;
+  static constexpr int ship_frames = 6;
 };

@@ -12,9 +12,11 @@
 #include "backends/headless/headless_backend.h"
 #include "pc/music.h"
 #include "dos/text_forms.h"
+#include "shell/zorbalon_machine.h"
 #include "state/game.h"
 #include "state/machine_blob.h"
 #include "support/test_machine.h"
+#include "tests/machine/stepped_machine.h"
 #include "keyscript/script.h"
 #include "recording/recording.h"
 #include "recording/recording_coder.h"
@@ -119,7 +121,82 @@ int fuzz_checksum(const uint8_t* data, size_t size) {
   return 0;
 }
 
+// Saves of a played game, made once a process: in the menu, in play, in the hall of fame
+// drawn for a new score, in its name entry.
+struct PlayedSaves {
+  PlayedSaves() : machine(folder.dir) {
+    copy_game_folder(folder.dir);
+    write_low_hall_of_fame(folder);
+    const auto keys = keys_to_a_name_entry();
+    for (uint64_t at : {150u, 1200u, 4610u, 4800u}) {
+      while (machine.machine.refresh() < at) machine.step(keys);
+      saves.push_back(machine.machine.save());
+    }
+  }
+  TestMachine folder;
+  Stepped machine;
+  std::vector<std::vector<uint8_t>> saves;
+};
+
+// Where the sections after the build's name begin, and where the program's records do.
+struct BlobParts {
+  size_t sections = 0, program = 0;
+};
+BlobParts parts_of(const std::vector<uint8_t>& blob) {
+  ByteReader in(blob);
+  (void)in.bytes(8);
+  (void)in.u32();
+  (void)in.text(256);
+  BlobParts parts{blob.size() - in.remaining(), 0};
+  while (in.remaining() > 8) {
+    const uint32_t tag = in.u32();
+    const uint32_t length = in.u32();
+    if (tag == section_tag("PROG")) parts.program = blob.size() - in.remaining();
+    (void)in.bytes(length);
+  }
+  return parts;
+}
+
+// A played game's save with bytes changed and sealed again: data[0] picks the save and
+// whether the changes fall in the program's records or anywhere past the build's name; then
+// each change is an offset (3 bytes, low first, taken modulo that part's length) and the byte
+// written there. A machine that takes the blob runs on for a while, its speaker rendered.
+void fuzz_played_save(const uint8_t* data, size_t size) {
+  static PlayedSaves played;
+  ZorbalonMachine& machine = played.machine.machine;
+  const std::vector<uint8_t>& base = played.saves[(data[0] >> 2) % played.saves.size()];
+  const BlobParts parts = parts_of(base);
+  const size_t from = (data[0] & 0x10) ? parts.program : parts.sections;
+  const size_t length = base.size() - 8 - from;
+  std::vector<uint8_t> blob = base;
+  for (size_t at = 1; at + 4 <= size; at += 4) {
+    const size_t offset = data[at] | size_t(data[at + 1]) << 8 | size_t(data[at + 2]) << 16;
+    blob[from + offset % length] = data[at + 3];
+  }
+  const size_t body = blob.size() - 8;
+  const uint64_t digest = blob_digest(std::span(blob).first(body));
+  for (int i = 0; i < 8; ++i) blob[body + size_t(i)] = uint8_t(digest >> (8 * i));
+
+  if (machine.load(base)) std::abort();  // each input from the save as it was made
+  if (machine.load(blob)) {
+    // A refused blob leaves the machine as it was, to the byte.
+    if (machine.save() != base) std::abort();
+    return;
+  }
+  // Stepped and heard, as a front end does with it.
+  const std::vector<KeyEvent> none;
+  std::vector<int16_t> samples(size_t(48000 / Pc::refresh_hz) + 1);
+  for (int i = 0; i < 40 && !machine.ended(); ++i) {
+    machine.step(none);
+    machine.speaker().render(double(machine.refresh()) / Pc::refresh_hz, 48000, samples);
+  }
+}
+
 int fuzz_machine_blob(const uint8_t* data, size_t size) {
+  if (size > 0 && (data[0] & 2)) {
+    fuzz_played_save(data, size);
+    return 0;
+  }
   TestMachine& m = machine();
   Game game(m.pc);
   std::vector<uint8_t> blob(data + (size > 0), data + size);

@@ -39,6 +39,21 @@ constexpr EdgeCase edge_cases[] = {
     {"step 0 at the left edge", 1, 1, 0, 1, false},
 };
 
+// Frames are word offsets into the sheet: one the march takes past the sheet's end is a
+// subscript error, as it was on the machine, never a sprite read beside the sheet.
+TEST_F(MarchTest, AFrameMarchedPastTheSheetIsASubscriptError) {
+  Entity& inv = f().invaders[1];
+  ASSERT_EQ(inv.state, entity_state::alive);
+  inv.frame_base = inv.frame = inv.drawn_frame = int16_t(sheet_capacity_words - 3);
+  std::string error;
+  try {
+    for (int i = 0; i < 4; ++i) tick();
+  } catch (const ProgramError& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "Subscript out of range");
+}
+
 }  // namespace
 
 TEST_F(MarchTest, TurnsAtTheEdges) {

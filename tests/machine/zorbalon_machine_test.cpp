@@ -18,38 +18,10 @@
 #include "seam/byte_stream.h"
 #include "shell/zorbalon.h"
 #include "shell/zorbalon_machine.h"
+#include "tests/machine/stepped_machine.h"
 #include "tests/support/test_machine.h"
 
 namespace {
-
-constexpr double sample_rate = 48000;
-
-struct Refresh {
-  std::array<uint8_t, screen_width * screen_height> pixels;
-  std::array<DacColour, 256> dac;
-  std::array<TextCell, text_columns * text_rows> cells;
-  std::vector<int16_t> sound;  // the samples up to this refresh
-  bool operator==(const Refresh&) const = default;
-};
-
-Refresh capture(const Display& display, Speaker& speaker, uint64_t refresh, uint64_t& samples) {
-  Refresh r{display.pixels(), display.dac(), display.cells(), {}};
-  const auto until = uint64_t(std::floor(double(refresh) / Pc::refresh_hz * sample_rate));
-  r.sound.resize(size_t(until - samples));
-  speaker.render(double(samples) / sample_rate, sample_rate, r.sound);
-  samples = until;
-  return r;
-}
-
-// Through the screens into play, the cannon left under the bombs, then Enter now and then
-// for the game over's caption, the name entry and the hall of fame.
-std::vector<ScriptEvent> keys_to_a_game_over() {
-  std::string script;
-  for (int r = 100; r <= 600; r += 100) script += std::to_string(r) + " key enter\n";
-  script += "610 down alt\n641 up alt\n";
-  for (int r = 3000; r <= 9000; r += 400) script += std::to_string(r) + " type Al\n+2 key enter\n";
-  return parse_script(script);
-}
 
 constexpr uint64_t refreshes = 9500;
 
@@ -102,31 +74,6 @@ TEST(ZorbalonMachine, SteppedARefreshAtATimeItPlaysAsTheBlockingGame) {
   const std::string table = blocking_folder.read_file("zorbfame.scr");
   EXPECT_EQ(table.size(), 690u) << "the run should reach the hall of fame";
   EXPECT_EQ(stepped_folder.read_file("zorbfame.scr"), table);
-}
-
-// A machine and its folder, stepped by the keys of a script.
-struct Stepped {
-  explicit Stepped(const std::filesystem::path& folder) : machine(setup_for(folder)) {}
-  static MachineSetup setup_for(const std::filesystem::path& folder) {
-    MachineSetup setup;
-    setup.own_folder = folder;
-    setup.date = Backend::Date{2026, 3, 7};
-    return setup;
-  }
-  Refresh step(const std::map<uint64_t, std::vector<KeyEvent>>& keys) {
-    static const std::vector<KeyEvent> none;
-    const auto found = keys.find(machine.refresh());
-    machine.step(found == keys.end() ? none : found->second);
-    return capture(machine.display(), machine.speaker(), machine.refresh(), samples);
-  }
-  ZorbalonMachine machine;
-  uint64_t samples = 0;
-};
-
-std::map<uint64_t, std::vector<KeyEvent>> by_refresh(const std::vector<ScriptEvent>& keys) {
-  std::map<uint64_t, std::vector<KeyEvent>> map;
-  for (const ScriptEvent& event : keys) map[event.refresh].push_back(event.key);
-  return map;
 }
 
 // Told of the restart after the game over once, in the step from the refresh at which the

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The hall of fame's checks can fail: each fault below is planted in a copy of the sources
-# (no lock at all, the lock on another file, the mode not kept, the rename's result
-# ignored, a link followed ...), the copy is built, and the tests named for the fault must
-# fail. A plant whose text is no longer in the file fails too, so that a change to the code
-# is met by a change to its plant.
+# The hall of fame's checks and a loaded machine's can fail: each fault below is planted in a
+# copy of the sources (no lock at all, the lock on another file, the mode not kept, the
+# rename's result ignored, a link followed, a loaded record's check left out ...), the copy
+# is built, and the tests named for the fault must fail. A plant whose text is no longer in
+# the file fails too, so that a change to the code is met by a change to its plant.
 #
 # usage: save_plants.sh SOURCE_DIR BUILD_DIR [NAME-REGEX]
 #   BUILD_DIR keeps the copy and its build between runs, so a run rebuilds only what a plant
@@ -40,6 +40,11 @@ plants=(
   "a lock waited for without a bound|^scenario_fame_lock_held\$|halloffame/fame_lock.cpp|  if (wait.waited_refreshes >= bound_refreshes && answer.held_past_bound)|  if (wait.waited_refreshes < 0)"
   "another user's kept entry let in again and again|^SafeSave\\.AnotherUsersKeptEntry|halloffame/fame_kept_entries.cpp|is_entry_name(name) && may_remove_file(here, name)|is_entry_name(name)"
   "kept entries never let in|^scenario_fame_lock_held\$\|^FameLock\\.ALockHeldForEver|halloffame/fame_kept_entries.cpp|  std::sort(names.begin(), names.end());|  names.clear();"
+  "a loaded collision pass's index not checked|^ProgramRecords\\.ABlobWithARecordOutOfRange|gameplay/play_steps.h|    return check.that(at <= At::landing_key && index_fits() && sound.valid(check),|    return check.that(at <= At::landing_key && sound.valid(check),"
+  "a loaded stepper not checked against the clock|^ProgramRecords\\.ABlobWithARecordOutOfRange|machine/refresh_stepper.h|refresh == clock_refreshes &&|clock_refreshes + 1 != 0 &&"
+  "loaded play on a playfield never set up|^ProgramRecords\\.PlayOnAPlayfieldNeverSetUp|shell/zorbalon_run.h|    const bool set_up = at != At::waves \|\| game.field.set_up(game.assets.sprite_words);|    const bool set_up = true;"
+  "a loaded key ring's tail not checked|^MachineBlobRefusal\\.CutDamaged|pc/pc_state.cpp| \|\|\n        !is_key_ring_slot(s.memory.bios_word(bios_key_tail)))|)"
+  "a loaded playfield's frames not checked|^MachineBlobRefusal\\.APlayfieldWhoseFrames|state/playfield.h|in_sheet(e.frame_base) && in_sheet(e.frame) && in_sheet(e.drawn_frame)|in_sheet(e.frame_base)"
 )
 
 # plant FILE OLD NEW: replaces the one OLD in the copy's FILE (\n in either is a line break).

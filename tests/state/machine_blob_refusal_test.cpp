@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,50 @@ TEST(MachineBlobRefusal, CutDamagedOrForeignBlobsLeaveTheMachineAsItWas) {
   const size_t display = section_at(blob, "DISP");
   bad_display[display + 8] = 9;  // no such video mode
   cases.push_back({"an unknown video mode", resealed(bad_display), "where 0 to 1 belong"});
+  // The BIOS key ring's tail (word 0x1C of the data area at 0x400) past the ring's end.
+  const size_t memory = section_at(blob, "MEMO");
+  ASSERT_GT(memory, 0u);
+  ByteReader pages(std::span<const uint8_t>(blob).subspan(memory + 8));
+  size_t tail_at = 0;
+  for (uint16_t count = pages.u16(), i = 0; i < count && tail_at == 0; ++i) {
+    const size_t page_at = blob.size() - pages.remaining();
+    if (pages.u16() == 0x41C / Memory::page_bytes)
+      tail_at = page_at + 2 + 0x41C % Memory::page_bytes;
+    (void)pages.bytes(Memory::page_bytes);
+  }
+  ASSERT_GT(tail_at, 0u);
+  for (const int tail : {0x3F, 0x1F, 0x40}) {
+    auto bad_ring = blob;
+    bad_ring[tail_at] = uint8_t(tail);
+    cases.push_back({"a key ring's tail at " + std::to_string(tail), resealed(bad_ring),
+                     "keyboard ring's pointers lie outside it"});
+  }
+  // The speaker's times and wave: a NaN or an infinity written over one of its doubles.
+  const size_t speaker = section_at(blob, "SPKR");
+  ASSERT_GT(speaker, 0u);
+  ByteReader speaker_header(std::span<const uint8_t>(blob).subspan(speaker + 4, 28));
+  const uint32_t speaker_length = speaker_header.u32();
+  const uint64_t first_id = speaker_header.u64();
+  (void)speaker_header.u64();
+  ASSERT_GT(speaker_header.u64(), first_id) << "the fixture should have notes queued";
+  const auto with_double = [&](size_t at, double value) {
+    auto bytes = blob;
+    const auto bits = __builtin_bit_cast(uint64_t, value);
+    for (int i = 0; i < 8; ++i) bytes[at + size_t(i)] = uint8_t(bits >> (8 * i));
+    return resealed(bytes);
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const size_t numbers = speaker + 8 + speaker_length - 16 * 8;  // the wave's, last in it
+  cases.push_back({"a last tone ending at NaN", with_double(speaker + 8 + 24, nan),
+                   "last tone ends at no time"});
+  cases.push_back(
+      {"a note starting at NaN", with_double(speaker + 8 + 32 + 5, nan), "a note at no time"});
+  cases.push_back({"a note ending at infinity", with_double(speaker + 8 + 32 + 13, infinity),
+                   "a note at no time"});
+  cases.push_back({"a wave's rate of NaN", with_double(numbers, nan), "wave is not a number"});
+  cases.push_back({"a filter's state at infinity", with_double(numbers + 15 * 8, -infinity),
+                   "wave is not a number"});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,6 +161,73 @@ TEST(MachineBlobRefusal, CutDamagedOrForeignBlobsLeaveTheMachineAsItWas) {
   }
   EXPECT_EQ(refusal_of(blob, target.m.pc, target.game), "");
   EXPECT_EQ(target.saved(), blob);
+}
+
+// The writer seals what it is given, so a Game with one playfield field wrong makes a blob
+// whose digest is good.
+TEST(MachineBlobRefusal, APlayfieldWhoseFramesLeaveTheSheetIsRefused) {
+  struct Case {
+    std::string what;
+    std::function<void(Playfield&)> change;
+  };
+  const int words = Playing(0).game.assets.sprite_words;
+  ASSERT_GT(words, 0);
+  const std::vector<Case> cases = {
+      {"an invader's frame past the sheet", [](Playfield& f) { f.invaders[5].frame = 7000; }},
+      {"a bomb's drawn frame before it", [](Playfield& f) { f.bombs[1].drawn_frame = -2; }},
+      {"a track end's frame on the sheet's last word",
+       [](Playfield& f) { f.track_ends[2].frame = sheet_capacity_words - 1; }},
+      {"the cannon's frame past the sheet", [](Playfield& f) { f.cannon_frame = 6434; }},
+      {"an explosion's sixth frame", [](Playfield& f) { f.explosion_frame = 5; }},
+      {"a ship's seventh frame", [](Playfield& f) { f.ship_frame = 6; }},
+      {"a ship whose last frame leaves the sheet",
+       [&](Playfield& f) { f.ship_frame_base = int16_t(sheet_capacity_words - 2 * words); }},
+      {"a march over a span of 3 frames", [&](Playfield& f) { f.frame_span = int16_t(3 * words); }},
+      {"a formation of 0 columns", [](Playfield& f) { f.formation_columns = 0; }},
+      {"a formation of -6 columns", [](Playfield& f) { f.formation_columns = -6; }},
+      {"a formation of 7 rows", [](Playfield& f) { f.formation_rows = 7; }},
+  };
+  Playing target(90);
+  const std::vector<uint8_t> before = target.saved();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Playing crafted(120);
+    c.change(crafted.game.field);
+    const std::string refusal = refusal_of(crafted.saved(), target.m.pc, target.game);
+    EXPECT_NE(refusal.find("record of the playfield holds"), std::string::npos) << refusal;
+    ASSERT_EQ(target.saved(), before);
+  }
+  EXPECT_EQ(refusal_of(Playing(120).saved(), target.m.pc, target.game), "");
+}
+
+TEST(MachineBlobRefusal, TimerSlotsHoldingNoTimeAreRefused) {
+  struct Case {
+    std::string what;
+    std::function<void(TimerSlots&)> change;
+    std::string says;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"a start at NaN", [&](TimerSlots& s) { s.slot_start[1] = nan; }, "a time that is none"},
+      {"a start before midnight", [](TimerSlots& s) { s.slot_start[2] = -1; },
+       "a time that is none"},
+      {"a start after the day", [](TimerSlots& s) { s.slot_start[0] = 86401; },
+       "a time that is none"},
+      {"an interval of NaN", [&](TimerSlots& s) { s.slot_interval[1] = nan; },
+       "a time that is none"},
+      {"a slot armed twice", [](TimerSlots& s) { s.slot_armed[1] = 2; }, "neither armed nor not"},
+  };
+  Playing target(90);
+  const std::vector<uint8_t> before = target.saved();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Playing crafted(120);
+    ASSERT_GE(crafted.game.slots.slot_start.size(), 3u);
+    c.change(crafted.game.slots);
+    const std::string refusal = refusal_of(crafted.saved(), target.m.pc, target.game);
+    EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+    ASSERT_EQ(target.saved(), before);
+  }
 }
 
 TEST(MachineBlobRefusal, OpenFilesGoOnFromTheirPlaceInAnotherFolder) {
