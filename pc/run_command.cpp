@@ -286,7 +286,9 @@ Step step(Pc& pc, ProgramRun& state) {
         }
         return finish(pc, run, state);
       case ProgramRun::At::host_clock_refreshed:
-        run.next_refresh_host_s = host_seconds() + 1.0 / Pc::refresh_hz;
+        // From the last refresh's due time, not from now: time lost to a busy host is made
+        // up, so the machine's clock keeps to the host's while the child runs.
+        run.next_refresh_host_s += 1.0 / Pc::refresh_hz;
         state.at = ProgramRun::At::on_host_clock;
         break;
       case ProgramRun::At::ended:
