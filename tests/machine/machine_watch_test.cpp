@@ -18,6 +18,7 @@
 #include "shell/zorbalon.h"
 #include "shell/zorbalon_machine.h"
 #include "state/game.h"
+#include "tests/support/blessed.h"
 #include "tests/support/fake_host_services.h"
 #include "tests/support/test_machine.h"
 #include "zorbsim/trace.h"
@@ -137,6 +138,24 @@ WatchLog stepped_log(const fs::path& folder, const std::vector<ScriptEvent>& eve
   return log;
 }
 
+// The watchers' calls as fixture lines: the starts, games over and name entries as they
+// were told, each with its place among the calls, and a digest of each 100 calls.
+std::vector<std::string> watch_lines(const WatchLog& log) {
+  std::vector<std::string> lines;
+  uint64_t digest = fnv1a(std::string_view{});
+  for (size_t i = 0; i < log.lines.size(); ++i) {
+    const std::string& line = log.lines[i];
+    if (line.starts_with("start ") || line.starts_with("over ") || line.starts_with("name "))
+      lines.push_back("call " + std::to_string(i) + " " + line);
+    digest = fnv1a(line + "\n", digest);
+    if ((i + 1) % 100 == 0 || i + 1 == log.lines.size()) {
+      lines.push_back("calls to " + std::to_string(i) + " " + hex_digest(digest));
+      digest = fnv1a(std::string_view{});
+    }
+  }
+  return lines;
+}
+
 TEST(MachineWatch, TheWatchersHearWhatTheBlockingProgramTellsThem) {
   TestMachine blocking_folder, stepped_folder;
   copy_game_folder(blocking_folder.dir);
@@ -150,6 +169,10 @@ TEST(MachineWatch, TheWatchersHearWhatTheBlockingProgramTellsThem) {
   ASSERT_GE(blocking.starts, 2);
   ASSERT_GE(blocking.games_over, 1);
   ASSERT_GE(blocking.names, 1);
+  const std::vector<std::string> expected =
+      blessed_lines("watch_through_a_restart.txt", watch_lines(blocking));
+  EXPECT_EQ(first_difference(expected, watch_lines(blocking)), "");
+  EXPECT_EQ(first_difference(expected, watch_lines(stepped)), "");
   ASSERT_EQ(stepped.lines.size(), blocking.lines.size());
   for (size_t i = 0; i < blocking.lines.size(); ++i)
     ASSERT_EQ(stepped.lines[i], blocking.lines[i]) << "call " << i;

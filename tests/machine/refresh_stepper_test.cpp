@@ -3,6 +3,7 @@
 // with the same keys at the same refreshes, and ends at the same refresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include "services/timer_slots.h"
 #include "shell/graphics_start.h"
 #include "state/game.h"
+#include "tests/support/blessed.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -99,7 +101,32 @@ Played run_stepped(const Keys& keys, const std::function<Record()>& make,
   return run;
 }
 
-void expect_same(const Played& blocking, const Played& stepped) {
+// A routine's run as fixture lines: a digest of each ten refreshes' pictures, the refresh
+// it ended after, the table it left.
+std::vector<std::string> played_lines(const Played& run) {
+  std::vector<std::string> lines;
+  for (size_t first = 0; first < run.pictures.size(); first += 10) {
+    uint64_t digest = fnv1a(std::string_view{});
+    const size_t end = std::min(run.pictures.size(), first + 10);
+    for (size_t i = first; i < end; ++i) {
+      digest = fnv1a(run.pictures[i].pixels, digest);
+      digest = fnv1a({reinterpret_cast<const uint8_t*>(run.pictures[i].dac.data()),
+                      sizeof run.pictures[i].dac},
+                     digest);
+    }
+    lines.push_back("refreshes " + std::to_string(first + 1) + "-" + std::to_string(end) + " " +
+                    hex_digest(digest));
+  }
+  lines.push_back("ended after " + std::to_string(run.end_refresh));
+  lines.push_back("zorbfame.scr " + std::to_string(run.table.size()) + " " +
+                  hex_digest(fnv1a(run.table)));
+  return lines;
+}
+
+void expect_same(const Played& blocking, const Played& stepped, std::string_view fixture) {
+  const std::vector<std::string> expected = blessed_lines(fixture, played_lines(blocking));
+  EXPECT_EQ(first_difference(expected, played_lines(blocking)), "");
+  EXPECT_EQ(first_difference(expected, played_lines(stepped)), "");
   EXPECT_EQ(stepped.end_refresh, blocking.end_refresh);
   ASSERT_EQ(stepped.pictures.size(), blocking.pictures.size());
   for (size_t i = 0; i < blocking.pictures.size(); ++i)
@@ -122,7 +149,7 @@ TEST(RefreshStepper, ANameEntryShowsWhatTheBlockingOneShows) {
       keys, [] { return name_entry(101, 46, 199); },
       [](Game& game, NameEntry& e) { return step(game, e); });
   ASSERT_GT(blocking.end_refresh, 40u);
-  expect_same(blocking, stepped);
+  expect_same(blocking, stepped, "stepper_name_entry.txt");
 }
 
 TEST(RefreshStepper, TheHallOfFameAfterAGameShowsAndSavesWhatTheBlockingOneDoes) {
@@ -136,7 +163,7 @@ TEST(RefreshStepper, TheHallOfFameAfterAGameShowsAndSavesWhatTheBlockingOneDoes)
       keys, [] { return GameOver{}; }, [](Game& game, GameOver& over) { return step(game, over); });
   ASSERT_GE(blocking.end_refresh, 230u);
   EXPECT_NE(blocking.table.find("Z"), std::string::npos);
-  expect_same(blocking, stepped);
+  expect_same(blocking, stepped, "stepper_game_over.txt");
 }
 
 TEST(RefreshStepper, ABlockingWaitInASteppedRunIsRefusedPlainly) {

@@ -60,6 +60,14 @@ std::vector<Refresh> stepped_run(const std::filesystem::path& folder,
   return seen;
 }
 
+// The lines a run to a game over is compared by: its refreshes' digests and the table.
+std::vector<std::string> run_lines(const std::vector<Refresh>& run, const std::string& table) {
+  std::vector<std::string> lines = refresh_digest_lines(run);
+  lines.push_back("zorbfame.scr " + std::to_string(table.size()) + " " +
+                  hex_digest(fnv1a(table)));
+  return lines;
+}
+
 TEST(ZorbalonMachine, SteppedARefreshAtATimeItPlaysAsTheBlockingGame) {
   TestMachine blocking_folder, stepped_folder;
   copy_game_folder(blocking_folder.dir);
@@ -69,11 +77,16 @@ TEST(ZorbalonMachine, SteppedARefreshAtATimeItPlaysAsTheBlockingGame) {
   const std::vector<Refresh> stepped = stepped_run(stepped_folder.dir, keys);
   ASSERT_EQ(blocking.size(), refreshes);
   ASSERT_GE(stepped.size(), blocking.size());
-  for (size_t i = 0; i < blocking.size(); ++i)
-    ASSERT_TRUE(stepped[i] == blocking[i]) << "refresh " << i + 1;
   const std::string table = blocking_folder.read_file("zorbfame.scr");
   EXPECT_EQ(table.size(), 690u) << "the run should reach the hall of fame";
-  EXPECT_EQ(stepped_folder.read_file("zorbfame.scr"), table);
+  const std::vector<std::string> expected =
+      blessed_lines("game_over_run.txt", run_lines(blocking, table));
+  EXPECT_EQ(first_difference(expected, run_lines(blocking, table)), "");
+  const std::vector<Refresh> stepped_part(stepped.begin(),
+                                          stepped.begin() + std::ptrdiff_t(refreshes));
+  EXPECT_EQ(first_difference(expected,
+                             run_lines(stepped_part, stepped_folder.read_file("zorbfame.scr"))),
+            "");
 }
 
 // Told of the restart after the game over once, in the step from the refresh at which the
@@ -89,11 +102,17 @@ TEST(ZorbalonMachine, TellsOfTheRestartInItsStep) {
   backend.last_refresh = refreshes;
   for (const ScriptEvent& event : keys) backend.schedule(event.refresh, event.key);
   Pc pc(backend, ModuleName::zorbalon, blocking_folder.dir);
-  std::vector<uint64_t> blocking_starts;
+  std::vector<std::string> blocking_starts;
   ZorbalonWatchers watchers;
-  watchers.on_start = [&](Pc&) { blocking_starts.push_back(backend.refreshes_passed()); };
+  watchers.on_start = [&](Pc&) {
+    blocking_starts.push_back("start " + std::to_string(backend.refreshes_passed()));
+  };
   EXPECT_THROW(zorbalon_program(pc, watchers), SimulationStopped);
-  ASSERT_EQ(blocking_starts.size(), 2u) << "the run should restart once";
+  // The refreshes at which the blocking game started: at power-on and at its restart.
+  const std::vector<std::string> starts = blessed_lines("game_over_starts.txt", blocking_starts);
+  EXPECT_EQ(first_difference(starts, blocking_starts), "");
+  ASSERT_EQ(starts.size(), 2u) << "the run should restart once";
+  const uint64_t restart_refresh = std::stoull(starts[1].substr(6));
 
   const auto by = by_refresh(keys);
   std::vector<uint64_t> told;
@@ -111,7 +130,7 @@ TEST(ZorbalonMachine, TellsOfTheRestartInItsStep) {
     machine.step(found == by.end() ? none : found->second);
     if (told.size() > before) told.back() = machine.refresh();
   }
-  EXPECT_EQ(told, std::vector<uint64_t>{blocking_starts[1] + 1});
+  EXPECT_EQ(told, std::vector<uint64_t>{restart_refresh + 1});
   EXPECT_TRUE(table_saved);
 }
 
