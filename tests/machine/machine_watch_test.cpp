@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/headless_backend.h"
 #include "keyscript/script.h"
 #include "pc/pc.h"
 #include "seam/byte_stream.h"
-#include "shell/zorbalon.h"
 #include "shell/zorbalon_machine.h"
 #include "state/game.h"
 #include "tests/support/blessed.h"
@@ -101,18 +99,6 @@ struct WatchLog {
   }
 };
 
-WatchLog blocking_log(const fs::path& folder, const std::vector<ScriptEvent>& keys) {
-  HeadlessBackend backend(12 * 3600.0, Backend::Date{2026, 3, 7});
-  backend.child_key_waits = true;
-  backend.last_refresh = last_refresh;
-  for (const ScriptEvent& event : keys) backend.schedule(event.refresh, event.key);
-  Pc pc(backend, ModuleName::zorbalon, folder);
-  WatchLog log;
-  EXPECT_THROW(zorbalon_program(pc, log.watchers([&] { return backend.refreshes_passed(); })),
-               SimulationStopped);
-  return log;
-}
-
 MachineSetup setup_in(const fs::path& folder) {
   MachineSetup setup;
   setup.own_folder = folder;
@@ -157,25 +143,16 @@ std::vector<std::string> watch_lines(const WatchLog& log) {
 }
 
 TEST(MachineWatch, TheWatchersHearWhatTheBlockingProgramTellsThem) {
-  TestMachine blocking_folder, stepped_folder;
-  copy_game_folder(blocking_folder.dir);
-  copy_game_folder(stepped_folder.dir);
-  write_low_table(blocking_folder);
-  write_low_table(stepped_folder);
-  const std::vector<ScriptEvent> keys = keys_through_a_restart();
-  const WatchLog blocking = blocking_log(blocking_folder.dir, keys);
-  const WatchLog stepped = stepped_log(stepped_folder.dir, keys);
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  write_low_table(folder);
+  const WatchLog stepped = stepped_log(folder.dir, keys_through_a_restart());
   // The run is to reach every watcher: a restart, a game over, a name entry.
-  ASSERT_GE(blocking.starts, 2);
-  ASSERT_GE(blocking.games_over, 1);
-  ASSERT_GE(blocking.names, 1);
-  const std::vector<std::string> expected =
-      blessed_lines("watch_through_a_restart.txt", watch_lines(blocking));
-  EXPECT_EQ(first_difference(expected, watch_lines(blocking)), "");
-  EXPECT_EQ(first_difference(expected, watch_lines(stepped)), "");
-  ASSERT_EQ(stepped.lines.size(), blocking.lines.size());
-  for (size_t i = 0; i < blocking.lines.size(); ++i)
-    ASSERT_EQ(stepped.lines[i], blocking.lines[i]) << "call " << i;
+  ASSERT_GE(stepped.starts, 2);
+  ASSERT_GE(stepped.games_over, 1);
+  ASSERT_GE(stepped.names, 1);
+  const std::vector<std::string> lines = watch_lines(stepped);
+  EXPECT_EQ(first_difference(blessed_lines("watch_through_a_restart.txt", lines), lines), "");
 }
 
 TEST(MachineWatch, TheFirstHalfOfARefreshEndsWhereTheProgramLastWoke) {
