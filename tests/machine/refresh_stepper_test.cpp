@@ -141,16 +141,23 @@ TEST(RefreshStepper, TheHallOfFameAfterAGameShowsAndSavesWhatTheBlockingOneDoes)
   expect_as_blessed(stepped, "stepper_game_over.txt");
 }
 
-TEST(RefreshStepper, ABlockingWaitInASteppedRunIsRefusedPlainly) {
+// A routine that polls on and on without returning its wait would hang the front end that
+// steps the machine; it is refused plainly instead.
+TEST(RefreshStepper, APollingLoopWithoutAWaitIsRefusedPlainly) {
   GameOn<MachineClock> g(12 * 3600.0, Backend::Date{});
   RefreshStepper stepper(g.pc, g.backend);
   const std::vector<KeyEvent> none;
+  int polls = 0;
   EXPECT_THROW(stepper.step(none,
                             [&] {
-                              g.pc.wait_for_retrace();
+                              for (;;) {
+                                (void)g.pc.read_key();
+                                ++polls;
+                              }
                               return Step::finished();
                             }),
-               BlockingWaitInSteppedRun);
+               PollWithoutWait);
+  EXPECT_GT(polls, 1000) << "a routine polls a while before it counts as a spin";
 }
 
 }  // namespace
