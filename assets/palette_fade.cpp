@@ -78,11 +78,6 @@ bool PaletteFade::valid(RecordCheck& check, const Assets& assets) const {
   return check.that(at <= At::after_delay && range && passes && target, "the palette's fade");
 }
 
-void fade_palette(Pc& pc, Assets& assets, int first, int last, int steps, int direction) {
-  PaletteFade fade = palette_fade(first, last, steps, direction);
-  pc.run_steps([&] { return step(pc, assets, fade); });
-}
-
 void write_dac_register(Pc& pc, int index, int red, int green, int blue) {
   pc.out_port(0x3C8, uint8_t(index & 0xFF));
   pc.out_port(0x3C9, uint8_t(red & 0xFF));

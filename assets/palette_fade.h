@@ -8,10 +8,9 @@
 
 class Pc;
 
-// direction 0 fades out towards black, any other value back in towards saved_palette.
-void fade_palette(Pc& pc, Assets& assets, int first, int last, int steps, int direction);
-
-// fade_palette as a stepped routine: the range and direction, and the pass it stands at.
+// The fade of a range of the palette as a stepped routine: the range and direction
+// (0 fades out towards black, any other value back in towards saved_palette), and the
+// pass it stands at.
 struct PaletteFade {
   int32_t first = 0, last = 0, steps = 0;
   bool fading_out = true;

@@ -39,7 +39,16 @@ struct MachineInPlay {
         pc.keyboard_event(KeyEvent{scan::space, false, false, ' '});
       }
       pc.keyboard_event(KeyEvent{scan::ctrl, false, frame % 120 < 50});
-      play_frame(game);
+      play_frame();
+    }
+  }
+
+  // One frame, the headless clock moved to each of its waits.
+  void play_frame() {
+    FramePlay frame;
+    for (Step s = step(game, frame); !s.done(); s = step(game, frame)) {
+      backend.advance_to(pc.port(), s.until_s());
+      pc.wait_ended();
     }
   }
 };
@@ -69,7 +78,7 @@ void BM_SaveFrameLoad(benchmark::State& state) {
   std::vector<uint8_t> blob;
   for (auto _ : state) {
     save_machine(m.pc, m.game, blob);
-    play_frame(m.game);
+    m.play_frame();
     load_machine(blob, m.pc, m.game);
   }
 }

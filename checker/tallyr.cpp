@@ -149,11 +149,3 @@ Step step_tallyr(Pc& pc, const TallyrSetting& setting, TallyrRun& run) {
   }
   return Step::finished();
 }
-
-void run_tallyr(Pc& pc, std::span<const int32_t> table,
-                const std::filesystem::path& result_folder) {
-  const TallyrSetting setting = tallyr_setting(table, result_folder);
-  TallyrRun run;
-  pc.run_steps([&] { return step_tallyr(pc, setting, run); });
-  pc.end_program(run.exit_status);
-}

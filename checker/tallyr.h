@@ -1,7 +1,7 @@
 #pragma once
 // tallyr's main sequence: sum the five support files, report, leave the result file. It is a
-// stepped routine (seam/step.h), so it can run on a machine of its own (run_tallyr, the
-// program) or be stepped a refresh at a time inside another program's machine.
+// stepped routine (seam/step.h), so it can run on a machine of its own (the program,
+// stepped by its main) or be stepped a refresh at a time inside another program's machine.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -63,8 +63,3 @@ struct TallyrRun {
 // Runs until the run must wait (a key) or is finished; the program then ends with
 // run.exit_status, its files closed.
 Step step_tallyr(Pc& pc, const TallyrSetting& setting, TallyrRun& run);
-
-// The program: runs the checker over the built-in table (see checker_table.h), leaving its
-// result file in `result_folder` (empty: the current directory); always ends the program.
-[[noreturn]] void run_tallyr(Pc& pc, std::span<const int32_t> table,
-                             const std::filesystem::path& result_folder = {});

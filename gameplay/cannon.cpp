@@ -87,9 +87,3 @@ Step step(Game& game, CannonUpdate& cannon) {
     }
   }
 }
-
-void update_cannon(Game& game) {
-  CannonUpdate cannon;
-  game.pc.run_steps([&] { return step(game, cannon); });
-  if (game.game_over) game_over(game);
-}

@@ -226,9 +226,3 @@ Step step(Game& game, CollisionPass& hits) {
   }
   return step_bunkers_ship_landing(game, hits);
 }
-
-void resolve_collisions(Game& game) {
-  CollisionPass hits;
-  game.pc.run_steps([&] { return step(game, hits); });
-  if (game.game_over) game_over(game);
-}

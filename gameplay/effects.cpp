@@ -138,8 +138,3 @@ bool EffectPlay::valid(RecordCheck& check) const {
                         music.valid(check, music_of(effect).size()) && tone.valid(check),
                     "the sound");
 }
-
-void play_effect(Game& game, int16_t n) {
-  EffectPlay sound = effect_play(n);
-  game.pc.run_steps([&] { return step(game, sound); });
-}

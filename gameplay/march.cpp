@@ -85,8 +85,3 @@ Step step(Game& game, MarchFormation& march) {
     }
   }
 }
-
-void march_formation(Game& game) {
-  MarchFormation march;
-  game.pc.run_steps([&] { return step(game, march); });
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of a frame of play that wait, as stepped routines (seam/step.h): a sound's queue
 // waits, the march's retrace, the cannon's explosion, the landing's key. Each record says
-// where its routine stands; the blocking calls of gameplay.h drive them with run_steps.
+// where its routine stands; whoever steps the frame moves the clock between the steps.
 #include <cstdint>
 
 #include "pc/music.h"

@@ -119,8 +119,3 @@ Step step(Game& game, ShipUpdate& ship) {
     }
   }
 }
-
-void update_ship(Game& game) {
-  ShipUpdate ship;
-  game.pc.run_steps([&] { return step(game, ship); });
-}

@@ -43,18 +43,3 @@ FameLockTry try_fame_lock(Game& game, FameLockWait& wait, FileNameLock& lock) {
   ++wait.waited_refreshes;
   return FameLockTry::try_at_next_refresh;  // the window's events go on, its close among them
 }
-
-bool take_fame_lock(Game& game, FileNameLock& lock) {
-  FameLockWait wait;
-  for (;;) {
-    switch (try_fame_lock(game, wait, lock)) {
-      case FameLockTry::taken:
-        return true;
-      case FameLockTry::given_up:
-        return false;
-      case FameLockTry::try_at_next_refresh:
-        game.pc.wait_for_retrace();
-        break;
-    }
-  }
-}

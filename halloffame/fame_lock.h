@@ -14,10 +14,6 @@ class FileNameLock;
 // and the host's alike.
 inline constexpr double fame_lock_wait_s = 10.0;
 
-// Takes the lock, waiting at most fame_lock_wait_s; after a moment the foot of the screen
-// says "Waiting for another game's save...". false when the lock did not come.
-bool take_fame_lock(Game& game, FileNameLock& lock);
-
 // The same wait for a stepped routine, one try a refresh: each try is handed a lock object
 // opened afresh (a lock is a host file, not part of the saved machine) and this record.
 struct FameLockWait {

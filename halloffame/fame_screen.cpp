@@ -93,9 +93,3 @@ Step step(Game& game, const FameTable& table, FameScreen& screen) {
     }
   }
 }
-
-int16_t show_hall_of_fame(Game& game, const FameTable& table, int mode) {
-  FameScreen screen = fame_screen(mode);
-  game.pc.run_steps([&] { return step(game, table, screen); });
-  return screen.key;
-}

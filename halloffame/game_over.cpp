@@ -30,9 +30,3 @@ Step step(Game& game, GameOver& over) {
     }
   }
 }
-
-void game_over(Game& game) {
-  GameOver over;
-  game.pc.run_steps([&] { return step(game, over); });
-  game.pc.restart_program("zorbalon.exe");
-}

@@ -167,8 +167,3 @@ bool HallOfFame::valid(RecordCheck& check, const Assets& assets) const {
 std::string_view fame_entry_date(const HallOfFame& fame) {
   return {fame.date.data(), fame.date_length};
 }
-
-void hall_of_fame(Game& game) {
-  HallOfFame fame;
-  game.pc.run_steps([&] { return step(game, fame); });
-}

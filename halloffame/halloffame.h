@@ -21,12 +21,7 @@ static_assert(sizeof(FameRecord) == 46);
 
 using FameTable = std::array<FameRecord, 16>;  // index 1-15; 0 unused
 
-[[noreturn]] void game_over(Game& game);
-void hall_of_fame(Game& game);
-int16_t show_hall_of_fame(Game& game, const FameTable& table, int mode);
-std::string enter_name(Game& game, int x, int y, int n);
-
-// show_hall_of_fame as a stepped routine: mode 0 waits for a key or two minutes, and `key`
+// The hall of fame's screen as a stepped routine: mode 0 waits for a key or two minutes, and `key`
 // is then the key (1 for the time-out); otherwise it ends once the table is drawn (key 1).
 struct FameScreen {
   enum class At : uint8_t { start, fading, waiting, done } at = At::start;

@@ -102,18 +102,6 @@ bool finish_pass(Game& game, NameEntry& e, int16_t key) {
   return true;
 }
 
-// Clears the typing flag however a blocking entry is left, an error report among the ways.
-class TypingEnds {
- public:
-  explicit TypingEnds(Pc& pc) : pc_(pc) {}
-  ~TypingEnds() { pc_.set_typing_wanted(false); }
-  TypingEnds(const TypingEnds&) = delete;
-  TypingEnds& operator=(const TypingEnds&) = delete;
-
- private:
-  Pc& pc_;
-};
-
 }  // namespace
 
 NameEntry name_entry(int x, int y, int n) {
@@ -183,11 +171,4 @@ std::string entered_name(const NameEntry& e) {
     result += typed ? char(typed) : ' ';
   }
   return result;
-}
-
-std::string enter_name(Game& game, int x, int y, int n) {
-  const TypingEnds typing(game.pc);
-  NameEntry entry = name_entry(x, y, n);
-  game.pc.run_steps([&] { return step(game, entry); });
-  return entered_name(entry);
 }

@@ -1,20 +1,10 @@
 #pragma once
-// The clock of a machine stepped from outside: it moves only when the stepper moves it, and
-// nothing may sleep on it. A wait that still blocks is a routine not yet made steppable,
-// and says so instead of hanging the front end that steps the machine.
+// The clock of a machine stepped from outside: it moves only when the stepper moves it.
 #include <functional>
-#include <stdexcept>
-#include <string>
 #include <string_view>
 #include <utility>
 
 #include "seam/backend.h"
-
-struct BlockingWaitInSteppedRun : std::logic_error {
-  explicit BlockingWaitInSteppedRun(double t_s)
-      : std::logic_error("a blocking wait (until " + std::to_string(t_s) +
-                         " s) in a machine that is stepped a refresh at a time") {}
-};
 
 class MachineClock final : public Backend {
  public:
@@ -26,9 +16,6 @@ class MachineClock final : public Backend {
         children_on_virtual_time_(children_on_virtual_time) {}
 
   double now_s() override { return now_s_; }
-  void wait_until(MachinePort& /*machine*/, double t_s) override {
-    throw BlockingWaitInSteppedRun(t_s);
-  }
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
   bool children_on_virtual_time() override { return children_on_virtual_time_; }

@@ -2,8 +2,8 @@
 // Steps a program one display refresh at a time: the keys of the refresh the machine stands
 // at go in, the program runs (resumed at each of its waits that ends before the next
 // refresh) and the machine then stands at the next refresh, its screen and speaker ready to
-// read. The same keys at the same refreshes give the same run as the blocking program on
-// the headless backend, whose refresh N is this stepper's refresh N.
+// read. The same keys at the same refreshes give the same run as the blocking program gave
+// on the headless backend (the tests' blessed runs), whose refresh N was this stepper's N.
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -61,11 +61,6 @@ bool MusicPlay::valid(RecordCheck& check, size_t text_length) const {
                     "the music");
 }
 
-void play_music(Pc& pc, std::string_view text) {
-  MusicPlay play;
-  pc.run_steps([&] { return step(pc, text, play); });
-}
-
 TonePlay tone_play(int16_t frequency, float duration) {
   return {.at = TonePlay::At::start, .frequency = frequency, .duration = duration, .entry = {}};
 }
@@ -104,9 +99,4 @@ bool TonePlay::valid(RecordCheck& check) const {
   return check.that(
       at <= At::queue_entry && finite_within(duration, 0, 65535) && is_bool_byte(entry.is_tone),
       "the tone");
-}
-
-void sound_tone(Pc& pc, int16_t frequency, float duration) {
-  TonePlay tone = tone_play(frequency, duration);
-  pc.run_steps([&] { return step(pc, tone); });
 }

@@ -10,11 +10,8 @@
 
 class Pc;
 
-void play_music(Pc& pc, std::string_view text);
-// frequency in Hz (0 queues a rest), duration in clock ticks of 1/18.2 s (0 silences).
-void sound_tone(Pc& pc, int16_t frequency, float duration);
-
-// play_music as a stepped routine. The text is not kept: every step is given the same one.
+// A music string played into the note queue, as a stepped routine. The text is not kept: every step
+// is given the same one.
 struct MusicPlay {
   enum class At : uint8_t { next_command, queue_notes, queue_end, done };
   At at = At::next_command;
@@ -26,7 +23,8 @@ struct MusicPlay {
 };
 Step step(Pc& pc, std::string_view text, MusicPlay& play);
 
-// sound_tone as a stepped routine.
+// A single tone as a stepped routine: frequency in Hz (0 queues a rest), duration in clock
+// ticks of 1/18.2 s (0 silences).
 struct TonePlay {
   enum class At : uint8_t { start, after_queue_end, queue_entry };
   At at = At::start;

@@ -79,11 +79,6 @@ void Pc::out_port(uint16_t port, uint8_t value) {
 }
 
 uint8_t Pc::in_port(uint16_t port) {
-  if (port == 0x3DA) {
-    // Polling the status register is how a DOS program waited for the retrace.
-    wait_for_retrace();
-    return 8;
-  }
   if (port == 0x3C9) return display_.dac_read_data();
   return 0xFF;
 }
@@ -94,27 +89,15 @@ uint64_t Pc::refresh_index(double t_s) const {
 
 double Pc::refresh_time_s(uint64_t index) const { return double(index) / refresh_hz; }
 
-void Pc::wait_until(double t_s) {
-  if (t_s > backend_.now_s()) backend_.wait_until(port_, t_s);
-  wait_ended();
-}
-
 void Pc::wait_ended() {
   idle_polls_ = 0;
   keyboard_.advance(backend_.now_s(), memory_);
 }
 
-void Pc::wait_for_retrace() { wait_until(next_retrace_s()); }
-
 double Pc::next_retrace_s() { return refresh_time_s(refresh_index(now_s()) + 1); }
 
 void Pc::note_idle_poll() {
-  if (++idle_polls_ >= idle_poll_limit) wait_for_retrace();
-}
-
-void Pc::pace_empty_key_poll() {
-  if (refresh_index(now_s()) == last_empty_poll_refresh_) wait_for_retrace();
-  last_empty_poll_refresh_ = refresh_index(now_s());
+  if (++idle_polls_ >= idle_poll_limit) throw PollWithoutWait();
 }
 
 std::optional<double> Pc::empty_key_poll_pace_s() {

@@ -1,12 +1,14 @@
 #pragma once
 // The virtual PC and the primitives both programs stand on. The game calls these; they
 // drive the virtual devices (display, BIOS data area, keyboard, speaker, disk); a Backend
-// connects those to the real machine. All waiting goes through the backend and sleeps.
+// connects those to the real machine. Nothing here waits: a routine that waits returns a
+// Step (seam/step.h) and whoever steps it moves the clock.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -25,9 +27,16 @@
 #include "seam/step.h"
 #include "seam/types.h"
 
-// The registers of a software interrupt, in this order.
 struct ProgramInProgress;
 
+// A routine that polls the keys or the clock on and on without ever returning a wait: it
+// would spin forever in a machine that only moves when the routine returns.
+struct PollWithoutWait : std::logic_error {
+  PollWithoutWait()
+      : std::logic_error("a routine polled the machine without waiting between its polls") {}
+};
+
+// The registers of a software interrupt, in this order.
 struct DosRegisters {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, flags = 0, ds = 0, es = 0;
   auto fields() { return std::tie(ax, bx, cx, dx, bp, si, di, flags, ds, es); }
@@ -79,8 +88,7 @@ class Pc {
   void set_palette_entry(int index, int32_t colour);
   void out_port(uint16_t port, uint8_t value);
   uint8_t in_port(uint16_t port);
-  void wait_for_retrace();  // returns at the next display refresh
-  double next_retrace_s();  // when that is: a stepped routine's wait for the retrace
+  double next_retrace_s();  // the next display refresh: a stepped routine's wait for the retrace
 
   // --- Keys, clock, random numbers ---------------------------------------------------
   std::string read_key();  // 0, 1 or 2 bytes; never waits
@@ -112,10 +120,6 @@ class Pc {
   std::function<void(std::string_view)> terminal_mirror;
 
   // --- Programs and the operating system -----------------------------------------------
-  // Runs a program of the game's folder in the current directory with the text screen and
-  // the keyboard, waits. It is told the shared folder (shared_folder_variable) and is given
-  // the variables of `environment` ("NAME=value") too.
-  void run_command(std::string_view command_line, const std::vector<std::string>& environment = {});
   // The program being run (pc/program_run.h), while the machine waits for it and until it
   // is dropped: its host side, which a save of the machine holds only for a child run
   // in-process.
@@ -136,25 +140,16 @@ class Pc {
 
   // --- Time and waiting ----------------------------------------------------------------
   double now_s() { return backend_.now_s(); }
-  void wait_until(double t_s);  // sleeps through the backend, then catches up key repeats
   // What the end of every wait does (the idle polls forgotten, key repeats caught up): the
   // stepper calls it where it resumes a stepped routine after its wait.
   void wait_ended();
-  void sleep_s(double seconds) { wait_until(now_s() + seconds); }
-  // Runs a stepped routine (seam/step.h) to its end, sleeping through each of its waits:
-  // how the blocking program calls a routine that has been made steppable.
-  template <class StepOnce>
-  void run_steps(StepOnce&& step_once) {
-    for (Step s = step_once(); !s.done(); s = step_once()) wait_until(s.until_s());
-  }
   uint64_t refresh_index(double t_s) const;     // refreshes passed by machine time t
   double refresh_time_s(uint64_t index) const;  // when refresh `index` happens
-  // Counts a poll that found nothing; a long run of them with no wait between counts as a
-  // wait for the next refresh, so a missed spin can never hang the headless clock.
+  // Counts a poll that found nothing; a long run of them with no wait between is a routine
+  // that forgot to return its wait, and throws PollWithoutWait rather than spin.
   void note_idle_poll();
-  // poll_key's pacing: an empty poll with no refresh passed since the previous one waits.
-  void pace_empty_key_poll();
-  // The same for a stepped routine: the time it is to wait until, if this poll waits.
+  // poll_key's pacing, an empty poll with no refresh passed since the previous one waiting:
+  // the time the routine is to wait until, if this poll waits.
   std::optional<double> empty_key_poll_pace_s();
   // Called by the backend for every input event.
   void keyboard_event(const KeyEvent& key);

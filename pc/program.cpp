@@ -47,17 +47,3 @@ Step step_error_report(Pc& pc, ProgramLife& life) {
     if (const std::optional<double> t_s = pc.empty_key_poll_pace_s()) return Step::until(*t_s);
   }
 }
-
-int run_program(Pc& pc, const std::function<void(Pc&)>& body) {
-  ProgramLife life;
-  pc.run_steps([&] {
-    return step(
-        pc, life,
-        [&] {
-          body(pc);
-          return Step::finished();
-        },
-        [] {});
-  });
-  return life.status;
-}

@@ -10,8 +10,6 @@
 #include "pc/pc.h"
 #include "seam/record_check.h"
 
-int run_program(Pc& pc, const std::function<void(Pc&)>& body);
-
 // The same as a stepped routine: the body's run, or the error report's key wait, and then
 // the status the program ends with.
 struct ProgramLife {

@@ -296,13 +296,3 @@ Step step(Pc& pc, ProgramRun& state) {
     }
   }
 }
-
-void Pc::run_command(std::string_view command_line, const std::vector<std::string>& environment) {
-  // However the run is left (an error unwinding through it), the child ends with it.
-  struct DropOnExit {
-    Pc& pc;
-    ~DropOnExit() { pc.drop_program(); }
-  } drop{*this};
-  ProgramRun run = start_program_run(*this, command_line, environment);
-  run_steps([&] { return step(*this, run); });
-}

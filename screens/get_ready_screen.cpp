@@ -56,8 +56,3 @@ Step step(Game& game, GetReady& screen) {
     }
   }
 }
-
-void get_ready_screen(Game& game) {
-  GetReady screen;
-  game.pc.run_steps([&] { return step(game, screen); });
-}

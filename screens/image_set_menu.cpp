@@ -175,9 +175,3 @@ std::string take_chosen_image_set(Game& game, const ImageSetMenu& menu) {
   game.image_set_names.shrink_to_fit();
   return chosen;
 }
-
-std::string choose_image_set(Game& game, std::string_view pattern) {
-  ImageSetMenu menu = image_set_menu(game, pattern);
-  game.pc.run_steps([&] { return step(game, menu); });
-  return take_chosen_image_set(game, menu);
-}

@@ -9,11 +9,7 @@
 
 struct Game;
 
-std::string choose_image_set(Game& game, std::string_view pattern);
-void title_screen(Game& game);
-void get_ready_screen(Game& game);
-
-// get_ready_screen as a stepped routine: the caption blinking once a refresh until its time
+// The get-ready caption as a stepped routine: the caption blinking once a refresh until its time
 // is up or a key is pressed.
 struct GetReady {
   enum class At : uint8_t { blink, retrace, done };

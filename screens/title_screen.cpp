@@ -1,11 +1,13 @@
 // The title screen: the invader march, the credits fading in, the attract loop.
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "assets/palette_fade.h"
 #include "assets/text.h"
 #include "gameplay/gameplay.h"
+#include "gameplay/play_steps.h"
 #include "pc/pc.h"
 #include "screens/screens.h"
 #include "screens/title_screen.h"
@@ -127,6 +129,15 @@ Step step_march(Game& game, TitleScreen& title) {
   }
 }
 
+// The ship's pass on the title, whose record keeps no place for a wait: its tune goes into
+// the background queue, which the title alone never fills. A wait there (a full queue, or
+// music in the foreground) is refused plainly rather than skipped.
+void pass_ship_without_waiting(Game& game) {
+  ShipUpdate ship;
+  if (!step(game, ship).done())
+    throw std::logic_error("the title's ship pass waited for the speaker's queue");
+}
+
 // The mystery ship crosses the top every few seconds until a key; that key is not kept.
 Step step_ship(Game& game, TitleScreen& title) {
   Pc& pc = game.pc;
@@ -138,7 +149,7 @@ Step step_ship(Game& game, TitleScreen& title) {
       case TitleScreen::At::ship_move: {
         if (interval_elapsed(game, timer_slot::ship_pass, ship_interval_s) == 1)
           game.field.ship_active = 1;
-        update_ship(game);
+        pass_ship_without_waiting(game);
         const KeyPoll poll = poll_key_once(pc);
         if (poll.key != 0) {
           pc.clear_screen();
@@ -208,9 +219,4 @@ Step step(Game& game, TitleScreen& title) {
         return Step::finished();
     }
   }
-}
-
-void title_screen(Game& game) {
-  TitleScreen title = title_screen_start(game);
-  game.pc.run_steps([&] { return step(game, title); });
 }

@@ -1,24 +1,19 @@
 #pragma once
 // The seam between the virtual PC and the real machine. A backend keeps the machine's
-// time, waits, delivers input and shows the screen; the rest of the program never knows
-// which one it runs on.
+// time as whoever steps the machine moves it; the rest of the program never knows which
+// one it runs on.
 #include <cstdint>
 #include <string_view>
-
-class MachinePort;
 
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Seconds since the machine was switched on, as the machine's waits have moved them.
+  // Seconds since the machine was switched on, as the stepper has moved them.
   virtual double now_s() = 0;
   // The machine time the host's clock has come to: where a sound device plays. The same as
   // now_s() for a backend whose clock is the host's or virtual; the window's runs ahead of
-  // the machine between its waits. Safe to call from another thread where it is overridden.
+  // the machine between its steps. Safe to call from another thread where it is overridden.
   virtual double paced_now_s() { return now_s(); }
-  // Sleep until machine time t_s (headless: advance to it). Meanwhile deliver input to the
-  // machine's port and show its screen whenever a display refresh passes.
-  virtual void wait_until(MachinePort& machine, double t_s) = 0;
   // Time of day at power-on, seconds since midnight, and the date.
   virtual double start_time_of_day_s() = 0;
   struct Date {

@@ -36,7 +36,3 @@ std::optional<double> delay_end_s(Pc& pc, float ms) {
   if (n < 1) return std::nullopt;
   return pc.now_s() + double(n) / pc.loops_per_tick / Pc::tick_hz;
 }
-
-void delay_ms(Pc& pc, float ms) {
-  if (const std::optional<double> end_s = delay_end_s(pc, ms)) pc.wait_until(*end_s);
-}

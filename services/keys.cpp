@@ -11,12 +11,6 @@ KeyPoll poll_key_once(Pc& pc) {
   return {.key = int16_t(-int(uint8_t(key.back()))), .wait_until_s = std::nullopt};
 }
 
-int16_t poll_key(Pc& pc) {
-  const KeyPoll poll = poll_key_once(pc);
-  if (poll.wait_until_s) pc.wait_until(*poll.wait_until_s);
-  return poll.key;
-}
-
 void flush_keyboard(Pc& pc) {
   pc.set_memory_segment(bios_data_segment);
   pc.poke_byte(bios_key_head, pc.peek_byte(bios_key_tail));
@@ -29,12 +23,6 @@ Step step(Pc& pc, KeyWait& wait) {
     if (poll.key != 0) return Step::finished();
     if (poll.wait_until_s) return Step::until(*poll.wait_until_s);
   }
-}
-
-int16_t wait_for_key(Pc& pc) {
-  KeyWait wait;
-  pc.run_steps([&] { return step(pc, wait); });
-  return wait.key;
 }
 
 Step step(Pc& pc, RepeatRateSetUp& set_up) {
@@ -53,9 +41,4 @@ Step step(Pc& pc, RepeatRateSetUp& set_up) {
       return Step::finished();
   }
   return Step::finished();
-}
-
-void set_fastest_repeat_rate(Pc& pc) {
-  RepeatRateSetUp set_up;
-  pc.run_steps([&] { return step(pc, set_up); });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Key input of the game (and the fades): one non-blocking poll and the buffer flush.
+// Key input of the game (and the fades): one poll that never waits, and the buffer flush.
 #include <cstdint>
 #include <optional>
 
@@ -20,9 +20,8 @@ constexpr int16_t left = -75;
 constexpr int16_t down = -80;
 }  // namespace key_code
 
-// 0 none, the character code, or minus the scan code of a two-byte key.
-int16_t poll_key(Pc& pc);
-// poll_key for a stepped routine: an empty poll's pacing wait is handed back, not slept.
+// One poll of the keys: 0 none, the character code, or minus the scan code of a two-byte
+// key. An empty poll's pacing wait is handed back to the stepped routine that polls.
 struct KeyPoll {
   int16_t key = 0;
   std::optional<double> wait_until_s;  // only with no key: go on at this time
@@ -30,16 +29,12 @@ struct KeyPoll {
 KeyPoll poll_key_once(Pc& pc);
 // Empties the BIOS keyboard ring; leaves the memory segment at the BIOS data area.
 void flush_keyboard(Pc& pc);
-// Calls poll_key until it gives a code other than 0, and returns that code.
-int16_t wait_for_key(Pc& pc);
-// wait_for_key as a stepped routine: done once a key came; `key` is then its code.
+// The wait for a key: done once a poll gave a code other than 0; `key` is then that code.
 struct KeyWait {
   int16_t key = 0;
 };
 Step step(Pc& pc, KeyWait& wait);
-// The repeat-rate set-up of start-up: 0xF3, the calibrating delay_ms(500), 0x00.
-void set_fastest_repeat_rate(Pc& pc);
-// The same as a stepped routine: the command byte sent, the rate byte after the delay.
+// The repeat-rate set-up of start-up: 0xF3, the calibrating delay of 500 ms, then 0x00.
 struct RepeatRateSetUp {
   enum class At : uint8_t { command, rate, done } at = At::command;
   bool valid(RecordCheck& check) const {

@@ -54,8 +54,3 @@ Step step(Pc& pc, Farewell& farewell) {
   }
   return Step::finished();
 }
-
-void farewell_screen(Pc& pc) {
-  Farewell farewell;
-  pc.run_steps([&] { return step(pc, farewell); });
-}

@@ -14,4 +14,3 @@ struct Farewell {
   bool valid(RecordCheck& check) const { return check.that(at <= At::left, "the farewell"); }
 };
 Step step(Pc& pc, Farewell& farewell);
-void farewell_screen(Pc& pc);

@@ -81,21 +81,3 @@ Step step(Game& game, FrameHits& hits) {
     }
   }
 }
-
-bool play_frame(Game& game) {
-  FramePlay frame;
-  game.pc.run_steps([&] { return step(game, frame); });
-  if (game.game_over) game_over(game);
-  return game.last_key != key_code::esc;
-}
-
-void move_bombs_invaders_ship(Game& game) {
-  FrameMoves moves;
-  game.pc.run_steps([&] { return step(game, moves); });
-}
-
-void settle_hits_cannon_shot(Game& game) {
-  FrameHits hits;
-  game.pc.run_steps([&] { return step(game, hits); });
-  if (game.game_over) game_over(game);
-}

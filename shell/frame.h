@@ -7,14 +7,9 @@
 
 struct Game;
 
-// Polls the key, then both halves; false when Esc ended the play.
-bool play_frame(Game& game);
-// Bombs, the march (which waits for the retrace: one frame per display refresh), the ship.
-void move_bombs_invaders_ship(Game& game);
-// Hits of every kind, then the cannon and its shot.
-void settle_hits_cannon_shot(Game& game);
-
-// The halves and the frame as stepped routines.
+// The halves of a frame and the frame as stepped routines: the moves (bombs, the march,
+// which waits for the retrace: one frame per display refresh, the ship), the hits (every
+// kind, then the cannon and its shot), and the frame (the key, then both halves).
 struct FrameMoves {
   enum class At : uint8_t { start, march, ship };
   At at = At::start;

@@ -105,15 +105,3 @@ Step step(Game& game, StartUp& start) {
   }
   return step_graphics_start(game, start);
 }
-
-void start_up(Game& game) {
-  Pc& pc = game.pc;
-  // However start-up is left (an error unwinding through the checker's run), the checker
-  // ends with it.
-  struct DropOnExit {
-    Pc& pc;
-    ~DropOnExit() { pc.drop_program(); }
-  } drop{pc};
-  StartUp start;
-  pc.run_steps([&] { return step(game, start); });
-}

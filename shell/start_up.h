@@ -42,5 +42,3 @@ struct StartUp {
 };
 
 Step step(Game& game, StartUp& start);
-// start_up as the blocking program calls it.
-void start_up(Game& game);

@@ -128,14 +128,3 @@ Step step(Pc& pc, SupportFileCheck& check) {
   }
   return Step::finished();
 }
-
-int16_t check_support_files(Pc& pc) {
-  // However the check is left (an error unwinding through it), the checker ends with it.
-  struct DropOnExit {
-    Pc& pc;
-    ~DropOnExit() { pc.drop_program(); }
-  } drop{pc};
-  SupportFileCheck check;
-  pc.run_steps([&] { return step(pc, check); });
-  return check.warned;
-}

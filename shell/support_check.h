@@ -10,8 +10,7 @@
 
 class Pc;
 
-int16_t check_support_files(Pc& pc);
-// check_support_files as a stepped routine: the machine waits for the checker meanwhile.
+// The check of the support files as a stepped routine: the machine waits for the checker meanwhile.
 struct SupportFileCheck {
   enum class At : uint8_t { start, checker_running } at = At::start;
   ProgramRun run;

@@ -1,4 +1,3 @@
-#include "shell/zorbalon.h"
 #include "shell/zorbalon_run.h"
 
 #include <memory>
@@ -13,17 +12,6 @@
 #include "shell/start_up.h"
 #include "shell/wave_play.h"
 #include "state/game.h"
-
-namespace {
-
-// However a run is left (an error or a stop unwinding through it), a program it was running
-// ends with it.
-struct DropProgramOnExit {
-  Pc& pc;
-  ~DropProgramOnExit() { pc.drop_program(); }
-};
-
-}  // namespace
 
 namespace {
 
@@ -80,44 +68,4 @@ Step step(Game& game, ZorbalonRun& run) {
         return Step::finished();
     }
   }
-}
-
-void run_zorbalon(Pc& pc, const std::function<void(const Game&)>& on_frame,
-                  const std::function<void(const Game&)>& on_game_over,
-                  const std::function<void(const Game&)>& on_name_entry) {
-  auto game = std::make_unique<Game>(pc);  // every run starts from fresh state
-  game->on_frame = on_frame;
-  game->on_game_over = on_game_over;
-  game->on_name_entry = on_name_entry;
-  const DropProgramOnExit drop{pc};
-  ZorbalonRun run;
-  pc.run_steps([&] { return step(*game, run); });
-}
-
-int zorbalon_program(Pc& pc, const std::function<void(const Game&)>& on_frame) {
-  ZorbalonWatchers watchers;
-  watchers.on_frame = on_frame;
-  return zorbalon_program(pc, watchers);
-}
-
-int zorbalon_program(Pc& pc, const ZorbalonWatchers& watchers) {
-  std::unique_ptr<Game> game;
-  ZorbalonRun run;
-  // Every run, the first and each restart, starts from fresh state.
-  auto begin_run = [&] {
-    if (watchers.on_start) watchers.on_start(pc);
-    game = std::make_unique<Game>(pc);
-    game->on_frame = watchers.on_frame;
-    game->on_game_over = watchers.on_game_over;
-    game->on_name_entry = watchers.on_name_entry;
-    run = ZorbalonRun{};
-  };
-  begin_run();
-  const DropProgramOnExit drop{pc};
-  ProgramLife life;
-  pc.run_steps([&] {
-    return step(
-        pc, life, [&] { return step(*game, run); }, begin_run);
-  });
-  return life.status;
 }

@@ -35,7 +35,7 @@ struct ZorbalonMachine::Parts {
   }
 
   // Every run, the first and each restart, starts from fresh state; its watchers are told
-  // first, as the blocking program tells them.
+  // first, as the blocking program told them.
   void begin_run() {
     if (watchers.on_start) watchers.on_start(pc);
     game = std::make_unique<Game>(pc);

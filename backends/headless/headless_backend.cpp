@@ -49,7 +49,7 @@ void HeadlessBackend::deliver(MachinePort& machine, const MachineInput& input) {
   if (on_input) on_input(input);
 }
 
-void HeadlessBackend::wait_until(MachinePort& machine, double t_s) {
+void HeadlessBackend::advance_to(MachinePort& machine, double t_s) {
   if (t_s <= now_s_) return;
   // Step through every refresh on the way, so keys and screenshots happen at their refresh.
   while (machine.refresh_time_s(refresh_ + 1) <= t_s) {

@@ -1,8 +1,9 @@
 #pragma once
-// The tests' backend, on which a blocking routine runs: virtual time that advances only when
-// the program waits, keys from a script at given refreshes, and a hook at every refresh
-// (pictures, sound, the frame cap). The same script, clock and date give the same run, byte
-// for byte. (zorbsim steps the ZorbalonMachine instead.)
+// The tests' and benches' clock for a routine stepped on a bare Pc: virtual time that moves
+// only when the driver moves it to where the routine's step waits (advance_to), keys from a
+// script at given refreshes, and a hook at every refresh (pictures, sound, the frame cap).
+// The same script, clock and date give the same run, byte for byte. (zorbsim steps the
+// ZorbalonMachine instead.)
 #include <cstdint>
 #include <functional>
 
@@ -10,6 +11,8 @@
 #include "seam/backend.h"
 #include "devices/keyboard.h"
 #include "recording/recording.h"
+
+class MachinePort;
 
 // Thrown out of a wait when the frame budget is spent.
 struct SimulationStopped {
@@ -21,7 +24,6 @@ class HeadlessBackend : public Backend {
   HeadlessBackend(double start_time_of_day_s = 12 * 3600.0, Date date = {});
 
   double now_s() override { return now_s_; }
-  void wait_until(MachinePort& machine, double t_s) override;
   double start_time_of_day_s() override { return start_tod_s_; }
   Date start_date() override { return date_; }
   // Keys scheduled for the refreshes still to come are delivered as before.
@@ -38,9 +40,12 @@ class HeadlessBackend : public Backend {
   // Called at every refresh, after that refresh's keys were delivered; the caller, who
   // owns the machine, looks at it there (screenshots, the WAV, checks).
   std::function<void(uint64_t refresh)> on_refresh;
-  // A wait that would pass this refresh throws SimulationStopped (0: no limit).
+  // Moves machine time to t_s, through every refresh on the way: that refresh's keys are
+  // delivered, then on_refresh is called. Nothing when t_s is not ahead.
+  void advance_to(MachinePort& machine, double t_s);
+  // An advance that would pass this refresh throws SimulationStopped (0: no limit).
   uint64_t last_refresh = 0;
-  // With realtime set, waits also sleep on the host clock (for pacing measurements).
+  // With realtime set, an advance also sleeps on the host clock (for pacing measurements).
   bool realtime = false;
   // With child_key_waits set, a program run from the machine that speaks the key-wait
   // handshake moves virtual time only when it waits for a key: the same run however long

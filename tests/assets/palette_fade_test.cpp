@@ -5,6 +5,7 @@
 #include "pc/pc.h"
 #include "services/delay.h"
 #include "services/keys.h"
+#include "tests/support/driven_routines.h"
 #include "tests/support/test_machine.h"
 
 namespace {

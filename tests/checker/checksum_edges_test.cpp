@@ -9,9 +9,19 @@
 #include "checker/tallyr.h"
 #include "host/result_file.h"
 #include "tests/checker/checker_fixture.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
+
+// tallyr's program over `table` on the test machine: its steps to its end, which ends the
+// program (EndProgram) with its status.
+[[noreturn]] void run_tallyr(Pc& pc, std::span<const int32_t> table) {
+  const TallyrSetting setting = tallyr_setting(table, {});
+  TallyrRun run;
+  drive(pc, [&] { return step_tallyr(pc, setting, run); });
+  pc.end_program(run.exit_status);
+}
 
 struct EdgeFile {
   const char* name;

@@ -12,6 +12,7 @@
 #include "checker/tallyr.h"
 #include "host/result_file.h"
 #include "tests/checker/checker_fixture.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +60,7 @@ int step_by_refresh(TestMachine& machine, const TallyrSetting& setting, TallyrRu
       EXPECT_GT(s.until_s(), pc.now_s()) << "a wait that does not wait";
       due_s = s.until_s();
     }
-    pc.wait_until(pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1));
+    advance_to(pc, pc.refresh_time_s(pc.refresh_index(pc.now_s()) + 1));
   }
   return refreshes;
 }
@@ -86,7 +87,7 @@ TEST(TallyrSteps, KeyWaitReturnsAtEveryRefreshAndResumesFromItsRecord) {
   for (int r = 0; r < 50; ++r) {
     const uint64_t refresh = machine.pc.refresh_index(machine.pc.now_s());
     EXPECT_DOUBLE_EQ(s.until_s(), machine.pc.refresh_time_s(refresh + 1)) << r;
-    machine.pc.wait_until(s.until_s());
+    advance_to(machine.pc, s.until_s());
     s = step_tallyr(machine.pc, setting, run);
     ASSERT_FALSE(s.done()) << r;
   }
@@ -97,7 +98,7 @@ TEST(TallyrSteps, KeyWaitReturnsAtEveryRefreshAndResumesFromItsRecord) {
   std::memcpy(&copy, &run, sizeof run);
   run = TallyrRun{};
   machine.press(scan::f1, 0);  // a key without a character will do
-  machine.pc.wait_until(s.until_s());
+  advance_to(machine.pc, s.until_s());
   EXPECT_TRUE(step_tallyr(machine.pc, setting, copy).done());
   EXPECT_EQ(copy.at, TallyrRun::At::finished);
   EXPECT_EQ(copy.exit_status, 0);

@@ -4,8 +4,9 @@
 
 #include <fstream>
 
-#include "pc/date_text.h"
 #include "dos/text_forms.h"
+#include "pc/date_text.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -149,7 +150,7 @@ TEST(TextForms, DateText) {
   HeadlessBackend backend(86399.0, Backend::Date{1995, 12, 31});
   Pc pc(backend, ModuleName::zorbalon, ".");
   EXPECT_EQ(date_text(pc), "12-31-1995");
-  pc.sleep_s(2);
+  idle_s(pc, 2);
   EXPECT_EQ(date_text(pc), "01-01-1996");
 }
 

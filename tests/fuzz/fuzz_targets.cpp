@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "assets/loaders.h"
-#include "checker/checksum.h"
-#include "halloffame/fame_records.h"
 #include "backends/headless/headless_backend.h"
-#include "pc/music.h"
+#include "checker/checksum.h"
 #include "dos/text_forms.h"
+#include "halloffame/fame_records.h"
+#include "keyscript/script.h"
+#include "pc/music.h"
+#include "recording/recording.h"
+#include "recording/recording_coder.h"
 #include "shell/zorbalon_machine.h"
 #include "state/game.h"
 #include "state/machine_blob.h"
 #include "support/test_machine.h"
 #include "tests/machine/stepped_machine.h"
-#include "keyscript/script.h"
-#include "recording/recording.h"
-#include "recording/recording_coder.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 void flush_keys(Pc& pc) {

@@ -1,5 +1,6 @@
 // Bunker wear: read from the screen and written back to it.
 #include "playfield_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 #include "playfield_fixture.h"
 #include "services/keys.h"
 #include "state/game_rules.h"
+#include "tests/support/driven_routines.h"
+#include "tests/support/step_driver.h"
 
 namespace {
 
@@ -185,7 +187,7 @@ TEST_F(CannonTest, ExplosionStepsThroughFourFramesAndTheBlank) {
     }
     EXPECT_EQ(done, drawn == 5 && pixel(110, 50) != before ? 1 : 0);
     results += done;
-    pc().wait_for_retrace();
+    next_refresh(pc());
   }
   EXPECT_EQ(drawn, 5);
   EXPECT_EQ(results, 1);

@@ -3,6 +3,8 @@
 
 #include "playfield_fixture.h"
 #include "state/game_rules.h"
+#include "tests/support/driven_routines.h"
+#include "tests/support/step_driver.h"
 
 namespace {
 
@@ -106,7 +108,7 @@ TEST_F(CollisionTest, ShotAndBombMeetOnlyOnOneColumnWithinTheShot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
-    pc().sleep_s(1);  // the sounds of the case before have ended
+    idle_s(pc(), 1);  // the sounds of the case before have ended
     const double from_s = pc().now_s();
     fire_at(250, 100);  // right of the formation
     Entity& bomb = drop_bomb(2, 250 + c.dx, 100 + c.dy);

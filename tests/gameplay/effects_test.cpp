@@ -8,6 +8,8 @@
 #include "pc/music.h"
 #include "services/delay.h"
 #include "state/game.h"
+#include "tests/support/driven_routines.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -53,7 +55,7 @@ TEST_F(EffectsTest, EachEffectPlaysItsTonesOrTune) {
       {9, ""},
   };
   for (const Case& c : cases) {
-    m.pc.sleep_s(10);  // everything before has finished
+    idle_s(m.pc, 10);  // everything before has finished
     const double from_s = m.pc.now_s();
     play_effect(game, c.n);
     EXPECT_EQ(played_since(from_s), c.played) << "effect " << c.n;
@@ -77,7 +79,7 @@ TEST_F(EffectsTest, TonesWaitForEachOtherUntilTheFirstTune) {
 
 TEST_F(EffectsTest, TheLandingSeriesPausesBeforeEachTone) {
   delay_ms(m.pc, 500);
-  m.pc.sleep_s(1);
+  idle_s(m.pc, 1);
   const double start_s = m.pc.now_s();
   play_effect(game, 5);
   std::vector<Speaker::Scheduled> entries(64);

@@ -1,6 +1,7 @@
 // An invader reaching the cannon's row ends the game after a key; nothing else does.
 #include "halloffame/halloffame.h"
 #include "playfield_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

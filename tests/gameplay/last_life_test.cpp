@@ -2,6 +2,7 @@
 // over the frozen playfield, the hall of fame and a fresh run.
 #include "halloffame/halloffame.h"
 #include "playfield_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

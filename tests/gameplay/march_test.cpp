@@ -1,5 +1,6 @@
 // The formation's march: sideways steps, the turn at the edges, the redraw.
 #include "playfield_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

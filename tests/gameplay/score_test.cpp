@@ -1,6 +1,7 @@
 // Points for each row and the status strip: five digits and the spare cannons.
 #include "playfield_fixture.h"
 #include "state/game_rules.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "playfield_fixture.h"
+#include "tests/support/driven_routines.h"
+#include "tests/support/step_driver.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ class ShipTest : public PlayfieldTest {
       update_ship(game);
       frames.push_back({pc().now_s() - start_s, f().ship_x, f().ship_frame, f().ship_bonus,
                         f().ship_active, pixel(f().ship_prev_x + 10, 5) - 100});
-      pc().wait_for_retrace();
+      next_refresh(pc());
       if (f().ship_active == 0) break;
     }
     return frames;
@@ -125,7 +127,7 @@ TEST_F(ShipTest, AShipShotOnFrameFiveStartsTheNextPassOnFrameFiveWithTheBonus) {
   f().ship_active = 1;
   while (f().ship_bonus == 0) {
     update_ship(game);
-    pc().wait_for_retrace();
+    next_refresh(pc());
   }
   ASSERT_EQ(f().ship_frame, 5);
   f().ship_active = 0;  // the collision pass's hit

@@ -7,6 +7,7 @@
 #include "halloffame/fame_records.h"
 #include "seam/errors.h"
 #include "tests/halloffame/fame_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace fs = std::filesystem;
 

@@ -9,10 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "dos/safe_save.h"
 #include "halloffame/fame_backup.h"
 #include "halloffame/fame_records.h"
-#include "dos/safe_save.h"
 #include "tests/halloffame/fame_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace fs = std::filesystem;
 

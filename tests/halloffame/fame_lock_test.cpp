@@ -7,11 +7,12 @@
 #include <memory>
 #include <optional>
 
+#include "dos/file_name_lock.h"
 #include "halloffame/fame_lock.h"
 #include "halloffame/fame_records.h"
 #include "seam/errors.h"
-#include "dos/file_name_lock.h"
 #include "tests/halloffame/fame_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace fs = std::filesystem;
 

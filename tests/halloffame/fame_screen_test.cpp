@@ -8,6 +8,7 @@
 #include "assets/text.h"
 #include "halloffame/fame_records.h"
 #include "tests/halloffame/fame_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "halloffame/fame_records.h"
 #include "tests/halloffame/fame_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "assets/text.h"
 #include "tests/halloffame/fame_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

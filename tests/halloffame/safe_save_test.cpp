@@ -16,10 +16,11 @@
 #include <functional>
 #include <string>
 
+#include "dos/safe_save.h"
 #include "halloffame/fame_records.h"
 #include "host/host_files.h"
-#include "dos/safe_save.h"
 #include "tests/halloffame/fame_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,10 @@
 #include <chrono>
 #include <thread>
 
-#include "halloffame/fame_records.h"
 #include "dos/file_name_lock.h"
+#include "halloffame/fame_records.h"
 #include "tests/halloffame/fame_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

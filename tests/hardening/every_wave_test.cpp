@@ -12,6 +12,7 @@
 #include "gameplay/gameplay.h"
 #include "shell/frame.h"
 #include "state/game.h"
+#include "tests/support/driven_routines.h"
 #include "tests/support/test_machine.h"
 
 namespace {

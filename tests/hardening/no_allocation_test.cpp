@@ -11,6 +11,7 @@
 #include "services/keys.h"
 #include "shell/frame.h"
 #include "state/game.h"
+#include "tests/support/driven_routines.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "tests/support/driven_routines.h"
 #include "tests/support/fake_host_services.h"
 #include "tests/support/test_machine.h"
 
@@ -30,7 +31,7 @@ TEST(HostServices, AProgramRunsThroughTheGivenServices) {
   pc.keyboard_event(KeyEvent{y_key, false, true, 'y'});
   pc.keyboard_event(KeyEvent{y_key, false, false, 'y'});
 
-  pc.run_command("TALLYR  L x");
+  run_command(pc, "TALLYR  L x");
 
   ASSERT_EQ(host.starts.size(), 1u);
   EXPECT_EQ(host.starts[0].program, "tallyr");
@@ -44,6 +45,6 @@ TEST(HostServices, AProgramRunsThroughTheGivenServices) {
 
   // A program the services cannot start is an error of the command, as on the desktop.
   machine.write_file("other.exe", "");
-  EXPECT_EQ(error_of([&] { pc.run_command("other"); }), "Illegal function call");
+  EXPECT_EQ(error_of([&] { run_command(pc, "other"); }), "Illegal function call");
   EXPECT_EQ(host.starts.size(), 1u);
 }

@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/headless_backend.h"
 #include "keyscript/script.h"
 #include "pc/pc.h"
 #include "seam/byte_stream.h"
-#include "shell/zorbalon.h"
 #include "shell/zorbalon_machine.h"
 #include "state/game.h"
+#include "tests/support/blessed.h"
 #include "tests/support/fake_host_services.h"
 #include "tests/support/test_machine.h"
 #include "zorbsim/trace.h"
@@ -100,18 +99,6 @@ struct WatchLog {
   }
 };
 
-WatchLog blocking_log(const fs::path& folder, const std::vector<ScriptEvent>& keys) {
-  HeadlessBackend backend(12 * 3600.0, Backend::Date{2026, 3, 7});
-  backend.child_key_waits = true;
-  backend.last_refresh = last_refresh;
-  for (const ScriptEvent& event : keys) backend.schedule(event.refresh, event.key);
-  Pc pc(backend, ModuleName::zorbalon, folder);
-  WatchLog log;
-  EXPECT_THROW(zorbalon_program(pc, log.watchers([&] { return backend.refreshes_passed(); })),
-               SimulationStopped);
-  return log;
-}
-
 MachineSetup setup_in(const fs::path& folder) {
   MachineSetup setup;
   setup.own_folder = folder;
@@ -137,22 +124,35 @@ WatchLog stepped_log(const fs::path& folder, const std::vector<ScriptEvent>& eve
   return log;
 }
 
+// The watchers' calls as fixture lines: the starts, games over and name entries as they
+// were told, each with its place among the calls, and a digest of each 100 calls.
+std::vector<std::string> watch_lines(const WatchLog& log) {
+  std::vector<std::string> lines;
+  uint64_t digest = fnv1a(std::string_view{});
+  for (size_t i = 0; i < log.lines.size(); ++i) {
+    const std::string& line = log.lines[i];
+    if (line.starts_with("start ") || line.starts_with("over ") || line.starts_with("name "))
+      lines.push_back("call " + std::to_string(i) + " " + line);
+    digest = fnv1a(line + "\n", digest);
+    if ((i + 1) % 100 == 0 || i + 1 == log.lines.size()) {
+      lines.push_back("calls to " + std::to_string(i) + " " + hex_digest(digest));
+      digest = fnv1a(std::string_view{});
+    }
+  }
+  return lines;
+}
+
 TEST(MachineWatch, TheWatchersHearWhatTheBlockingProgramTellsThem) {
-  TestMachine blocking_folder, stepped_folder;
-  copy_game_folder(blocking_folder.dir);
-  copy_game_folder(stepped_folder.dir);
-  write_low_table(blocking_folder);
-  write_low_table(stepped_folder);
-  const std::vector<ScriptEvent> keys = keys_through_a_restart();
-  const WatchLog blocking = blocking_log(blocking_folder.dir, keys);
-  const WatchLog stepped = stepped_log(stepped_folder.dir, keys);
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  write_low_table(folder);
+  const WatchLog stepped = stepped_log(folder.dir, keys_through_a_restart());
   // The run is to reach every watcher: a restart, a game over, a name entry.
-  ASSERT_GE(blocking.starts, 2);
-  ASSERT_GE(blocking.games_over, 1);
-  ASSERT_GE(blocking.names, 1);
-  ASSERT_EQ(stepped.lines.size(), blocking.lines.size());
-  for (size_t i = 0; i < blocking.lines.size(); ++i)
-    ASSERT_EQ(stepped.lines[i], blocking.lines[i]) << "call " << i;
+  ASSERT_GE(stepped.starts, 2);
+  ASSERT_GE(stepped.games_over, 1);
+  ASSERT_GE(stepped.names, 1);
+  const std::vector<std::string> lines = watch_lines(stepped);
+  EXPECT_EQ(first_difference(blessed_lines("watch_through_a_restart.txt", lines), lines), "");
 }
 
 TEST(MachineWatch, TheFirstHalfOfARefreshEndsWhereTheProgramLastWoke) {

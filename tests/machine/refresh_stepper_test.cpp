@@ -1,8 +1,9 @@
 // The stepper against the blocking program: a stepped routine stepped a refresh at a time
-// shows, at every refresh, what the same routine run blocking on the headless backend shows,
-// with the same keys at the same refreshes, and ends at the same refresh.
+// shows, at every refresh, what the same routine run blocking on the headless backend showed
+// (tests/fixtures), with the same keys at the same refreshes, and ends at the same refresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include "services/timer_slots.h"
 #include "shell/graphics_start.h"
 #include "state/game.h"
+#include "tests/support/blessed.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -67,19 +69,6 @@ struct Played {
   std::string table;
 };
 
-Played run_blocking(const Keys& keys, const std::function<void(Game&)>& routine) {
-  GameOn<HeadlessBackend> g(12 * 3600.0, Backend::Date{2026, 3, 7});
-  for (const auto& [refresh, events] : keys)
-    for (const KeyEvent& key : events) g.backend.schedule(refresh, key);
-  Played run;
-  g.backend.on_refresh = [&](uint64_t) { run.pictures.push_back(picture_of(g.pc)); };
-  g.backend.last_refresh = 20000;
-  routine(g.game);
-  run.end_refresh = g.backend.refreshes_passed();
-  run.table = g.folder.read_file("zorbfame.scr");
-  return run;
-}
-
 template <class Record>
 Played run_stepped(const Keys& keys, const std::function<Record()>& make,
                    const std::function<Step(Game&, Record&)>& step_once) {
@@ -99,12 +88,31 @@ Played run_stepped(const Keys& keys, const std::function<Record()>& make,
   return run;
 }
 
-void expect_same(const Played& blocking, const Played& stepped) {
-  EXPECT_EQ(stepped.end_refresh, blocking.end_refresh);
-  ASSERT_EQ(stepped.pictures.size(), blocking.pictures.size());
-  for (size_t i = 0; i < blocking.pictures.size(); ++i)
-    ASSERT_TRUE(stepped.pictures[i] == blocking.pictures[i]) << "refresh " << i + 1;
-  EXPECT_EQ(stepped.table, blocking.table);
+// A routine's run as fixture lines: a digest of each ten refreshes' pictures, the refresh
+// it ended after, the table it left.
+std::vector<std::string> played_lines(const Played& run) {
+  std::vector<std::string> lines;
+  for (size_t first = 0; first < run.pictures.size(); first += 10) {
+    uint64_t digest = fnv1a(std::string_view{});
+    const size_t end = std::min(run.pictures.size(), first + 10);
+    for (size_t i = first; i < end; ++i) {
+      digest = fnv1a(run.pictures[i].pixels, digest);
+      digest = fnv1a({reinterpret_cast<const uint8_t*>(run.pictures[i].dac.data()),
+                      sizeof run.pictures[i].dac},
+                     digest);
+    }
+    lines.push_back("refreshes " + std::to_string(first + 1) + "-" + std::to_string(end) + " " +
+                    hex_digest(digest));
+  }
+  lines.push_back("ended after " + std::to_string(run.end_refresh));
+  lines.push_back("zorbfame.scr " + std::to_string(run.table.size()) + " " +
+                  hex_digest(fnv1a(run.table)));
+  return lines;
+}
+
+void expect_as_blessed(const Played& stepped, std::string_view fixture) {
+  const std::vector<std::string> lines = played_lines(stepped);
+  EXPECT_EQ(first_difference(blessed_lines(fixture, lines), lines), "");
 }
 
 // Z, E and D by their scan codes.
@@ -116,39 +124,40 @@ TEST(RefreshStepper, ANameEntryShowsWhatTheBlockingOneShows) {
   // Two keys in one refresh, one at the entry's first refresh, one taken back.
   const Keys keys = pressed_at(
       {{1, key_z}, {9, key_e}, {9, key_d}, {20, key_backspace}, {33, key_d}, {50, key_enter}});
-  const Played blocking =
-      run_blocking(keys, [](Game& game) { (void)enter_name(game, 101, 46, 199); });
   const Played stepped = run_stepped<NameEntry>(
       keys, [] { return name_entry(101, 46, 199); },
       [](Game& game, NameEntry& e) { return step(game, e); });
-  ASSERT_GT(blocking.end_refresh, 40u);
-  expect_same(blocking, stepped);
+  ASSERT_GT(stepped.end_refresh, 40u);
+  expect_as_blessed(stepped, "stepper_name_entry.txt");
 }
 
 TEST(RefreshStepper, TheHallOfFameAfterAGameShowsAndSavesWhatTheBlockingOneDoes) {
   // The caption's key, then the fade's delays between refreshes, the entry and the save.
   const Keys keys = pressed_at({{30, key_space}, {200, key_z}, {230, key_enter}});
-  const Played blocking = run_blocking(keys, [](Game& game) {
-    GameOver over;
-    game.pc.run_steps([&] { return step(game, over); });
-  });
   const Played stepped = run_stepped<GameOver>(
       keys, [] { return GameOver{}; }, [](Game& game, GameOver& over) { return step(game, over); });
-  ASSERT_GE(blocking.end_refresh, 230u);
-  EXPECT_NE(blocking.table.find("Z"), std::string::npos);
-  expect_same(blocking, stepped);
+  ASSERT_GE(stepped.end_refresh, 230u);
+  EXPECT_NE(stepped.table.find("Z"), std::string::npos);
+  expect_as_blessed(stepped, "stepper_game_over.txt");
 }
 
-TEST(RefreshStepper, ABlockingWaitInASteppedRunIsRefusedPlainly) {
+// A routine that polls on and on without returning its wait would hang the front end that
+// steps the machine; it is refused plainly instead.
+TEST(RefreshStepper, APollingLoopWithoutAWaitIsRefusedPlainly) {
   GameOn<MachineClock> g(12 * 3600.0, Backend::Date{});
   RefreshStepper stepper(g.pc, g.backend);
   const std::vector<KeyEvent> none;
+  int polls = 0;
   EXPECT_THROW(stepper.step(none,
                             [&] {
-                              g.pc.wait_for_retrace();
+                              for (;;) {
+                                (void)g.pc.read_key();
+                                ++polls;
+                              }
                               return Step::finished();
                             }),
-               BlockingWaitInSteppedRun);
+               PollWithoutWait);
+  EXPECT_GT(polls, 1000) << "a routine polls a while before it counts as a spin";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The stepped machine as the tests drive it: a machine on a folder of its own, stepped by the
 // keys of a script, and what each refresh shows and plays.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "keyscript/script.h"
 #include "pc/pc.h"
 #include "shell/zorbalon_machine.h"
+#include "tests/support/blessed.h"
 #include "tests/support/test_machine.h"
 
 constexpr double sample_rate = 48000;
@@ -35,6 +37,29 @@ inline Refresh capture(const Display& display, Speaker& speaker, uint64_t refres
   speaker.render(double(samples) / sample_rate, sample_rate, r.sound);
   samples = until;
   return r;
+}
+
+// A run's refreshes as fixture lines: a digest of each block of `block` refreshes (their
+// pictures, colour registers, text screens and samples), named by the refreshes it covers.
+inline std::vector<std::string> refresh_digest_lines(const std::vector<Refresh>& run,
+                                                     size_t block = 50) {
+  std::vector<std::string> lines;
+  for (size_t first = 0; first < run.size(); first += block) {
+    uint64_t digest = fnv1a(std::string_view{});
+    const size_t end = std::min(run.size(), first + block);
+    for (size_t i = first; i < end; ++i) {
+      const Refresh& r = run[i];
+      digest = fnv1a(r.pixels, digest);
+      digest = fnv1a({reinterpret_cast<const uint8_t*>(r.dac.data()), sizeof r.dac}, digest);
+      digest = fnv1a({reinterpret_cast<const uint8_t*>(r.cells.data()), sizeof r.cells}, digest);
+      digest = fnv1a({reinterpret_cast<const uint8_t*>(r.sound.data()),
+                      r.sound.size() * sizeof(int16_t)},
+                     digest);
+    }
+    lines.push_back("refreshes " + std::to_string(first + 1) + "-" + std::to_string(end) + " " +
+                    hex_digest(digest));
+  }
+  return lines;
 }
 
 // Through the screens into play, the cannon left under the bombs, then Enter now and then

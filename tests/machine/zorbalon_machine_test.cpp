@@ -1,5 +1,5 @@
-// The game stepped a refresh at a time against the game run blocking on the headless
-// backend, as zorbsim runs it: from power-on through the checker, the screens, play, a game
+// The game stepped a refresh at a time against what the game run blocking on the headless
+// backend gave (tests/fixtures), as zorbsim runs it: from power-on through the checker, the screens, play, a game
 // over and its hall of fame to the restart, the same picture and the same sound at every
 // refresh, and the same table on disk.
 #include <gtest/gtest.h>
@@ -10,13 +10,11 @@
 #include <map>
 #include <vector>
 
-#include "backends/headless/headless_backend.h"
 #include "devices/speaker.h"
 #include "halloffame/fame_records.h"
 #include "keyscript/script.h"
 #include "pc/pc.h"
 #include "seam/byte_stream.h"
-#include "shell/zorbalon.h"
 #include "shell/zorbalon_machine.h"
 #include "tests/machine/stepped_machine.h"
 #include "tests/support/test_machine.h"
@@ -24,22 +22,6 @@
 namespace {
 
 constexpr uint64_t refreshes = 9500;
-
-std::vector<Refresh> blocking_run(const std::filesystem::path& folder,
-                                  const std::vector<ScriptEvent>& keys) {
-  HeadlessBackend backend(12 * 3600.0, Backend::Date{2026, 3, 7});
-  backend.child_key_waits = true;  // the checker on virtual time, as zorbsim runs it
-  backend.last_refresh = refreshes;
-  for (const ScriptEvent& event : keys) backend.schedule(event.refresh, event.key);
-  Pc pc(backend, ModuleName::zorbalon, folder);
-  std::vector<Refresh> seen;
-  uint64_t samples = 0;
-  backend.on_refresh = [&](uint64_t refresh) {
-    seen.push_back(capture(pc.display(), pc.speaker(), refresh, samples));
-  };
-  EXPECT_THROW(zorbalon_program(pc), SimulationStopped);
-  return seen;
-}
 
 std::vector<Refresh> stepped_run(const std::filesystem::path& folder,
                                  const std::vector<ScriptEvent>& keys) {
@@ -60,48 +42,38 @@ std::vector<Refresh> stepped_run(const std::filesystem::path& folder,
   return seen;
 }
 
+// The lines a run to a game over is compared by: its refreshes' digests and the table.
+std::vector<std::string> run_lines(const std::vector<Refresh>& run, const std::string& table) {
+  std::vector<std::string> lines = refresh_digest_lines(run);
+  lines.push_back("zorbfame.scr " + std::to_string(table.size()) + " " +
+                  hex_digest(fnv1a(table)));
+  return lines;
+}
+
 TEST(ZorbalonMachine, SteppedARefreshAtATimeItPlaysAsTheBlockingGame) {
-  TestMachine blocking_folder, stepped_folder;
-  copy_game_folder(blocking_folder.dir);
-  copy_game_folder(stepped_folder.dir);
-  const std::vector<ScriptEvent> keys = keys_to_a_game_over();
-  const std::vector<Refresh> blocking = blocking_run(blocking_folder.dir, keys);
-  const std::vector<Refresh> stepped = stepped_run(stepped_folder.dir, keys);
-  ASSERT_EQ(blocking.size(), refreshes);
-  ASSERT_GE(stepped.size(), blocking.size());
-  for (size_t i = 0; i < blocking.size(); ++i)
-    ASSERT_TRUE(stepped[i] == blocking[i]) << "refresh " << i + 1;
-  const std::string table = blocking_folder.read_file("zorbfame.scr");
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  std::vector<Refresh> stepped = stepped_run(folder.dir, keys_to_a_game_over());
+  ASSERT_GE(stepped.size(), refreshes);
+  stepped.resize(refreshes);
+  const std::string table = folder.read_file("zorbfame.scr");
   EXPECT_EQ(table.size(), 690u) << "the run should reach the hall of fame";
-  EXPECT_EQ(stepped_folder.read_file("zorbfame.scr"), table);
+  const std::vector<std::string> lines = run_lines(stepped, table);
+  EXPECT_EQ(first_difference(blessed_lines("game_over_run.txt", lines), lines), "");
 }
 
 // Told of the restart after the game over once, in the step from the refresh at which the
-// blocking game starts afresh to the next, with the entry's table saved by then.
+// blocking game started afresh to the next, with the entry's table saved by then.
 TEST(ZorbalonMachine, TellsOfTheRestartInItsStep) {
-  TestMachine blocking_folder, stepped_folder;
-  copy_game_folder(blocking_folder.dir);
-  copy_game_folder(stepped_folder.dir);
-  const std::vector<ScriptEvent> keys = keys_to_a_game_over();
-
-  HeadlessBackend backend(12 * 3600.0, Backend::Date{2026, 3, 7});
-  backend.child_key_waits = true;
-  backend.last_refresh = refreshes;
-  for (const ScriptEvent& event : keys) backend.schedule(event.refresh, event.key);
-  Pc pc(backend, ModuleName::zorbalon, blocking_folder.dir);
-  std::vector<uint64_t> blocking_starts;
-  ZorbalonWatchers watchers;
-  watchers.on_start = [&](Pc&) { blocking_starts.push_back(backend.refreshes_passed()); };
-  EXPECT_THROW(zorbalon_program(pc, watchers), SimulationStopped);
-  ASSERT_EQ(blocking_starts.size(), 2u) << "the run should restart once";
-
-  const auto by = by_refresh(keys);
+  TestMachine folder;
+  copy_game_folder(folder.dir);
+  const auto by = by_refresh(keys_to_a_game_over());
   std::vector<uint64_t> told;
   bool table_saved = false;
-  MachineSetup setup = Stepped::setup_for(stepped_folder.dir);
+  MachineSetup setup = Stepped::setup_for(folder.dir);
   setup.on_restart = [&](Pc&, std::optional<int>) {
     told.push_back(0);
-    table_saved = std::filesystem::exists(stepped_folder.dir / "zorbfame.scr");
+    table_saved = std::filesystem::exists(folder.dir / "zorbfame.scr");
   };
   ZorbalonMachine machine(setup);
   const std::vector<KeyEvent> none;
@@ -111,7 +83,11 @@ TEST(ZorbalonMachine, TellsOfTheRestartInItsStep) {
     machine.step(found == by.end() ? none : found->second);
     if (told.size() > before) told.back() = machine.refresh();
   }
-  EXPECT_EQ(told, std::vector<uint64_t>{blocking_starts[1] + 1});
+  // The refreshes at which the blocking game started: at power-on and at its restart.
+  std::vector<std::string> starts{"start 0"};
+  for (const uint64_t refresh : told) starts.push_back("start " + std::to_string(refresh - 1));
+  EXPECT_EQ(first_difference(blessed_lines("game_over_starts.txt", starts), starts), "");
+  EXPECT_EQ(told.size(), 1u);
   EXPECT_TRUE(table_saved);
 }
 

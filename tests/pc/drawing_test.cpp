@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST(Clock, TimeOfDayReading) {
   Pc pc(backend, ModuleName::zorbalon, ".");
   const float now = pc.clock_seconds();
   EXPECT_NEAR(now, 47107.25f, 0.06f);  // the tick steps every 55 ms
-  pc.sleep_s(1.0);
+  idle_s(pc, 1.0);
   EXPECT_NEAR(pc.clock_seconds() - now, 1.0f, 0.06f);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/machine_port.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(MachinePort, ReleasingAllKeysLetsGoOfModifiersAndTheRepeatingKey) {
   EXPECT_EQ(m.pc.read_key(), " ");
   port.release_all_keys();
   EXPECT_EQ(m.pc.memory().bios(bios_shift_flags) & 0x0F, 0);
-  m.pc.sleep_s(2.0);  // long past the typematic delay: a held space would have repeated
+  idle_s(m.pc, 2.0);  // long past the typematic delay: a held space would have repeated
   EXPECT_EQ(m.pc.read_key(), "");
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "seam/errors.h"
+#include "tests/support/driven_routines.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -21,7 +23,7 @@ struct MusicTest : ::testing::Test {
   Speaker& speaker = pc.speaker();
   double start_s = 0;
   void SetUp() override {
-    pc.sleep_s(1.0);  // away from time 0, so a wrong wait shows
+    idle_s(pc, 1.0);  // away from time 0, so a wrong wait shows
     start_s = pc.now_s();
   }
   double waited_ticks() { return (pc.now_s() - start_s) / tick; }
@@ -45,7 +47,7 @@ TEST_F(MusicTest, BackgroundMusicAndTonesDoNotWait) {
   EXPECT_EQ(speaker.pending(pc.now_s()), 7);
   EXPECT_NEAR(speaker.queue_end_s(pc.now_s()), start_s + (3 * 16 + 3) * tick, 1e-9);
   // The tone is last: it starts after the music's 48 ticks and lasts 3.
-  pc.wait_until(start_s + 48.5 * tick);
+  advance_to(pc, start_s + 48.5 * tick);
   EXPECT_EQ(speaker.pending(pc.now_s()), 1);
   EXPECT_NEAR(speaker.playing_end_s(pc.now_s()), start_s + 51 * tick, 1e-9);
 }
@@ -82,8 +84,8 @@ TEST(MusicPlay, ACopyTakenAtAnyWaitGoesOnWhereTheStringStood) {
     ASSERT_EQ(sa.done(), sb.done());
     if (sa.done()) break;
     ASSERT_EQ(sa.until_s(), sb.until_s());
-    a.pc.wait_until(sa.until_s());
-    b.pc.wait_until(sb.until_s());
+    advance_to(a.pc, sa.until_s());
+    advance_to(b.pc, sb.until_s());
     ++waits;
   }
   EXPECT_GT(waits, 5);  // the queue filled, so the string was left and taken up again

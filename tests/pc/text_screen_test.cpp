@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/program.h"
+#include "tests/support/driven_routines.h"
 #include "tests/support/test_machine.h"
 
 namespace {

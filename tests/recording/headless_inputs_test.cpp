@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -25,7 +26,7 @@ TEST(HeadlessInputs, EachKindArrivesAtItsRefreshAndIsTold) {
     told.push_back(input.refresh);
     shift_flags.push_back(m.pc.memory().bios(bios_shift_flags) & left_shift_held);
   };
-  m.pc.wait_until(m.pc.refresh_time_s(5));
+  advance_to(m.pc, m.pc.refresh_time_s(5));
   EXPECT_EQ(told, (std::vector<uint64_t>{2, 3, 4}));
   // Held after its key, let go by the release of every key.
   EXPECT_EQ(shift_flags, (std::vector<uint8_t>{left_shift_held, 0, 0}));

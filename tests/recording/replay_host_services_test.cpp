@@ -11,6 +11,7 @@
 #include "recording/recording_host_services.h"
 #include "recording/replay_host_services.h"
 #include "tests/support/fake_host_services.h"
+#include "tests/support/step_driver.h"
 
 namespace fs = std::filesystem;
 

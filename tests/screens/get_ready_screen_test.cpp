@@ -8,6 +8,8 @@
 #include "screens/screens.h"
 #include "services/keys.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/support/driven_routines.h"
+#include "tests/support/step_driver.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ TEST_F(GetReadyTest, CaptionReadsGetReadyAndTheWave) {
     EXPECT_EQ(count_colour(screen(), 0), screen_width * screen_height);
     // A wave's play ending with a ship pass, which resets the blink slot; the next
     // screen then starts afresh.
-    m.pc.sleep_s(10);
+    idle_s(m.pc, 10);
     interval_elapsed(game, 5, 0.0f);
     interval_elapsed(game, 6, 0.0f);
   }
@@ -133,7 +135,7 @@ TEST_F(GetReadyTest, NextScreenFollowsHowThePreviousEnded) {
       fresh.backend.schedule(20, KeyEvent{scan::space, false, false, ' '});
     }
     get_ready_screen(g);
-    fresh.pc.sleep_s(30);  // the wave's play
+    idle_s(fresh.pc, 30);  // the wave's play
     const uint64_t start = fresh.backend.refreshes_passed();
     get_ready_screen(g);
     const uint64_t lasted = fresh.backend.refreshes_passed() - start;

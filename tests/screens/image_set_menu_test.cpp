@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "seam/errors.h"
 #include "devices/memory.h"
 #include "screens/screens.h"
+#include "seam/errors.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "screens/screens.h"
 #include "screens/title_texts.h"
 #include "tests/screens/screens_fixture.h"
+#include "tests/support/driven_routines.h"
 
 namespace {
 

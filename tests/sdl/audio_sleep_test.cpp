@@ -22,7 +22,6 @@ class HostClock : public Backend {
   double now_s() override {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin_).count();
   }
-  void wait_until(MachinePort&, double) override {}
   double start_time_of_day_s() override { return 0; }
   Date start_date() override { return {}; }
 

@@ -3,11 +3,13 @@
 
 #include <SDL.h>
 
-#include "gameplay/gameplay.h"
-#include "settings/player_settings.h"
 #include "backends/sdl/gamepads.h"
+#include "gameplay/gameplay.h"
 #include "services/keys.h"
+#include "settings/player_settings.h"
 #include "state/game.h"
+#include "tests/support/driven_routines.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -153,12 +155,12 @@ TEST_F(GamepadTest, APadAndBoundKeysHoldTheGameKeysTogetherAndNothingReachesAPau
   button(SDL_CONTROLLER_BUTTON_B, true);
   button(SDL_CONTROLLER_BUTTON_A, false);
   EXPECT_EQ(poll_key(machine.pc), 32);
-  machine.pc.sleep_s(0.6);
+  idle_s(machine.pc, 0.6);
   EXPECT_EQ(poll_key(machine.pc), 32);  // repeating: B still holds it
   button(SDL_CONTROLLER_BUTTON_B, false);
   while (poll_key(machine.pc) != 0) {
   }
-  machine.pc.sleep_s(0.6);
+  idle_s(machine.pc, 0.6);
   EXPECT_EQ(poll_key(machine.pc), 0);
 
   keys.key_event(port, {scan::p, false, true, 'p', 0});  // paused

@@ -16,6 +16,7 @@
 #include "pc/machine_port.h"
 #include "sdl/window_test_machine.h"
 #include "seam/errors.h"
+#include "tests/support/step_driver.h"
 
 namespace {
 

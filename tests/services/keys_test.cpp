@@ -2,6 +2,8 @@
 
 #include "services/delay.h"
 #include "services/keys.h"
+#include "tests/support/driven_routines.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -117,7 +119,7 @@ TEST(Typematic, HeldSpaceRepeatsAfter250msAt30PerSecond) {
   int keys = 0;
   std::vector<double> times;
   while (m.pc.now_s() < pressed + 1.25) {
-    m.pc.wait_for_retrace();
+    next_refresh(m.pc);
     while (poll_key(m.pc) == 32) {
       ++keys;
       times.push_back(m.pc.now_s() - pressed);
@@ -127,7 +129,7 @@ TEST(Typematic, HeldSpaceRepeatsAfter250msAt30PerSecond) {
   EXPECT_NEAR(times[1], 0.25, 0.015);  // first repeat after the delay
   EXPECT_EQ(keys, 1 + 1 + 30);         // the press, then 31 repeats in 1.0 s at 30 a second
   m.pc.keyboard_event({scan::space, false, false, ' '});
-  m.pc.sleep_s(1.0);
+  idle_s(m.pc, 1.0);
   EXPECT_EQ(poll_key(m.pc), 0);
 }
 
@@ -135,11 +137,11 @@ TEST(Typematic, PressingAShiftKeyEndsTheRepeatOfTheKeyHeldBefore) {
   TestMachine m;
   set_fastest_repeat_rate(m.pc);
   m.pc.keyboard_event({scan::space, false, true, ' '});
-  m.pc.sleep_s(0.27);                              // the press and its first repeat, at 0.25 s
+  idle_s(m.pc, 0.27);                              // the press and its first repeat, at 0.25 s
   m.pc.keyboard_event({scan::ctrl, false, true});  // still holding the space bar
-  m.pc.sleep_s(0.30);
+  idle_s(m.pc, 0.30);
   m.pc.keyboard_event({scan::ctrl, false, false});
-  m.pc.sleep_s(0.30);
+  idle_s(m.pc, 0.30);
   int spaces = 0;
   while (poll_key(m.pc) == 32) ++spaces;
   EXPECT_EQ(spaces, 2);
@@ -147,7 +149,7 @@ TEST(Typematic, PressingAShiftKeyEndsTheRepeatOfTheKeyHeldBefore) {
   m.pc.keyboard_event({scan::space, false, false, ' '});
   m.pc.keyboard_event({scan::ctrl, false, true});
   m.pc.keyboard_event({scan::space, false, true, ' '});
-  m.pc.sleep_s(0.27);
+  idle_s(m.pc, 0.27);
   spaces = 0;
   while (poll_key(m.pc) == 32) ++spaces;
   EXPECT_EQ(spaces, 2);

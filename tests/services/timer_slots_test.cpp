@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "services/timer_slots.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -10,7 +11,7 @@ struct Slots : ::testing::Test {
   TimerSlots slots;
   void SetUp() override { interval_elapsed(m.pc, slots, 6, SLOT_SENTINEL); }
   int16_t poll(int16_t slot, float seconds) { return interval_elapsed(m.pc, slots, slot, seconds); }
-  void frame() { m.pc.wait_for_retrace(); }
+  void frame() { next_refresh(m.pc); }
 };
 
 TEST_F(Slots, FirstCallArmsEvenWithZero) {
@@ -36,12 +37,12 @@ TEST_F(Slots, FifteenSecondsTestedEveryFrame) {
 
 TEST_F(Slots, AnotherIntervalRestartsASharedSlot) {
   poll(3, 15.0f);
-  m.pc.sleep_s(10);
+  idle_s(m.pc, 10);
   EXPECT_EQ(poll(3, 0.4f), 0);   // re-armed with 0.4
   EXPECT_EQ(poll(3, 15.0f), 0);  // and again with 15: the count starts here
-  m.pc.sleep_s(10);
+  idle_s(m.pc, 10);
   EXPECT_EQ(poll(3, 15.0f), 0);
-  m.pc.sleep_s(5.1);
+  idle_s(m.pc, 5.1);
   EXPECT_EQ(poll(3, 15.0f), 1);
 }
 
@@ -51,7 +52,7 @@ TEST(SlotsAtMidnight, AnArmedSlotFiresAcrossMidnight) {
   TimerSlots slots;
   interval_elapsed(pc, slots, 6, SLOT_SENTINEL);
   interval_elapsed(pc, slots, 1, 5.0f);
-  pc.sleep_s(2.0);  // the clock falls back to near 0
+  idle_s(pc, 2.0);  // the clock falls back to near 0
   EXPECT_LT(pc.clock_seconds(), 5.0f);
   EXPECT_EQ(interval_elapsed(pc, slots, 1, 5.0f), 1);
 }

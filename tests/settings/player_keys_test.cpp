@@ -5,6 +5,7 @@
 #include "pc/machine_port.h"
 #include "settings/player_keys.h"
 #include "settings/player_settings.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -45,12 +46,12 @@ TEST_F(PlayerKeysTest, InPlayABoundKeyIsTheGameKeyItStandsFor) {
   // The fire key is Space, repeats and all.
   keys.key_event(port, key(w_key, true, 'w'));
   EXPECT_EQ(m.pc.read_key(), " ");
-  m.pc.sleep_s(0.7);
+  idle_s(m.pc, 0.7);
   EXPECT_EQ(m.pc.read_key(), " ");
   keys.key_event(port, key(w_key, false, 'w'));
   while (!m.pc.read_key().empty()) {
   }
-  m.pc.sleep_s(0.7);
+  idle_s(m.pc, 0.7);
   EXPECT_EQ(m.pc.read_key(), "");
   // The game's own keys are unchanged.
   keys.key_event(port, key(scan::ctrl, true, 0, true));

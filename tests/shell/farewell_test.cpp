@@ -3,6 +3,7 @@
 
 #include "pc/pc.h"
 #include "shell/farewell.h"
+#include "tests/support/driven_routines.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
+#include "keyscript/script.h"
+#include "shell/zorbalon_machine.h"
 #include "state/game.h"
 #include "state/playfield.h"
-#include "shell/zorbalon.h"
 #include "tests/support/test_machine.h"
-#include "keyscript/script.h"
 
 namespace {
 
@@ -19,24 +20,30 @@ struct PlayRecord {
   int16_t last_lives = -1;
 };
 
-// Runs the whole program on the shipped files with a key script until the refresh budget is spent.
+// Steps the whole program on the shipped files with a key script until the refresh budget is
+// spent.
 PlayRecord play(std::string_view script, uint64_t refreshes) {
   TestMachine m;
   copy_game_folder(m.dir);
-  for (const ScriptEvent& e : parse_script(script)) m.backend.schedule(e.refresh, e.key);
-  m.backend.last_refresh = refreshes;
+  std::map<uint64_t, std::vector<KeyEvent>> keys;
+  for (const ScriptEvent& e : parse_script(script)) keys[e.refresh].push_back(e.key);
   PlayRecord record;
-  m.backend.on_refresh = [&](uint64_t refresh) {
-    record.in_play_at[refresh] = m.pc.game_in_play();
+  uint64_t at = 0;
+  MachineSetup setup;
+  setup.own_folder = m.dir;
+  setup.watchers.on_frame = [&](const Game& game) {
+    ++record.frames;
+    if (!game.pc.game_in_play()) ++record.frames_out_of_play;
+    record.last_frame = at;
+    record.last_lives = game.field.lives;
   };
-  try {
-    zorbalon_program(m.pc, [&](const Game& game) {
-      ++record.frames;
-      if (!game.pc.game_in_play()) ++record.frames_out_of_play;
-      record.last_frame = m.backend.refreshes_passed();
-      record.last_lives = game.field.lives;
-    });
-  } catch (const SimulationStopped&) {
+  ZorbalonMachine machine(setup);
+  const std::vector<KeyEvent> none;
+  while (machine.refresh() < refreshes && !machine.ended()) {
+    at = machine.refresh();
+    const auto found = keys.find(at);
+    machine.step(found == keys.end() ? none : found->second);
+    record.in_play_at[machine.refresh()] = machine.game_in_play();
   }
   return record;
 }

@@ -13,6 +13,7 @@
 #include "shell/start_up.h"
 #include "shell/zorbalon_run.h"
 #include "state/game.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -49,7 +50,7 @@ struct SteppedStartUp {
     while (pc.refresh_index(pc.now_s()) < refresh) {
       const Step s = step(game, *start);
       if (s.done()) return false;
-      pc.wait_until(s.until_s());
+      advance_to(pc, s.until_s());
     }
     return true;
   }

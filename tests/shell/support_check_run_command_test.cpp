@@ -6,6 +6,7 @@
 
 #include "pc/pc.h"
 #include "services/keys.h"
+#include "tests/support/driven_routines.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ void write_program(TestMachine& machine, const std::string& name, const std::str
 
 std::string error_of(Pc& pc, std::string_view command) {
   try {
-    pc.run_command(command);
+    run_command(pc, command);
   } catch (const ProgramError& error) {
     return error.what();
   }
@@ -55,10 +56,10 @@ TEST(RunCommand, NameAndArgumentsAsDosSawThem) {
   TestMachine machine;
   write_program(machine, "echoer", "printf '[%s]' \"$@\"; printf '\\r\\n'; pwd");
   // The .EXE name and any case find the host program; the rest arrive word by word.
-  machine.pc.run_command("ECHOER.EXE  one   two;three");
+  run_command(machine.pc, "ECHOER.EXE  one   two;three");
   EXPECT_EQ(row(machine.pc, 0), "[one][two;three]");
   EXPECT_EQ(fs::path(row(machine.pc, 1)), fs::canonical(machine.dir));
-  machine.pc.run_command("echoer");
+  run_command(machine.pc, "echoer");
   EXPECT_EQ(row(machine.pc, 2), "[]");
 }
 
@@ -67,7 +68,7 @@ TEST(RunCommand, OutputGoesThroughTheTextConsole) {
   machine.pc.print_text("before", true);
   write_program(machine, "painter",
                 "printf 'a\\033[0;93mY\\033[0;32mg\\000|\\033[0mx\\r\\nrow\\b\\bW'");
-  machine.pc.run_command("painter");
+  run_command(machine.pc, "painter");
   EXPECT_EQ(row(machine.pc, 0), "before");
   EXPECT_EQ(row(machine.pc, 1), "aYg |x");
   EXPECT_EQ(row(machine.pc, 2), "rWw");
@@ -77,7 +78,7 @@ TEST(RunCommand, OutputGoesThroughTheTextConsole) {
     EXPECT_EQ(cells[size_t(text_columns + c)].attribute, expected[c]) << c;
 
   write_program(machine, "clearer", "printf 'gone\\033[2J\\033[Htop'");
-  machine.pc.run_command("clearer");
+  run_command(machine.pc, "clearer");
   EXPECT_EQ(row(machine.pc, 0), "top");
   EXPECT_EQ(row(machine.pc, 1), "");
 }
@@ -90,9 +91,9 @@ TEST(RunCommand, KeysGoToTheProgramOnlyAsItReadsThem) {
   machine.type("ab");
   machine.press(scan::f1, 0);  // a two-byte key: a zero byte and its scan code
   machine.press(scan::esc, 27);
-  machine.pc.run_command("reader");
+  run_command(machine.pc, "reader");
   EXPECT_EQ(row(machine.pc, 0), "<6162>");
-  machine.pc.run_command("reader");
+  run_command(machine.pc, "reader");
   EXPECT_EQ(row(machine.pc, 0), "<6162><003b>");
   // The Esc was never read: it is still the game's.
   EXPECT_EQ(poll_key(machine.pc), 27);
@@ -103,7 +104,7 @@ TEST(RunCommand, TheClockRunsWhileTheProgramDoes) {
   TestMachine machine;
   write_program(machine, "sleeper", "sleep 0.5");
   double before = machine.pc.now_s();
-  machine.pc.run_command("sleeper");
+  run_command(machine.pc, "sleeper");
   double ran = machine.pc.now_s() - before;
   EXPECT_GT(ran, 0.4);
   EXPECT_LT(ran, 5.0);

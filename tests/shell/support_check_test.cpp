@@ -8,6 +8,8 @@
 #include "pc/pc.h"
 #include "services/keys.h"
 #include "shell/support_check.h"
+#include "tests/support/driven_routines.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -161,7 +163,7 @@ TEST_F(SupportCheck, WaitingForTheCheckerUntilItEnds) {
   EXPECT_EQ(own_folders(), 1) << "the result folder lives while the checker runs";
   machine.press(scan::space, ' ');
   for (int waits = 0; !s.done() && waits < int(refresh_budget); ++waits) {
-    machine.pc.wait_until(s.until_s());
+    advance_to(machine.pc, s.until_s());
     s = step(machine.pc, check);
   }
   ASSERT_TRUE(s.done());

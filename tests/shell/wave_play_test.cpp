@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/game.h"
+#include "tests/support/step_driver.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -44,7 +45,7 @@ struct Player {
     if (s.done())
       wave = WavePlay{};  // the next wave
     else
-      machine.pc.wait_until(s.until_s());
+      advance_to(machine.pc, s.until_s());
   }
 
   std::vector<Speaker::Scheduled> sounds() {

@@ -12,6 +12,7 @@
 #include "shell/frame.h"
 #include "state/game.h"
 #include "state/machine_blob.h"
+#include "tests/support/driven_routines.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -296,7 +297,7 @@ TEST(MachineBlobRefusal, NoSaveWhileTheMachineWaitsForAProgram) {
       refusal = refused.what();
     }
   };
-  m.pc.run_command("sleeper");
+  run_command(m.pc, "sleeper");
   m.backend.on_refresh = nullptr;
   EXPECT_NE(refusal.find("waiting for the program it runs"), std::string::npos) << refusal;
   EXPECT_FALSE(save_machine(m.pc, game).empty());  // once it has ended

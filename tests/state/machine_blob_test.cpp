@@ -16,6 +16,7 @@
 #include "shell/graphics_start.h"
 #include "state/machine_blob.h"
 #include "tests/state/machine_runs.h"
+#include "tests/support/driven_routines.h"
 #include "tests/support/test_machine.h"
 
 namespace {
