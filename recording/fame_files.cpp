@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string>
+
+#include "host/plain_file.h"
 
 namespace {
 
@@ -98,4 +102,20 @@ std::vector<DiskFile> fame_files_in(const std::filesystem::path& folder) {
   std::vector<DiskFile> files = plain_files_in(folder, is_fame_file_name);
   if (files.size() > most_files) files.resize(most_files);
   return files;
+}
+
+void lay_out_fame_files(const std::vector<DiskFile>& files, const std::filesystem::path& folder) {
+  for (const DiskFile& file : files) {
+    if (!is_fame_file_name(file.name))
+      throw RecordingError("the recording holds a file \"" + file.name +
+                           "\", which is none of the hall of fame's");
+    const int fd = open_plain_file(folder, file.name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+      throw RecordingError("cannot write " + file.name + " in " + folder.string() + ": " +
+                           std::strerror(errno));
+    const ssize_t written = ::write(fd, file.bytes.data(), file.bytes.size());
+    ::close(fd);
+    if (written != ssize_t(file.bytes.size()))
+      throw RecordingError("cannot write " + file.name + " in " + folder.string());
+  }
 }

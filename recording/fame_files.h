@@ -20,3 +20,8 @@ std::optional<std::string> fame_table_file_in(const std::filesystem::path& folde
 // The plain files of `folder` with those names, by name, each up to a megabyte (more than
 // the game ever reads of one); links and anything but plain files are left out.
 std::vector<DiskFile> fame_files_in(const std::filesystem::path& folder);
+
+// Lays the files a recording kept of them (Recording::fame_files) into `folder`, which holds
+// none, as new plain files: a replay starts from the folder the recorded game found. Throws
+// RecordingError for a name that is none of them, or a file it cannot write.
+void lay_out_fame_files(const std::vector<DiskFile>& files, const std::filesystem::path& folder);

@@ -27,6 +27,7 @@
 #include "page_recording.h"
 #include "pc/machine_port.h"
 #include "pc/pc.h"
+#include "recording/fame_files.h"
 #include "recording/game_files.h"
 #include "recording/replay_host_services.h"
 #include "seam/errors.h"
@@ -247,6 +248,8 @@ Recording prepare_replay(const std::string& file, HeadlessOptions& options) {
     std::ofstream table(fs::path(replay_folder) / "zorbfame.scr", std::ios::binary);
     table << *recording.fame_table;
   }
+  // Its backup and the entries kept for later, as the recorded game found them.
+  lay_out_fame_files(recording.fame_files, replay_folder);
   options.dir = replay_folder;
   options.clock_s = clock_seconds(recording.header.start_clock_cs);
   options.date = recording.header.start_date;
@@ -297,24 +300,30 @@ std::string simulate(HeadlessOptions options, const std::string& replay_file) {
   std::string outcome;
   // Every refresh is handed over, as in play, so the canvas is built by the same changed
   // boxes; a screenshot reads the canvas. As zorbsim's: the text screen without its cursor.
+  // As zorbsim runs: the inputs of the last refresh enter too, and the programs run on from
+  // it until they wait past the next (a window's game saves its entry there at the restart).
   try {
-    while (outcome.empty() && machine.refresh() < options.frames) {
-      while (next_input < inputs.size() && inputs[next_input].refresh <= machine.refresh()) {
+    while (outcome.empty()) {
+      const uint64_t refresh = machine.refresh();
+      while (next_input < inputs.size() && inputs[next_input].refresh <= refresh) {
         const MachineInput& input = inputs[next_input++];
-        if (input.refresh == machine.refresh()) deliver(machine.port(), input);
+        if (input.refresh == refresh) deliver(machine.port(), input);
       }
-      machine.step({});
-      screen.show(machine.display(), false);
-      if (shots.count(machine.refresh()) != 0) zorb_screen_taken(int(machine.refresh()));
-      if (machine.ended())
-        outcome = "ended " + std::to_string(machine.refresh()) + " " +
-                  std::to_string(machine.exit_status());
+      machine.run_refresh({});
+      if (machine.ended()) {
+        outcome = "ended " + std::to_string(refresh) + " " + std::to_string(machine.exit_status());
+      } else if (refresh >= options.frames) {
+        outcome = "stopped " + std::to_string(refresh);
+      } else {
+        machine.finish_refresh();
+        screen.show(machine.display(), false);
+        if (shots.count(machine.refresh()) != 0) zorb_screen_taken(int(machine.refresh()));
+      }
     }
   } catch (const RecordingError& diverged) {
     return "failed " + replay_file + ": at refresh " + std::to_string(machine.refresh()) + ", " +
            diverged.what();
   }
-  if (outcome.empty()) outcome = "stopped " + std::to_string(machine.refresh());
   if (recording && outcome != recording->header.end)
     return "failed " + replay_file + ": the replay ended \"" + outcome +
            "\", and the recorded run \"" + recording->header.end + "\"";
