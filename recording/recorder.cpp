@@ -30,6 +30,20 @@ void Recorder::typed(uint64_t refresh, uint8_t character, uint8_t scan_code) {
   recording_.inputs.push_back({refresh, MachineInputKind::typed, key});
 }
 
+void Recorder::input(const MachineInput& input) {
+  switch (input.kind) {
+    case MachineInputKind::key:
+      key(input.refresh, input.key);
+      break;
+    case MachineInputKind::release_all:
+      release_all(input.refresh);
+      break;
+    case MachineInputKind::typed:
+      typed(input.refresh, uint8_t(input.key.layout_character), input.key.scan_code);
+      break;
+  }
+}
+
 size_t Recorder::start_child(std::string program) {
   recording_.child_runs.push_back({std::move(program), {}, std::nullopt});
   return recording_.child_runs.size() - 1;

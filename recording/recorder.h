@@ -17,6 +17,8 @@ class Recorder {
   void key(uint64_t refresh, const KeyEvent& key);
   void release_all(uint64_t refresh);
   void typed(uint64_t refresh, uint8_t character, uint8_t scan_code);
+  // Any of the three, as a front end hands it to the machine.
+  void input(const MachineInput& input);
 
   // A program started: the number of its run, for the calls that follow.
   size_t start_child(std::string program);

@@ -35,17 +35,7 @@ bool HeadlessBackend::resume_clock(double now_s, uint64_t refreshes, double star
 }
 
 void HeadlessBackend::deliver(MachinePort& machine, const MachineInput& input) {
-  switch (input.kind) {
-    case MachineInputKind::key:
-      machine.key_event(input.key);
-      break;
-    case MachineInputKind::release_all:
-      machine.release_all_keys();
-      break;
-    case MachineInputKind::typed:
-      machine.type_entry(uint8_t(input.key.layout_character), input.key.scan_code);
-      break;
-  }
+  deliver_input(machine, input);
   if (on_input) on_input(input);
 }
 

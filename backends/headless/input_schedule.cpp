@@ -2,6 +2,22 @@
 
 #include <algorithm>
 
+#include "pc/machine_port.h"
+
+void deliver_input(MachinePort& port, const MachineInput& input) {
+  switch (input.kind) {
+    case MachineInputKind::key:
+      port.key_event(input.key);
+      break;
+    case MachineInputKind::release_all:
+      port.release_all_keys();
+      break;
+    case MachineInputKind::typed:
+      port.type_entry(uint8_t(input.key.layout_character), input.key.scan_code);
+      break;
+  }
+}
+
 namespace {
 
 std::vector<MachineInput>::iterator first_after(std::vector<MachineInput>::iterator from,

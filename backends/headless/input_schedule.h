@@ -9,6 +9,12 @@
 
 #include "recording/recording.h"
 
+class MachinePort;
+
+// Hands one input to the machine through its port, as a key, a release of all keys or a
+// character typed.
+void deliver_input(MachinePort& port, const MachineInput& input);
+
 class InputSchedule {
  public:
   void add(const MachineInput& input);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "backends/headless/headless_options.h"
+#include "backends/headless/input_schedule.h"
 #include "backends/web/web_audio.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_screen.h"
@@ -257,20 +258,6 @@ Recording prepare_replay(const std::string& file, HeadlessOptions& options) {
   return recording;
 }
 
-void deliver(MachinePort& port, const MachineInput& input) {
-  switch (input.kind) {
-    case MachineInputKind::key:
-      port.key_event(input.key);
-      break;
-    case MachineInputKind::release_all:
-      port.release_all_keys();
-      break;
-    case MachineInputKind::typed:
-      port.type_entry(uint8_t(input.key.layout_character), input.key.scan_code);
-      break;
-  }
-}
-
 // A key script's run, or a recording's replay (its end compared with the recorded one).
 std::string simulate(HeadlessOptions options, const std::string& replay_file) {
   std::optional<Recording> recording;
@@ -307,7 +294,7 @@ std::string simulate(HeadlessOptions options, const std::string& replay_file) {
       const uint64_t refresh = machine.refresh();
       while (next_input < inputs.size() && inputs[next_input].refresh <= refresh) {
         const MachineInput& input = inputs[next_input++];
-        if (input.refresh == refresh) deliver(machine.port(), input);
+        if (input.refresh == refresh) deliver_input(machine.port(), input);
       }
       machine.run_refresh({});
       if (machine.ended()) {

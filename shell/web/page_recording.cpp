@@ -75,19 +75,7 @@ PageRecording::PageRecording(fs::path folder, double start_time_of_day_s, Backen
       game_number_(game_number),
       table_before_(recorder_.recording().fame_table) {}
 
-void PageRecording::input(const MachineInput& input) {
-  switch (input.kind) {
-    case MachineInputKind::key:
-      recorder_.key(input.refresh, input.key);
-      break;
-    case MachineInputKind::release_all:
-      recorder_.release_all(input.refresh);
-      break;
-    case MachineInputKind::typed:
-      recorder_.typed(input.refresh, uint8_t(input.key.layout_character), input.key.scan_code);
-      break;
-  }
-}
+void PageRecording::input(const MachineInput& input) { recorder_.input(input); }
 
 void PageRecording::game_restarts(uint64_t refresh) {
   keep(refresh, "stopped " + std::to_string(refresh), true);

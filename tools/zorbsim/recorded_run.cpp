@@ -258,18 +258,7 @@ void RunRecording::schedule_replay(InputSchedule& inputs) const {
 }
 
 void RunRecording::delivered(const MachineInput& input) {
-  if (!recorder_) return;
-  switch (input.kind) {
-    case MachineInputKind::key:
-      recorder_->key(input.refresh, input.key);
-      break;
-    case MachineInputKind::release_all:
-      recorder_->release_all(input.refresh);
-      break;
-    case MachineInputKind::typed:
-      recorder_->typed(input.refresh, uint8_t(input.key.layout_character), input.key.scan_code);
-      break;
-  }
+  if (recorder_) recorder_->input(input);
 }
 
 std::string RunRecording::diverged(uint64_t refresh, const std::string& what) const {

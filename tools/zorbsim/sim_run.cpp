@@ -150,17 +150,7 @@ bool SimRun::at_refresh(uint64_t refresh) {
   if (options_.realtime) pace(refresh);
   MachinePort& port = machine_->port();
   for (const MachineInput& input : inputs_.take(refresh)) {
-    switch (input.kind) {
-      case MachineInputKind::key:
-        port.key_event(input.key);
-        break;
-      case MachineInputKind::release_all:
-        port.release_all_keys();
-        break;
-      case MachineInputKind::typed:
-        port.type_entry(uint8_t(input.key.layout_character), input.key.scan_code);
-        break;
-    }
+    deliver_input(port, input);
     recording_->delivered(input);
   }
   if (!options_.wav.empty()) wav_.catch_up(machine_->speaker(), machine_->now_s());
