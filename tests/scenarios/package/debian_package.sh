@@ -18,10 +18,22 @@ if [ "${1:-}" = "--inside" ]; then
   user=$HOME/.local/share/zorbalon
   cd "$HOME" || exit 2
   start_game() {  # $1 name; sets pid and wid
-    # (X11 libraries leak a little at exit, which a sanitized build would report.)
-    env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$root/usr/games/zorbalon" >"$work/$1.out" 2>"$work/$1.err" &
-    pid=$!
-    wid=$(wait_for_window '^Zorbalon$' 100)
+    local try
+    for try in 1 2 3; do
+      # (X11 libraries leak a little at exit, which a sanitized build would report.)
+      env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "$root/usr/games/zorbalon" >"$work/$1.out" 2>"$work/$1.err" &
+      pid=$!
+      wid=$(wait_for_window '^Zorbalon$' 100)
+      [ -n "$wid" ] && break
+      # Only a display that did not answer the game either (a loaded machine's X server)
+      # is worth another try; a game that refused a display that answers is a fault.
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      grep -q 'no display to open a window on' "$work/$1.err" && ! xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        break
+      echo "debian_package: the display did not answer (try $try), trying again" >&2
+      sleep 2
+    done
     [ -n "$wid" ] || fail "no window appeared ($(cat "$work/$1.err"))"
     xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
   }
