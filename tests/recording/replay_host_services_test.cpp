@@ -12,28 +12,11 @@
 #include "recording/replay_host_services.h"
 #include "tests/support/fake_host_services.h"
 #include "tests/support/step_driver.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempFolder {
-  TempFolder() {
-    path = fs::temp_directory_path() /
-           ("zorb-replay-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(path);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  fs::path path;
-  static inline int counter = 0;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // What the machine sees of a run: each call and its answer, in one line apiece.
 std::string drive(ChildProgram& child) {
